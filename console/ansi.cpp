@@ -1,0 +1,144 @@
+#include "console/ansi.h"
+
+namespace {
+
+constexpr int MaxParamValue = 9999;
+
+int param(const AnsiState& st, int i, int missing)
+{
+    if (i >= st.paramCount || st.params[i] < 0)
+        return missing;
+    return st.params[i];
+}
+
+// A move count of 0 or a missing one moves by one.
+int count(const AnsiState& st) { return param(st, 0, 1) == 0 ? 1 : param(st, 0, 1); }
+
+void selectGraphicRendition(const AnsiState& st, Screen& s)
+{
+    const int n = st.paramCount == 0 ? 1 : st.paramCount;
+    for (int i = 0; i < n && i < AnsiState::MaxParams; ++i) {
+        const int p = param(st, i, 0);
+        std::uint8_t a = s.attr;
+        if (p == 0)
+            a = NormalAttr;
+        else if (p == 1)
+            a |= BrightBit;
+        else if (p == 5)
+            a |= BlinkBit;
+        else if (p >= 30 && p <= 37)
+            a = (a & 0xF8) | AnsiToDosColour[p - 30];
+        else if (p >= 40 && p <= 47)
+            a = (a & 0x8F) | (AnsiToDosColour[p - 40] << 4);
+        s.attr = a;
+    }
+}
+
+void dispatch(const AnsiState& st, Screen& s, std::uint8_t final)
+{
+    if (st.foreign)
+        return;
+    switch (final) {
+    case 'H':
+        moveCursorTo(s, param(st, 0, 1) == 0 ? 1 : param(st, 0, 1),
+                     param(st, 1, 1) == 0 ? 1 : param(st, 1, 1));
+        break;
+    case 'A': moveCursorBy(s, -count(st), 0); break;
+    case 'B': moveCursorBy(s, count(st), 0); break;
+    case 'C': moveCursorBy(s, 0, count(st)); break;
+    case 'D': moveCursorBy(s, 0, -count(st)); break;
+    case 'J':
+        if (param(st, 0, 0) == 2)
+            clearScreen(s);
+        break;
+    case 's':
+        if (st.paramCount == 0) {
+            s.savedRow = s.row;
+            s.savedCol = s.col;
+        }
+        break;
+    case 'u':
+        if (st.paramCount == 0) {
+            s.row = s.savedRow;
+            s.col = s.savedCol;
+        }
+        break;
+    case 'm': selectGraphicRendition(st, s); break;
+    default: break;
+    }
+}
+
+void beginCsi(AnsiState& st)
+{
+    st.mode = AnsiState::Mode::Csi;
+    st.paramCount = 0;
+    st.foreign = false;
+}
+
+}  // namespace
+
+void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t len)
+{
+    using Mode = AnsiState::Mode;
+    for (std::size_t i = 0; i < len; ++i) {
+        const std::uint8_t b = bytes[i];
+        switch (st.mode) {
+        case Mode::Ground:
+            if (b == 0x1B)
+                st.mode = Mode::Escape;
+            else if (b == '\n')
+                lineFeed(s);
+            else if (b == '\r')
+                carriageReturn(s);
+            else
+                putGlyph(s, b);
+            break;
+        case Mode::Escape:
+            if (b == '[')
+                beginCsi(st);
+            else if (b == 0x1B)
+                st.mode = Mode::Escape;
+            else if (b >= 0x20 && b <= 0x2F)
+                st.mode = Mode::Skip;  // intermediate: a foreign sequence follows
+            else
+                st.mode = Mode::Ground;  // two-byte sequence, consumed
+            break;
+        case Mode::Skip:
+            if (b == 0x1B)
+                st.mode = Mode::Escape;
+            else if (b < 0x20 || b > 0x2F)
+                st.mode = Mode::Ground;
+            break;
+        case Mode::Csi:
+            if (b >= '0' && b <= '9') {
+                if (st.paramCount == 0)
+                    st.paramCount = 1, st.params[0] = -1;
+                int& p = st.params[st.paramCount - 1];
+                if (st.paramCount <= AnsiState::MaxParams)
+                    p = p < 0 ? b - '0' : (p * 10 + (b - '0') > MaxParamValue ? MaxParamValue : p * 10 + (b - '0'));
+            } else if (b == ';') {
+                if (st.paramCount == 0)
+                    st.paramCount = 1, st.params[0] = -1;
+                if (st.paramCount < AnsiState::MaxParams)
+                    st.params[st.paramCount++] = -1;
+                else
+                    st.foreign = true;  // more parameters than any sequence of ours has
+            } else if (b >= 0x3C && b <= 0x3F) {
+                st.foreign = true;  // private marker
+            } else if (b >= 0x20 && b <= 0x2F) {
+                st.foreign = true;  // intermediate byte
+            } else if (b >= 0x40 && b <= 0x7E) {
+                dispatch(st, s, b);
+                st.mode = Mode::Ground;
+            } else if (b == 0x1B) {
+                st.mode = Mode::Escape;
+            } else {
+                // A byte that cannot stand in a sequence: the sequence is broken off
+                // and the byte is handled as ordinary text.
+                st.mode = Mode::Ground;
+                --i;
+            }
+            break;
+        }
+    }
+}

@@ -1,0 +1,23 @@
+// Interpreter of the escape-sequence subset the screens are written
+// in: bytes in, operations on the emulated screen out. Anything outside the
+// subset is consumed and ignored, never drawn.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "console/screen.h"
+
+struct AnsiState {
+    enum class Mode : std::uint8_t { Ground, Escape, Csi, Skip };
+    static constexpr int MaxParams = 16;
+    Mode mode = Mode::Ground;
+    int paramCount = 0;  // parameters begun so far (0 = none seen)
+    int params[MaxParams] = {};
+    bool foreign = false;  // private marker or intermediate byte: not ours, ignore
+};
+
+// ANSI colour order (black red green yellow blue magenta cyan white) to the
+// DOS palette numbers.
+constexpr std::uint8_t AnsiToDosColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t len);

@@ -1,0 +1,74 @@
+#include "console/console.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "console/recording_keys.h"
+
+namespace {
+
+Console theConsole;
+
+}  // namespace
+
+Console& console() { return theConsole; }
+
+void resetConsole(KeySource* keys, int outFd, bool toFile, Display* display)
+{
+    theConsole.screen = Screen{};
+    theConsole.ansi = AnsiState{};
+    theConsole.file = DosStream{outFd};
+    theConsole.toFile = toFile;
+    theConsole.keys = keys;
+    theConsole.display = display;
+}
+
+void startConsole()
+{
+    static RecordingKeys recording{0};
+    resetConsole(&recording, 1, true, nullptr);
+}
+
+void streamWrite(const char* text, std::size_t n, bool addLineFeed)
+{
+    Console& c = theConsole;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+    // The stream hands the console LF as CR LF, so the interpreter sees what
+    // a DOS console would.
+    const std::uint8_t crlf[2] = {'\r', '\n'};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bytes[i] == '\n') {
+            ansiFeed(c.ansi, c.screen, bytes + start, i - start);
+            ansiFeed(c.ansi, c.screen, crlf, 2);
+            start = i + 1;
+        }
+    }
+    ansiFeed(c.ansi, c.screen, bytes + start, n - start);
+    if (addLineFeed)
+        ansiFeed(c.ansi, c.screen, crlf, 2);
+
+    if (c.display) {
+        c.display->present(c.screen);
+    } else {
+        c.file.write(bytes, n);
+        if (addLineFeed)
+            c.file.write(crlf + 1, 1);
+        if (!c.toFile)
+            c.file.flush();
+    }
+}
+
+void presentScreen()
+{
+    if (theConsole.display)
+        theConsole.display->present(theConsole.screen);
+}
+
+void endProcess()
+{
+    theConsole.file.flush();
+    if (theConsole.display)
+        theConsole.display->restore();
+    std::exit(0);
+}

@@ -1,0 +1,40 @@
+// The one emulated console of the process: the screen, the escape-sequence
+// interpreter that standard output drives, where keys come from and where
+// the picture goes. On DOS this is the video memory and the keyboard buffer;
+// here it is this object, and every console operation works on it.
+#pragma once
+#include <cstddef>
+
+#include "console/ansi.h"
+#include "console/display.h"
+#include "console/key_source.h"
+#include "console/screen.h"
+#include "console/stdout_stream.h"
+
+struct Console {
+    Screen screen;
+    AnsiState ansi;
+    DosStream file{1};
+    bool toFile = true;            // standard output is a file or a pipe
+    KeySource* keys = nullptr;
+    Display* display = nullptr;    // set when standard output is a terminal
+};
+
+Console& console();
+
+// Sets the console up for this process from what standard input and output are.
+void startConsole();
+
+// Puts a fresh console in place with the given keys and output descriptor;
+// the tests and tools drive the reader this way.
+void resetConsole(KeySource* keys, int outFd, bool toFile = true, Display* display = nullptr);
+
+// Standard output: the bytes of a screen text, LF going out as CR LF, and
+// one LF more when addLineFeed is set.
+void streamWrite(const char* text, std::size_t n, bool addLineFeed = false);
+
+// Brings the terminal (if any) up to date with the emulated screen.
+void presentScreen();
+
+// Ends the process with status 0: output flushed, terminal restored.
+[[noreturn]] void endProcess();

@@ -1,0 +1,12 @@
+// The real terminal's view of the emulated screen.
+#pragma once
+#include "console/screen.h"
+
+class Display {
+public:
+    virtual ~Display() = default;
+    // Brings the terminal up to date with the screen; returns once it is there.
+    virtual void present(const Screen& s) = 0;
+    // Leaves the terminal as it was found.
+    virtual void restore() = 0;
+};

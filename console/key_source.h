@@ -1,0 +1,15 @@
+// Where key codes come from: a recording on a pipe or file, the real
+// terminal, or a script in the tests. Codes are 0-255; an extended key is
+// 0 followed by its scan code.
+#pragma once
+
+constexpr int KeyEndOfInput = -1;
+
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // Waits for the next code; KeyEndOfInput when no key will ever come.
+    virtual int next() = 0;
+    // True when a code is waiting; consumes nothing.
+    virtual bool pending() = 0;
+};

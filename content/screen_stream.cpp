@@ -1,0 +1,12 @@
+#include "content/screen_stream.h"
+
+#include <cstring>
+
+#include "console/console.h"
+
+void showScreen(ScreenText text)
+{
+    streamWrite(text, std::strlen(text), true);
+}
+
+void writeStdout(const char* text) { streamWrite(text, std::strlen(text)); }

@@ -1,0 +1,123 @@
+#include "reader/article_saving.h"
+
+#include "console/services.h"
+
+SaveFile saveStream;
+
+namespace {
+
+// 70 bytes; its three LF are stored as CR LF.
+constexpr char SaveHeader[] =
+    "\n       \xCC\xCD\xCD\xCD\xCD"
+    "This article is Copyrighted (c) Brisquell Magazine"
+    "\xCD\xCD\xCD\xCD\xB9\n\n";
+static_assert(sizeof SaveHeader - 1 == 70);
+
+// The name of the file last opened, for the message when its writing fails.
+char savedName[SaveNameMax + 1];
+
+void drawDialog()
+{
+    setTextWindow(12, 5, 55, 15);
+    setTextBackground(4);
+    clearWindow();
+    setTextWindow(13, 6, 54, 14);
+    setTextColor(0);
+    setTextBackground(7);
+    clearWindow();
+}
+
+bool isLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+}  // namespace
+
+int askSaveFile()
+{
+    char name[SaveNameMax + 1] = {};
+    int length = 0;
+    drawDialog();
+    writeInWindow("\n\r\n\r       Save this article as :");
+    writeInWindow("\n\r       ( ESC to abort )");
+    writeInWindow("\n\r\n\r       ");
+
+    for (;;) {
+        int col, row;
+        windowCursor(&col, &row);
+        const int key = readKeyEcho();
+        if (key == 27)
+            return 1;
+        if (key == 8) {
+            if (length > 0) {
+                name[--length] = '\0';
+                writeInWindow(" \b");
+            }
+            continue;
+        }
+        if (key == 13 && length > 0) {
+            writeInWindow("\r");
+            break;
+        }
+        if (key == 13 || length == SaveNameMax) {
+            // Nothing to end yet, or no room left: take the echo back.
+            gotoInWindow(col, row);
+            writeInWindow(" ");
+            gotoInWindow(col, row);
+            continue;
+        }
+        if (key != 0)
+            name[length++] = static_cast<char>(key);
+    }
+
+    if (!saveStream.open(name)) {
+        printInWindow("\n\r  Sorry, Brisquell Magazine\n\r  cannot open %s", name);
+        readKey();
+        return 1;
+    }
+    for (int i = 0; i <= length; ++i)
+        savedName[i] = name[i];
+    setTextColor(132);
+    writeInWindow("\n\r\n\r    >>>>>Saving this article<<<<<");
+    setTextWindow(1, 1, 80, 25);
+    saveStream.write(SaveHeader);
+    return 0;
+}
+
+void writePageText(ScreenText page)
+{
+    int column = 0;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(page); *p; ++p) {
+        if (*p == 27) {
+            while (p[1] && !isLetter(p[1]))
+                ++p;
+            if (!p[1])
+                return;
+            ++p;
+            continue;
+        }
+        if (column >= 80 || *p == '\n') {
+            saveStream.put('\r');
+            column = 0;
+        }
+        saveStream.put(*p);
+        ++column;
+    }
+}
+
+bool closeSaveStream() { return saveStream.close(); }
+
+void showSaveFailed()
+{
+    drawDialog();
+    printInWindow("\n\r\n\r  Sorry, Brisquell Magazine\n\r  could not save this article to\n\r  %s"
+                  "\n\r\n\r  Hit any key to continue. . .",
+                  savedName);
+    readKey();
+}
+
+void showCannotSave()
+{
+    drawDialog();
+    writeInWindow("\n\r\n\r   Sorry.\n\r   Announcement and\n\r   Tallowick Information cannot\n\r"
+                  "   be saved to a file.\n\r\n\r   Hit any key to continue. . .");
+    readKey();
+}

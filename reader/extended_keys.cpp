@@ -1,0 +1,52 @@
+#include "reader/extended_keys.h"
+
+#include <new>
+
+#include "console/services.h"
+#include "content/issue.h"
+#include "reader/main_menu.h"
+
+namespace {
+
+constexpr int PopupLeft = 17, PopupTop = 4, PopupRight = 65, PopupBottom = 21;
+constexpr int PopupBytes = (PopupRight - PopupLeft + 1) * (PopupBottom - PopupTop + 1) * 2;
+
+const char* helpText(HelpKind kind)
+{
+    return kind == MenuHelp ? theIssue().menuHelpText : theIssue().articleHelpText;
+}
+
+}  // namespace
+
+std::uint8_t readExtendedKey(HelpKind kind)
+{
+    const int code = readKey();
+    if (plainMode == 1)
+        return 0x20;
+    switch (code) {
+    case 0x3B:
+        showHelp(kind);
+        return 0x3B;
+    case 0x3C: case 0x47: case 0x49: case 0x4F: case 0x51:
+        return static_cast<std::uint8_t>(code);
+    default:
+        return 0;
+    }
+}
+
+void showHelp(HelpKind kind)
+{
+    setTextColor(0);
+    setTextBackground(3);
+    std::uint8_t* saved = new (std::nothrow) std::uint8_t[PopupBytes];
+    if (saved)
+        saveRect(PopupLeft, PopupTop, PopupRight, PopupBottom, saved);
+    setTextWindow(PopupLeft, PopupTop, PopupRight, PopupBottom);
+    writeInWindow(helpText(kind));
+    readKey();
+    if (saved) {
+        restoreRect(PopupLeft, PopupTop, PopupRight, PopupBottom, saved);
+        delete[] saved;
+    }
+    setTextWindow(1, 1, 80, 25);
+}

@@ -1,0 +1,82 @@
+#include "reader/main_menu.h"
+
+#include <cstring>
+
+#include "console/console.h"
+#include "console/services.h"
+#include "content/issue.h"
+#include "content/screen_stream.h"
+#include "reader/extended_keys.h"
+#include "reader/section_menu.h"
+
+int plainMode = 0;
+
+namespace {
+
+constexpr char ResetText[] = "\x1b[0;m";
+
+}  // namespace
+
+void dropPendingKeys()
+{
+    while (keyPending())
+        readKey();
+}
+
+int waitKey()
+{
+    dropPendingKeys();
+    return readKey();
+}
+
+void instantQuit() { endProcess(); }
+
+void runClosing()
+{
+    const Issue& issue = theIssue();
+    if (plainMode == 0) {
+        showScreen(issue.closingScreens[0]);
+        readKey();
+        showScreen(issue.closingScreens[1]);
+        readKey();
+    }
+    showScreen(issue.closingScreens[2]);
+    readKey();
+    showScreen(ResetText);
+}
+
+void quitWithClosing()
+{
+    runClosing();
+    showScreen(ResetText);
+    endProcess();
+}
+
+void runMainMenu(int argc, char** argv)
+{
+    const Issue& issue = theIssue();
+    if (argc > 1 && std::strcmp(argv[1], "/0") == 0)
+        plainMode = 1;
+    if (plainMode == 0) {
+        showScreen(issue.introScreens[0]);
+        waitKey();
+        showScreen(issue.introScreens[1]);
+        waitKey();
+    }
+    dropPendingKeys();
+    showScreen(issue.mainMenuScreen);
+
+    for (;;) {
+        const int key = waitKey();
+        if (key == 0) {
+            readExtendedKey(MenuHelp);
+        } else if (key == 'I' || key == 'i') {
+            instantQuit();
+        } else if (key == 'Q' || key == 'q') {
+            quitWithClosing();
+        } else if (const Section* section = findSection(issue, key)) {
+            runSection(*section);
+            showScreen(issue.mainMenuScreen);
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#include "reader/save_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+bool SaveFile::open(const char* name)
+{
+    fd_ = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    failed_ = false;
+    len_ = 0;
+    return fd_ >= 0;
+}
+
+void SaveFile::flush()
+{
+    std::size_t done = 0;
+    while (!failed_ && done < len_) {
+        const ssize_t w = ::write(fd_, buf_ + done, len_ - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            failed_ = true;
+        else
+            done += static_cast<std::size_t>(w);
+    }
+    len_ = 0;
+}
+
+void SaveFile::put(std::uint8_t b)
+{
+    if (b == '\n') {
+        buf_[len_++] = '\r';
+        if (len_ == BufferSize)
+            flush();
+    }
+    buf_[len_++] = b;
+    if (len_ == BufferSize)
+        flush();
+}
+
+void SaveFile::write(const char* text)
+{
+    for (const char* p = text; *p; ++p)
+        put(static_cast<std::uint8_t>(*p));
+}
+
+bool SaveFile::close()
+{
+    if (fd_ < 0)
+        return false;
+    flush();
+    if (::close(fd_) != 0)
+        failed_ = true;
+    fd_ = -1;
+    return !failed_;
+}

@@ -1,0 +1,60 @@
+#include "reader/section_menu.h"
+
+#include "console/console.h"
+#include "console/services.h"
+#include "content/screen_stream.h"
+#include "reader/extended_keys.h"
+#include "reader/main_menu.h"
+#include "reader/pager.h"
+
+namespace {
+
+void openItem(const MenuItem& item)
+{
+    switch (item.kind) {
+    case ArticleItem:
+        pageArticle(*item.article);
+        break;
+    case ScreenItem:
+        showScreen(item.screen);
+        readKey();  // any key dismisses it; nothing pending is dropped first
+        break;
+    case SubmenuItem:
+        runSubmenu(*item.submenu);
+        break;
+    }
+}
+
+// One loop for every menu; returns when the reader goes back a level.
+void runMenu(const Menu& menu)
+{
+    showScreen(menu.menuScreen);
+    for (;;) {
+        const int key = waitKey();
+        if (key == 0) {
+            readExtendedKey(ArticleHelp);
+        } else if (key == 27 || key == 'R' || key == 'r') {
+            return;
+        } else if (key == 'I' || key == 'i') {
+            instantQuit();
+        } else if (key == 'Q' || key == 'q') {
+            runClosing();
+            endProcess();
+        } else if (const MenuItem* item = findItem(menu, key)) {
+            openItem(*item);
+            showScreen(menu.menuScreen);
+        }
+    }
+}
+
+}  // namespace
+
+void runSection(const Section& section)
+{
+    if (section.kind == ArticleSection)
+        pageArticle(*section.article);
+    else
+        runMenu(*section.menu);
+}
+
+void runSubmenu(const Menu& menu) { runMenu(menu); }
