@@ -1,0 +1,137 @@
+#include "support/run_reader.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "console/console.h"
+
+namespace {
+
+std::string readAll(int fd)
+{
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0)
+            out.append(buf, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    return out;
+}
+
+void decodeStatus(int st, RunResult& r)
+{
+    if (WIFEXITED(st))
+        r.status = WEXITSTATUS(st);
+    else if (WIFSIGNALED(st))
+        r.signal = WTERMSIG(st);
+}
+
+}  // namespace
+
+RunResult runReader(const std::vector<std::string>& args, const std::string& keys, const std::string& dir)
+{
+    TempDir io;
+    const std::string in = io.file("keys"), out = io.file("out");
+    {
+        std::ofstream f(in, std::ios::binary);
+        f << keys;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int i = ::open(in.c_str(), O_RDONLY);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(i, 0);
+        ::dup2(o, 1);
+        if (!dir.empty() && ::chdir(dir.c_str()) != 0)
+            ::_exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(BRISQUELL_BINARY));
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(BRISQUELL_BINARY, argv.data());
+        ::_exit(127);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    RunResult r;
+    decodeStatus(st, r);
+    r.out = readFile(out);
+    return r;
+}
+
+RunResult runInChild(KeySource& source, const std::function<void()>& body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        resetConsole(&source, fds[1], true, nullptr);
+        body();
+        endProcess();
+    }
+    ::close(fds[1]);
+    RunResult r;
+    r.out = readAll(fds[0]);
+    ::close(fds[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    decodeStatus(st, r);
+    return r;
+}
+
+std::string row(const Screen& s, int row1)
+{
+    std::string line;
+    for (int x = 0; x < ScreenCols; ++x)
+        line += static_cast<char>(s.cells[row1 - 1][x].ch);
+    return line;
+}
+
+std::string screenRows(const Screen& s)
+{
+    std::string all;
+    for (int y = 1; y <= ScreenRows; ++y)
+        all += row(s, y) + "\n";
+    return all;
+}
+
+TempDir::TempDir()
+{
+    char tmpl[] = "/tmp/brisquell-test-XXXXXX";
+    path = ::mkdtemp(tmpl);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path, ec);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
