@@ -135,3 +135,16 @@ bool fileExists(const std::string& path)
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
 }
+
+std::string dos(const std::string& bytes)
+{
+    std::string out;
+    for (char c : bytes) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string shown(const char* text) { return dos(std::string(text) + "\n"); }

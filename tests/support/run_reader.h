@@ -38,3 +38,8 @@ struct TempDir {
 
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
+
+// What the DOS stream makes of bytes: every LF as CR LF.
+std::string dos(const std::string& bytes);
+// What showScreen puts on standard output for a text: its bytes and one LF, in DOS form.
+std::string shown(const char* text);

@@ -1,0 +1,79 @@
+// Key recordings: each byte a press, a 0 byte and the byte after it one press.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "console/recording_keys.h"
+
+namespace {
+
+struct Recording {
+    explicit Recording(const std::string& bytes)
+    {
+        EXPECT_EQ(::pipe(fds), 0);
+        EXPECT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fds[1]);
+    }
+    ~Recording() { ::close(fds[0]); }
+    int fds[2];
+};
+
+TEST(RecordingKeys, PlainPressesAreNeverPending)
+{
+    Recording rec("ab");
+    RecordingKeys keys(rec.fds[0]);
+    EXPECT_FALSE(keys.pending());
+    EXPECT_EQ(keys.next(), 'a');
+    EXPECT_FALSE(keys.pending());
+    EXPECT_EQ(keys.next(), 'b');
+    EXPECT_EQ(keys.next(), KeyEndOfInput);
+    EXPECT_EQ(keys.next(), KeyEndOfInput);
+}
+
+TEST(RecordingKeys, SecondCodeOfAnExtendedPressIsPending)
+{
+    Recording rec(std::string("\0\x51x\0\0\0\x3b", 7));
+    RecordingKeys keys(rec.fds[0]);
+    EXPECT_EQ(keys.next(), 0);
+    EXPECT_TRUE(keys.pending());
+    EXPECT_EQ(keys.next(), 0x51);
+    EXPECT_FALSE(keys.pending());
+    EXPECT_EQ(keys.next(), 'x');
+    // a 0 as the second code belongs to the press before it
+    EXPECT_EQ(keys.next(), 0);
+    EXPECT_TRUE(keys.pending());
+    EXPECT_EQ(keys.next(), 0);
+    EXPECT_FALSE(keys.pending());
+    EXPECT_EQ(keys.next(), 0);
+    EXPECT_TRUE(keys.pending());
+    EXPECT_EQ(keys.next(), 0x3B);
+    EXPECT_EQ(keys.next(), KeyEndOfInput);
+}
+
+TEST(RecordingKeys, ZeroAtTheEndIsFollowedByTheEnd)
+{
+    Recording rec(std::string("\0", 1));
+    RecordingKeys keys(rec.fds[0]);
+    EXPECT_EQ(keys.next(), 0);
+    EXPECT_EQ(keys.next(), KeyEndOfInput);
+    EXPECT_FALSE(keys.pending());
+}
+
+TEST(RecordingKeys, LongRecordingsCrossReadBuffers)
+{
+    std::string bytes(10000, 'k');
+    bytes[4095] = '\0';  // an extended press split across two reads
+    bytes[4096] = 0x49;
+    Recording rec(bytes);
+    RecordingKeys keys(rec.fds[0]);
+    int count = 0;
+    for (int c; (c = keys.next()) != KeyEndOfInput; ++count)
+        if (count == 4095) {
+            EXPECT_EQ(c, 0);
+            EXPECT_TRUE(keys.pending());
+        }
+    EXPECT_EQ(count, 10000);
+}
+
+}  // namespace
