@@ -1,0 +1,157 @@
+// The article pager: its prompt, its keys, page bounds and the way out.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/issue.h"
+#include "reader/pager.h"
+#include "support/run_reader.h"
+#include "support/scripted_keys.h"
+
+namespace {
+
+const Issue& issue() { return theIssue(); }
+std::string mainMenu() { return shown(issue().mainMenuScreen); }
+const Section& section(char key) { return *findSection(issue(), key); }
+std::string menuOf(char key) { return shown(section(key).menu->menuScreen); }
+std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+const std::string Prompt = dos("\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article");
+const std::string Clear = "\x1b[2J";
+
+const Article& fillersLists() { return *findItem(*section('F').menu, 'B')->article; }
+std::string page(const Article& a, int i) { return shown(a.pages[i]) + Prompt; }
+
+TEST(Pager, EveryArticleReadsThroughWithDAndReturnsToItsMenu)
+{
+    for (int i = 0; i < issue().sectionCount; ++i) {
+        const Section& s = issue().sections[i];
+        if (s.kind != MenuSection)
+            continue;
+        for (int j = 0; j < s.menu->itemCount; ++j) {
+            const MenuItem& item = s.menu->items[j];
+            if (item.kind != ArticleItem)
+                continue;
+            const Article& a = *item.article;
+            std::string expect = mainMenu() + shown(s.menu->menuScreen) + Clear;
+            for (int p = 0; p < a.pageCount; ++p)
+                expect += page(a, p);
+            expect += shown(s.menu->menuScreen) + mainMenu();
+            const RunResult r = runReader(
+                {"/0"}, std::string(1, s.key) + item.key + std::string(a.pageCount, 'd') + "\x1bI");
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out, expect) << s.key << item.key;
+        }
+    }
+}
+
+TEST(Pager, MovesStopAtTheEdgesAndWriteThePageAgain)
+{
+    const Article& a = fillersLists();
+    const int last = a.pageCount - 1;
+    ASSERT_GE(a.pageCount, 3);
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::vector<int> pages;  // shown after page 0
+    };
+    const Case cases[] = {
+        {"UpAtTheFirstPage", "Uu", {0, 0}},
+        {"BeginAtTheFirstPage", "Bb", {0, 0}},
+        {"LastThenLastAgain", "Ll", {last, last}},
+        {"DownDownUpBegin", "DdUB", {1, 2, 1, 0}},
+        {"LastThenUp", "LU", {last, last - 1}},
+    };
+    for (const Case& c : cases) {
+        std::string expect = mainMenu() + menuOf('F') + Clear + page(a, 0);
+        for (int p : c.pages)
+            expect += page(a, p);
+        expect += menuOf('F');
+        EXPECT_EQ(runReader({"/0"}, "FB" + c.keys + "\x1b").out, expect) << c.name;
+    }
+}
+
+TEST(Pager, ExtendedKeysPageInNormalMode)
+{
+    const Article& a = fillersLists();
+    const int last = a.pageCount - 1;
+    const std::string start = shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() +
+                              menuOf('F') + Clear + page(a, 0);
+    const std::string keys = ext(0x51) + ext(0x51) + ext(0x49) + ext(0x4F) + ext(0x4F) + ext(0x47) + ext(0x49);
+    EXPECT_EQ(runReader({}, "xyFB" + keys + "\x1b").out,
+              start + page(a, 1) + page(a, 2) + page(a, 1) + page(a, last) + page(a, last) + page(a, 0) +
+                  page(a, 0) + menuOf('F'));
+}
+
+TEST(Pager, DownPastTheLastPageLeavesAsEscDoes)
+{
+    const Article& a = fillersLists();
+    const std::string viaD = runReader({"/0"}, "FBLD\x1b").out;
+    const std::string viaPgDn = runReader({}, "xyFBL" + ext(0x51) + "\x1b").out;
+    EXPECT_EQ(viaD, mainMenu() + menuOf('F') + Clear + page(a, 0) + page(a, a.pageCount - 1) + menuOf('F') +
+                        mainMenu());
+    EXPECT_EQ(viaPgDn.substr(viaPgDn.size() - (menuOf('F') + mainMenu()).size()), menuOf('F') + mainMenu());
+}
+
+TEST(Pager, OnePageArticleLeavesOnDownAndShowsItselfAgainOtherwise)
+{
+    const Article& a = *findItem(*section('R').menu, 'D')->article;
+    ASSERT_EQ(a.pageCount, 1);
+    const std::string keys = "UBL" + ext(0x49) + ext(0x47) + ext(0x4F) + "D";
+    std::string expect = shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() +
+                         menuOf('R') + Clear;
+    for (int i = 0; i < 7; ++i)
+        expect += page(a, 0);
+    EXPECT_EQ(runReader({}, "xyRD" + keys + "I").out, expect + menuOf('R'));
+}
+
+TEST(Pager, UnknownKeysWriteNothing)
+{
+    const Article& a = fillersLists();
+    std::string keys = "\r \tZzXx0123456789RrIiQqFf";
+    for (int c = 0x80; c <= 0xFF; ++c)
+        keys += static_cast<char>(c);
+    for (int scan : {0x48, 0x50, 0x4B, 0x4D, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x52, 0x53, 0x85})
+        keys += ext(scan);
+    EXPECT_EQ(runReader({}, "xyFB" + keys + "\x1b").out, shown(issue().introScreens[0]) +
+                                                          shown(issue().introScreens[1]) + mainMenu() +
+                                                          menuOf('F') + Clear + page(a, 0) + menuOf('F'));
+}
+
+TEST(Pager, PlainModeIgnoresEveryExtendedKey)
+{
+    const Article& a = fillersLists();
+    const std::string keys = ext(0x51) + ext(0x49) + ext(0x47) + ext(0x4F) + ext(0x3B) + ext(0x3C);
+    EXPECT_EQ(runReader({"/0"}, "FB" + keys + "d\x1b").out,
+              mainMenu() + menuOf('F') + Clear + page(a, 0) + page(a, 1) + menuOf('F'));
+}
+
+TEST(Pager, AskPageResultsAreSixteenBitPageIndexes)
+{
+    struct Case {
+        std::string keys;
+        std::int16_t page, count, result;
+    };
+    const Case cases[] = {
+        {"\x1b", 3, 10, PagerQuit},  {"b", 7, 10, 0},  {"d", 9, 10, 10},  {"l", 0, 10, 9},
+        {"u", 0, 10, 0},             {"U", 5, 10, 4},  {ext(0x3C), 4, 10, PagerSave},
+        {ext(0x51), 32766, 32767, 32767}, {"?" + ext(0x48) + "D", 2, 10, 3},
+    };
+    for (const Case& c : cases) {
+        ScriptedKeys keys;
+        keys.keys(c.keys);
+        // the result comes back as the child's exit status
+        const RunResult r = runInChild(keys, [&] { std::_Exit(askPage(c.page, c.count) & 0xFF); });
+        EXPECT_EQ(r.status, c.result & 0xFF) << c.keys;
+    }
+}
+
+TEST(PagerTypedAhead, KeysTypedWhileAPageIsWrittenAreDropped)
+{
+    const Article& a = fillersLists();
+    ScriptedKeys keys;
+    keys.key('D', true).key('L', true).key('d').key(27);
+    const RunResult r = runInChild(keys, [&] { pageArticle(a); });
+    EXPECT_EQ(r.out, Clear + page(a, 0) + page(a, 1));
+}
+
+}  // namespace
