@@ -1,0 +1,317 @@
+// Saving an article: the page text rules, the dialog, the file, and every
+// failure told as such.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "content/issue.h"
+#include "reader/article_saving.h"
+#include "reader/pager.h"
+#include "support/run_reader.h"
+#include "support/snapshot_keys.h"
+
+namespace {
+
+const Issue& issue() { return theIssue(); }
+const Section& section(char key) { return *findSection(issue(), key); }
+std::string mainMenu() { return shown(issue().mainMenuScreen); }
+std::string menuOf(char key) { return shown(section(key).menu->menuScreen); }
+std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+const std::string Prompt = dos("\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article");
+const std::string F2 = ext(0x3C);
+const std::string Header = "\r\n       \xCC\xCD\xCD\xCD\xCDThis article is Copyrighted (c) Brisquell Magazine"
+                           "\xCD\xCD\xCD\xCD\xB9\r\n\r\n";
+
+// A page as the file holds it; for the issue's plain-text pages: the clear
+// left out, every line end as CR CR LF.
+std::string savedPlainPage(const std::string& page)
+{
+    std::string out;
+    for (char c : page.substr(4))
+        out += c == '\n' ? std::string("\r\r\n") : std::string(1, c);
+    return out;
+}
+
+std::string savedArticle(const Article& a)
+{
+    std::string out = Header;
+    for (int i = 0; i < a.pageCount; ++i)
+        out += savedPlainPage(a.pages[i]);
+    return out;
+}
+
+TEST(WritePageText, Table)
+{
+    const std::string l85(85, 'x'), l80(80, 'y');
+    struct Case {
+        const char* name;
+        std::string page, file;
+    };
+    const Case cases[] = {
+        {"EmptyPage", "", ""},
+        {"EightyFiveLetters", l85, std::string(80, 'x') + "\r" + std::string(5, 'x')},
+        {"LetterLineFeedEightyFive", "a\n" + l85, "a\r\r\n" + std::string(79, 'x') + "\r" + std::string(6, 'x')},
+        {"EightyLettersThenLineFeed", l80 + "\n", l80 + "\r\r\n"},
+        {"EscapeAtColumnEighty", l80 + "\x1b[1;31mz", l80 + "\rz"},
+        {"EscapeCutOffByTheEnd", "ab\x1b[12;3", "ab"},
+        {"LettersEndTheSequenceNotHighBytes", "\x1b[\xC9\xCDHq", "q"},
+        {"ClearAndCursorMovesDropped", "\x1b[2Jone\x1b[s\n\x1b[u\x1b[5Ctwo", "one\r\r\ntwo"},
+        {"ControlBytesAndGlyphsCount", std::string(79, '\xDB') + "\x04\x03", std::string(79, '\xDB') + "\x04\r\x03"},
+        {"CarriageReturnIsKept", "a\rb", "a\rb"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("page.txt");
+        ASSERT_TRUE(saveStream.open(path.c_str()));
+        writePageText(c.page.c_str());
+        // the next page starts with a fresh column count
+        writePageText("");
+        ASSERT_TRUE(saveStream.close());
+        EXPECT_EQ(readFile(path), c.file) << c.name;
+    }
+}
+
+TEST(WritePageText, EachPageCountsItsOwnColumns)
+{
+    TempDir dir;
+    const std::string path = dir.file("two.txt");
+    ASSERT_TRUE(saveStream.open(path.c_str()));
+    writePageText(std::string(60, 'a').c_str());
+    writePageText(std::string(60, 'b').c_str());
+    writePageText("x\x1b[");  // cut off: only this page loses its rest
+    writePageText("y");
+    ASSERT_TRUE(saveStream.close());
+    EXPECT_EQ(readFile(path), std::string(60, 'a') + std::string(60, 'b') + "xy");
+}
+
+class Dialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetConsole(&keys, -1, true, nullptr);
+        original = ::open(".", O_RDONLY);
+        ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (saveStream.isOpen())
+            saveStream.close();
+        EXPECT_EQ(::fchdir(original), 0);
+        ::close(original);
+    }
+    std::string at(const Screen& s, int row1, int col1, int n) { return row(s, row1).substr(col1 - 1, n); }
+    SnapshotKeys keys;
+    TempDir dir;
+    int original = -1;
+};
+
+TEST_F(Dialog, DrawsTheFrameThePromptAndTheName)
+{
+    keys.keys("ab\r");
+    ASSERT_EQ(askSaveFile(), 0);
+    const Screen& first = keys.seen.front();
+    EXPECT_EQ(at(first, 8, 13, 29), "       Save this article as :");
+    EXPECT_EQ(at(first, 9, 13, 23), "       ( ESC to abort )");
+    EXPECT_EQ(first.row + 1, 11);
+    EXPECT_EQ(first.col + 1, 20);
+    EXPECT_EQ(first.cells[4][11].attr & 0xF0, 0x40);   // red frame, top left
+    EXPECT_EQ(first.cells[14][54].attr & 0xF0, 0x40);  // red frame, bottom right
+    EXPECT_EQ(first.cells[5][12].attr, 0x70);          // black on light grey inside
+    EXPECT_EQ(first.cells[13][53].attr, 0x70);
+    EXPECT_EQ(first.cells[4][10].attr, NormalAttr);    // nothing outside the frame
+    const Screen& now = console().screen;
+    EXPECT_EQ(at(now, 11, 20, 2), "ab");
+    EXPECT_EQ(at(now, 13, 13, 33), "    >>>>>Saving this article<<<<<");
+    EXPECT_EQ(now.cells[12][17].attr, 0xF4);  // blinking red on light grey
+    EXPECT_EQ(now.window, FullScreen);
+    EXPECT_TRUE(saveStream.isOpen());
+    ASSERT_TRUE(saveStream.close());
+    EXPECT_EQ(readFile(dir.file("ab")), Header);
+}
+
+TEST_F(Dialog, EscapeFirstCreatesNothing)
+{
+    keys.key(27);
+    EXPECT_EQ(askSaveFile(), 1);
+    EXPECT_FALSE(saveStream.isOpen());
+    EXPECT_FALSE(fileExists(dir.file("\x1b")));
+    keys.keys("abc\x1b");
+    EXPECT_EQ(askSaveFile(), 1);
+    EXPECT_FALSE(fileExists(dir.file("abc")));
+}
+
+TEST_F(Dialog, NameEntryRules)
+{
+    struct Case {
+        const char* name;
+        std::string keys, file;
+    };
+    const Case cases[] = {
+        {"BackspaceTakesBackOne", "ab\bc\r", "ac"},
+        {"BackspaceOnEmptyChangesNothing", "\b\bok\r", "ok"},
+        {"F1AddsSemicolon", "x" + ext(0x3B) + "y\r", "x;y"},
+        {"EnterOnEmptyIsIgnored", "\r\rname\r", "name"},
+        {"KeysTypedBeforeTheDialogCount", "pre\r", "pre"},
+    };
+    for (const Case& c : cases) {
+        keys.keys(c.keys);
+        ASSERT_EQ(askSaveFile(), 0) << c.name;
+        ASSERT_TRUE(saveStream.close());
+        EXPECT_TRUE(fileExists(dir.file(c.file))) << c.name;
+        ::unlink(dir.file(c.file).c_str());
+    }
+}
+
+TEST_F(Dialog, EnterOnEmptyNameLeavesTheEntryAsItWas)
+{
+    keys.keys("\rq\r");
+    ASSERT_EQ(askSaveFile(), 0);
+    const Screen& afterEnter = keys.seen[1];
+    EXPECT_EQ(afterEnter.row + 1, 11);
+    EXPECT_EQ(afterEnter.col + 1, 20);
+    EXPECT_EQ(at(afterEnter, 11, 13, 42), std::string(42, ' '));
+}
+
+TEST_F(Dialog, NameStopsAtFiftyNineCharacters)
+{
+    const std::string typed(70, 'n');
+    keys.keys(typed + "\b" + "e\r");
+    ASSERT_EQ(askSaveFile(), 0);
+    ASSERT_TRUE(saveStream.close());
+    // 59 kept, the rest ignored, backspace took one back, e appended
+    EXPECT_TRUE(fileExists(dir.file(std::string(58, 'n') + "e")));
+    // the name wraps once: 35 characters on the first row, the rest on the next
+    const Screen& s = console().screen;
+    EXPECT_EQ(at(s, 11, 20, 35), std::string(35, 'n'));
+    EXPECT_EQ(at(s, 12, 13, 24), std::string(23, 'n') + "e");
+    EXPECT_EQ(at(s, 12, 37, 18), std::string(18, ' '));
+}
+
+TEST_F(Dialog, NameThatCannotBeOpenedIsTold)
+{
+    keys.keys("missing/x.txt\r").key('k');
+    EXPECT_EQ(askSaveFile(), 1);
+    EXPECT_FALSE(saveStream.isOpen());
+    const Screen& s = keys.seen.back();
+    EXPECT_EQ(at(s, 12, 13, 27), "  Sorry, Brisquell Magazine");
+    EXPECT_EQ(at(s, 13, 13, 27), "  cannot open missing/x.txt");
+    EXPECT_EQ(s.cells[11][14].attr, 0x70);
+    EXPECT_EQ(keys.left(), 0u);
+}
+
+TEST_F(Dialog, CannotSaveMessage)
+{
+    keys.key('k');
+    showCannotSave();
+    const Screen& s = keys.seen.back();
+    EXPECT_EQ(at(s, 8, 13, 9), "   Sorry.");
+    EXPECT_EQ(at(s, 9, 13, 19), "   Announcement and");
+    EXPECT_EQ(at(s, 10, 13, 31), "   Tallowick Information cannot");
+    EXPECT_EQ(at(s, 11, 13, 22), "   be saved to a file.");
+    EXPECT_EQ(at(s, 13, 13, 31), "   Hit any key to continue. . .");
+}
+
+// Whole saves, driven through key recordings in a temporary folder.
+TEST(Saving, F2FromALaterPageSavesEveryPageAndShowsPageZero)
+{
+    TempDir dir;
+    const Article& a = *findItem(*section('F').menu, 'B')->article;
+    const RunResult r = runReader({}, "xyFBDD" + F2 + "lists.txt\r\x1b\x1bI", dir.path);
+    EXPECT_EQ(r.status, 0);
+    const std::string file = readFile(dir.file("lists.txt"));
+    EXPECT_EQ(file.size(), savedArticle(a).size());
+    EXPECT_EQ(file, savedArticle(a));
+    const std::string tail = shown(a.pages[2]) + Prompt + shown(a.pages[0]) + Prompt + menuOf('F') + mainMenu();
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+
+    // saving again under the same name gives the same bytes
+    runReader({}, "xyFBL" + F2 + "lists.txt\r\x1bI", dir.path);
+    EXPECT_EQ(readFile(dir.file("lists.txt")), savedArticle(a));
+}
+
+TEST(Saving, EveryArticleOfTheIssueSavesWhole)
+{
+    TempDir dir;
+    for (int i = 0; i < issue().sectionCount; ++i) {
+        const Section& s = issue().sections[i];
+        if (s.kind != MenuSection)
+            continue;
+        for (int j = 0; j < s.menu->itemCount; ++j) {
+            const MenuItem& item = s.menu->items[j];
+            if (item.kind != ArticleItem)
+                continue;
+            const std::string name = std::string(1, s.key) + item.key;
+            runReader({}, "xy" + name + F2 + name + "\r\x1bI", dir.path);
+            EXPECT_EQ(readFile(dir.file(name)), savedArticle(*item.article)) << name;
+        }
+    }
+}
+
+TEST(Saving, EscapeInTheDialogLeavesTheArticleAndCreatesNothing)
+{
+    TempDir dir;
+    const RunResult r = runReader({}, "xyWA" + F2 + "abc\x1b" + "I", dir.path);
+    EXPECT_FALSE(fileExists(dir.file("abc")));
+    const std::string tail = Prompt + menuOf('W');
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+TEST(Saving, MissingFolderLeavesTheArticle)
+{
+    TempDir dir;
+    const RunResult r = runReader({}, "xyWA" + F2 + "nowhere/abc\rkI", dir.path);
+    EXPECT_EQ(r.status, 0);
+    const std::string tail = Prompt + menuOf('W');
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+TEST(Saving, FullDiskIsToldAndTheArticleGoesOnAtPageZero)
+{
+    SnapshotKeys keys;
+    const Article& a = *findItem(*section('F').menu, 'B')->article;
+    // F2 on page 1, the name of a device that takes nothing, a key for the message, then Esc
+    keys.key('d').key(0).key(0x3C).keys("/dev/full\r").key('k').key(27);
+    const RunResult r = runInChild(keys, [&] { pageArticle(a); });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, dos("\x1b[2J") + shown(a.pages[0]) + Prompt + shown(a.pages[1]) + Prompt + shown(a.pages[0]) +
+                         Prompt);
+}
+
+TEST_F(Dialog, WriteFailureMessageNamesTheFile)
+{
+    keys.keys("/dev/full\r").key('k');
+    ASSERT_EQ(askSaveFile(), 0);
+    writePageText(std::string(5000, 'x').c_str());
+    EXPECT_FALSE(closeSaveStream());
+    showSaveFailed();
+    const Screen& s = keys.seen.back();
+    EXPECT_EQ(at(s, 8, 13, 27), "  Sorry, Brisquell Magazine");
+    EXPECT_EQ(at(s, 9, 13, 32), "  could not save this article to");
+    EXPECT_EQ(at(s, 10, 13, 11), "  /dev/full");
+    EXPECT_EQ(s.cells[7][14].attr, 0x70);
+    EXPECT_EQ(s.cells[4][11].attr & 0x70, 0x40);  // the frame keeps the blink bit of the saving message
+}
+
+TEST(Saving, ArticleSectionShowsTheCannotSaveMessageThenPageZero)
+{
+    const Article& a = *section('N').article;
+    const RunResult r = runReader({}, "xyND" + F2 + "k\x1bI");
+    const std::string tail = shown(a.pages[1]) + Prompt + shown(a.pages[0]) + Prompt + mainMenu();
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+TEST(Saving, FolderAsTheNameIsToldAsCannotOpen)
+{
+    TempDir dir;
+    ::mkdir(dir.file("sub").c_str(), 0700);
+    const RunResult r = runReader({}, "xyWA" + F2 + "sub\rkI", dir.path);
+    EXPECT_EQ(r.status, 0);
+    const std::string tail = Prompt + menuOf('W');
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+}  // namespace
