@@ -13,6 +13,8 @@
 
 namespace {
 
+void stream(const std::string& bytes) { streamWrite(bytes.data(), bytes.size()); }
+
 class Services : public ::testing::Test {
 protected:
     void SetUp() override { resetConsole(&keys, -1, true, nullptr); }
@@ -66,7 +68,7 @@ TEST_F(Services, BackspaceStopsAtTheLeftEdgeAndErasesNothing)
 
 TEST_F(Services, LineFeedOnTheBottomRowScrollsTheWindowOnly)
 {
-    streamWrite("outside", 7);
+    stream("outside");
     setTextWindow(10, 10, 12, 11);
     writeInWindow("AAA" "BB" "\n");
     EXPECT_EQ(text(10, 10, 3), "BB ");
@@ -107,7 +109,7 @@ TEST_F(Services, ColoursOfTheFirstWritesAreThoseSetBefore)
 
 TEST_F(Services, ClearWindowFillsOnlyTheWindow)
 {
-    streamWrite("\x1b[2J", 4);
+    stream("\x1b[2J");
     setTextWindow(12, 5, 55, 15);
     setTextBackground(4);
     clearWindow();
@@ -134,7 +136,7 @@ TEST_F(Services, RectanglesOffTheScreenOrInvertedAreIgnored)
 
 TEST_F(Services, SaveRectLaysCellsOutRowByRowTwoBytesEach)
 {
-    streamWrite("\x1b[2;3H\x1b[31mAB\x1b[3;3H\x1b[44mCD", 27);
+    stream("\x1b[2;3H\x1b[31mAB\x1b[3;3H\x1b[44mCD");
     std::vector<std::uint8_t> buf(2 * 2 * 2);
     saveRect(3, 2, 4, 3, buf.data());
     EXPECT_EQ(buf, (std::vector<std::uint8_t>{'A', 0x04, 'B', 0x04, 'C', 0x14, 'D', 0x14}));
@@ -142,7 +144,7 @@ TEST_F(Services, SaveRectLaysCellsOutRowByRowTwoBytesEach)
 
 TEST_F(Services, RestoreRectPutsBackExactlyWhatWasSaved)
 {
-    streamWrite("\x1b[44m\x1b[2J\x1b[1;33mpicture under the popup", 43);
+    stream("\x1b[44m\x1b[2J\x1b[1;33mpicture under the popup");
     const Screen before = s();
     std::vector<std::uint8_t> buf(49 * 18 * 2);
     saveRect(17, 4, 65, 21, buf.data());
