@@ -39,7 +39,8 @@ void decodeStatus(int st, RunResult& r)
 
 }  // namespace
 
-RunResult runReader(const std::vector<std::string>& args, const std::string& keys, const std::string& dir)
+RunResult runReader(const std::vector<std::string>& args, const std::string& keys, const std::string& dir,
+                    unsigned timeoutSeconds)
 {
     TempDir io;
     const std::string in = io.file("keys"), out = io.file("out");
@@ -53,6 +54,7 @@ RunResult runReader(const std::vector<std::string>& args, const std::string& key
         const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(i, 0);
         ::dup2(o, 1);
+        ::alarm(timeoutSeconds);
         if (!dir.empty() && ::chdir(dir.c_str()) != 0)
             ::_exit(126);
         std::vector<char*> argv;

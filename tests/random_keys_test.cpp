@@ -1,0 +1,103 @@
+// Seeded random key recordings, in both modes: the reader never crashes,
+// never hangs, always ends with status 0, and every file it saves is whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+
+#include "content/issue.h"
+#include "support/run_reader.h"
+
+namespace {
+
+const Issue& issue() { return theIssue(); }
+
+// Every article as its saved file holds it (the issue's savable pages are plain text).
+std::set<std::string> wholeSavedFiles()
+{
+    const std::string header = "\r\n       \xCC\xCD\xCD\xCD\xCDThis article is Copyrighted (c) Brisquell Magazine"
+                               "\xCD\xCD\xCD\xCD\xB9\r\n\r\n";
+    std::set<std::string> files;
+    for (int i = 0; i < issue().sectionCount; ++i) {
+        const Section& s = issue().sections[i];
+        if (s.kind != MenuSection)
+            continue;
+        for (int j = 0; j < s.menu->itemCount; ++j) {
+            if (s.menu->items[j].kind != ArticleItem)
+                continue;
+            const Article& a = *s.menu->items[j].article;
+            std::string f = header;
+            for (int p = 0; p < a.pageCount; ++p)
+                for (const char* c = a.pages[p] + 4; *c; ++c)
+                    f += *c == '\n' ? std::string("\r\r\n") : std::string(1, *c);
+            files.insert(f);
+        }
+    }
+    return files;
+}
+
+// Presses of every kind, weighted toward the keys that lead somewhere.
+std::string randomRecording(std::mt19937& rng)
+{
+    static const std::string Letters = "WAFBRSNVHEQIDULwafbrsnvheqidulCGJKcgjkxyzZ0123456789 ;.";
+    static const int Scans[] = {0x3B, 0x3C, 0x47, 0x49, 0x4F, 0x51, 0x48, 0x50, 0x4B, 0x4D, 0x52, 0x53, 0x3D, 0x44};
+    std::uniform_int_distribution<int> kind(0, 99), byte(0, 255);
+    std::string keys;
+    const int presses = std::uniform_int_distribution<int>(1, 160)(rng);
+    for (int i = 0; i < presses; ++i) {
+        const int k = kind(rng);
+        if (k < 45)
+            keys += Letters[static_cast<std::size_t>(byte(rng)) % Letters.size()];
+        else if (k < 55)
+            keys += '\x1b';
+        else if (k < 62)
+            keys += '\r';
+        else if (k < 66)
+            keys += '\b';
+        else if (k < 80)
+            keys += std::string(1, '\0') + static_cast<char>(Scans[byte(rng) % 14]);
+        else if (k < 85)
+            keys += std::string(1, '\0') + static_cast<char>(byte(rng));
+        else
+            keys += static_cast<char>(byte(rng));
+    }
+    // A saved file's name is typed in; without '/' it can only name a file in the
+    // folder the reader runs in.
+    for (char& c : keys)
+        if (c == '/')
+            c = '-';
+    // Q and I are frequent enough to end most runs early; keep some long walks
+    return keys;
+}
+
+class RandomKeys : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomKeys, NoCrashNoHangStatusZeroAndOnlyWholeFiles)
+{
+    static const std::set<std::string> whole = wholeSavedFiles();
+    std::mt19937 rng(0xB215 + GetParam());
+    TempDir dir;
+    for (int run = 0; run < 500; ++run) {
+        const std::string keys = randomRecording(rng);
+        const bool plain = run % 2 == 0;
+        const RunResult r = runReader(plain ? std::vector<std::string>{"/0"} : std::vector<std::string>{}, keys,
+                                      dir.path, 20);
+        ASSERT_EQ(r.signal, 0) << "run " << run << " died by signal " << r.signal;
+        ASSERT_EQ(r.status, 0) << "run " << run;
+    }
+    int saved = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+        if (!e.is_regular_file())
+            continue;
+        ++saved;
+        EXPECT_TRUE(whole.count(readFile(e.path()))) << "not a whole article: " << e.path();
+    }
+    // the walks reach the save dialog often enough that some files are written
+    EXPECT_GT(saved, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Range(0, 8));
+
+}  // namespace
