@@ -27,7 +27,7 @@ per_run() {
   end=$(date +%s%N)
   echo $(( (end - start) / runs / 1000 ))
 }
-peak_kb() { /usr/bin/time -f %M sh -c "$1" 2>&1 >/dev/null | tail -1; }
+peak_kb() { eval "/usr/bin/time -o '$work/mem' -f %M $1"; cat "$work/mem"; }
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "walk: $(wc -c < "$work/walk.keys") key presses, $(wc -c < "$work/walk.out") bytes out"
