@@ -1,0 +1,45 @@
+// The emulated screen as bytes for a real terminal. Pure: from what the
+// terminal is known to show and the screen wanted, the bytes that bring it
+// there, and what it shows afterwards. No I/O.
+//
+// The terminal is assumed to be drawing with auto-wrap off. The screen sits
+// at its top-left; a terminal smaller than the screen gets a notice instead.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "console/palette.h"
+#include "console/screen.h"
+
+struct TerminalCaps {
+    bool utf8 = true;  // glyphs as UTF-8; otherwise ASCII stand-ins
+    ColourDepth depth = ColourDepth::Basic;
+};
+
+// What the renderer last left on the terminal.
+struct TerminalView {
+    static constexpr std::uint16_t DefaultAttr = 0x100;  // the terminal's own colours
+    struct Cell {
+        std::uint8_t glyph;  // CP437 byte as sent (blanks as 0x20), or its ASCII stand-in
+        std::uint16_t attr;
+    };
+    Cell cells[ScreenRows][ScreenCols];
+    int rows = ScreenRows, cols = ScreenCols;  // the terminal's size
+    bool drawn = false;   // cells hold what the terminal shows; else everything is drawn afresh
+    bool notice = false;  // the too-small notice is up
+    int cursorRow = -1, cursorCol = -1;  // -1: not known
+    int sgr = -1;  // the attribute the terminal draws in; -1: not known, or its own colours
+};
+
+// The terminal now has this size: the next frame is drawn in full.
+void resizeView(TerminalView& view, int rows, int cols);
+// Nothing is known of what the terminal shows (it was left, or is new).
+void forgetView(TerminalView& view);
+
+// Appends to out the bytes that make the terminal show s, its cursor at
+// s's cursor, and updates view to match.
+void renderFrame(TerminalView& view, const Screen& s, const TerminalCaps& caps, std::string& out);
+
+// The lines of the notice shown on a terminal too small for the screen
+// (%d: its columns, then its rows).
+extern const char* const TooSmallNotice[3];

@@ -1,0 +1,506 @@
+// The renderer's bytes, played back on a small model of a terminal (auto-wrap
+// off, the sequences a VT-style terminal knows) and compared with the screen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/ansi.h"
+#include "console/ascii_fallback.h"
+#include "console/cp437.h"
+#include "console/renderer.h"
+
+namespace {
+
+// Colours as the model keeps them: -1 for the terminal's own, else the SGR
+// code (30-37, 90-97; backgrounds 40-47) or 0x1000000 | rgb.
+constexpr int Default = -1;
+constexpr int Rgb = 0x1000000;
+
+struct TermCell {
+    char32_t ch = ' ';
+    int fg = Default, bg = Default;
+    bool blink = false;
+};
+
+struct TermModel {
+    int rows, cols;
+    bool wide = false;  // draws every glyph outside ASCII two cells wide
+    std::vector<TermCell> cells;
+    std::vector<bool> written;  // cells drawn or erased since the last clearMarks
+    int r = 0, c = 0;
+    int fg = Default, bg = Default;
+    bool blink = false;
+    std::vector<std::string> errors;
+
+    TermModel(int rows_, int cols_, bool wide_ = false)
+        : rows(rows_), cols(cols_), wide(wide_), cells(rows_ * cols_), written(rows_ * cols_)
+    {
+    }
+    TermCell& at(int y, int x) { return cells[y * cols + x]; }
+    void clearMarks() { written.assign(written.size(), false); }
+
+    void put(char32_t ch)
+    {
+        at(r, c) = TermCell{ch, fg, bg, blink};
+        written[r * cols + c] = true;
+        c = std::min(c + (wide && ch >= 0x80 ? 2 : 1), cols - 1);
+    }
+    void erase(int y, int x)
+    {
+        at(y, x) = TermCell{' ', Default, bg, false};
+        written[y * cols + x] = true;
+    }
+    void sgr(const std::vector<int>& p)
+    {
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const int v = p[i];
+            if (v == 0) fg = bg = Default, blink = false;
+            else if (v == 5) blink = true;
+            else if (v == 25) blink = false;
+            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v;
+            else if (v >= 40 && v <= 47) bg = v;
+            else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+                (v == 38 ? fg : bg) = Rgb | p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4];
+                i += 4;
+            } else
+                errors.push_back("SGR " + std::to_string(v));
+        }
+    }
+    void csi(const std::vector<int>& p, char final)
+    {
+        auto n = [&](std::size_t i, int missing) { return i < p.size() && p[i] > 0 ? p[i] : missing; };
+        switch (final) {
+        case 'H': r = n(0, 1) - 1, c = n(1, 1) - 1; break;
+        case 'G': c = n(0, 1) - 1; break;
+        case 'A': r -= n(0, 1); break;
+        case 'B': r += n(0, 1); break;
+        case 'C': c += n(0, 1); break;
+        case 'D': c -= n(0, 1); break;
+        case 'E': r += n(0, 1), c = 0; break;
+        case 'F': r -= n(0, 1), c = 0; break;
+        case 'X':
+            for (int i = 0; i < n(0, 1) && c + i < cols; ++i)
+                erase(r, c + i);
+            break;
+        case 'J':
+            if (n(0, 0) != 2) errors.push_back("J");
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < cols; ++x)
+                    erase(y, x);
+            break;
+        case 'm': sgr(p); break;
+        default: errors.push_back(std::string("CSI ") + final);
+        }
+        r = std::clamp(r, 0, rows - 1);
+        c = std::clamp(c, 0, cols - 1);
+    }
+    void feed(const std::string& bytes)
+    {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<std::uint8_t>(bytes[i]);
+            if (b == 0x1B) {
+                if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+                    errors.push_back("ESC without [");
+                    continue;
+                }
+                std::vector<int> p;
+                std::size_t j = i + 2;
+                bool any = false;
+                int v = 0;
+                for (; j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';'); ++j) {
+                    if (bytes[j] == ';') {
+                        p.push_back(any ? v : 0);
+                        v = 0, any = false;
+                    } else {
+                        v = v * 10 + (bytes[j] - '0'), any = true;
+                    }
+                }
+                if (any || (j > i + 2 && bytes[j - 1] == ';'))
+                    p.push_back(any ? v : 0);
+                if (j >= bytes.size()) {
+                    errors.push_back("cut sequence");
+                    return;
+                }
+                csi(p, bytes[j]);
+                i = j;
+            } else if (b == '\r') {
+                c = 0;
+            } else if (b == '\n') {
+                if (r == rows - 1) errors.push_back("scrolled");
+                r = std::min(r + 1, rows - 1);
+            } else if (b < 0x20 || b == 0x7F) {
+                errors.push_back("control byte " + std::to_string(b));
+            } else if (b < 0x80) {
+                put(b);
+            } else {
+                // UTF-8: two or three bytes are all the renderer sends
+                char32_t u = 0;
+                int more = 0;
+                if ((b & 0xE0) == 0xC0) u = b & 0x1F, more = 1;
+                else if ((b & 0xF0) == 0xE0) u = b & 0x0F, more = 2;
+                else { errors.push_back("bad UTF-8 lead"); continue; }
+                for (int k = 0; k < more; ++k) {
+                    const auto t = static_cast<std::uint8_t>(bytes[++i]);
+                    if ((t & 0xC0) != 0x80) errors.push_back("bad UTF-8 tail");
+                    u = u << 6 | (t & 0x3F);
+                }
+                put(u);
+            }
+        }
+    }
+};
+
+int expectedFg(std::uint8_t attr, ColourDepth d)
+{
+    const PaletteEntry& e = DosPalette[attr & 0x0F];
+    return d == ColourDepth::Basic ? e.sgr : Rgb | e.vga.r << 16 | e.vga.g << 8 | e.vga.b;
+}
+int expectedBg(std::uint8_t attr, ColourDepth d)
+{
+    const PaletteEntry& e = DosPalette[(attr >> 4) & 0x07];
+    return d == ColourDepth::Basic ? e.sgr + 10 : Rgb | e.vga.r << 16 | e.vga.g << 8 | e.vga.b;
+}
+char32_t expectedGlyph(std::uint8_t ch, bool utf8)
+{
+    return utf8 ? Cp437ToUnicode[ch] : static_cast<char32_t>(Cp437ToAscii[ch]);
+}
+
+// Every cell of the screen as the model shows it, the rest of the model
+// blank in its own colours, and the cursor where the screen has it.
+::testing::AssertionResult showsScreen(const TermModel& t, const Screen& s, const TerminalCaps& caps,
+                                       bool checkRest = true)
+{
+    if (!t.errors.empty())
+        return ::testing::AssertionFailure() << "terminal did not understand: " << t.errors.front();
+    for (int y = 0; y < t.rows; ++y)
+        for (int x = 0; x < t.cols; ++x) {
+            const TermCell& got = t.cells[y * t.cols + x];
+            auto fail = [&](const char* what) {
+                return ::testing::AssertionFailure() << what << " differs at row " << y + 1 << ", column " << x + 1
+                                                     << " (U+" << std::hex << static_cast<unsigned>(got.ch) << ")";
+            };
+            if (y >= ScreenRows || x >= ScreenCols) {
+                if (checkRest && (got.ch != ' ' || got.bg != Default))
+                    return fail("outside the screen, a blank");
+                continue;
+            }
+            const Cell& want = s.cells[y][x];
+            const char32_t g = expectedGlyph(want.ch, caps.utf8);
+            if (got.ch != g)
+                return fail("glyph");
+            if (got.bg != expectedBg(want.attr, caps.depth))
+                return fail("background");
+            if (g != ' ' && got.fg != expectedFg(want.attr, caps.depth))
+                return fail("foreground");
+            if (g != ' ' && got.blink != ((want.attr & BlinkBit) != 0))
+                return fail("blink");
+        }
+    if (t.r != s.row || t.c != s.col)
+        return ::testing::AssertionFailure() << "cursor at " << t.r << "," << t.c << " not " << s.row << "," << s.col;
+    return ::testing::AssertionSuccess();
+}
+
+Screen feedAnsi(Screen s, const std::string& bytes)
+{
+    AnsiState st;
+    ansiFeed(st, s, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return s;
+}
+
+// A busy picture: every one of the 256 bytes in many attributes, box
+// lines, blinking text, blank runs in several backgrounds.
+Screen picture()
+{
+    Screen s;
+    for (int y = 0; y < ScreenRows; ++y)
+        for (int x = 0; x < ScreenCols; ++x) {
+            const int i = y * ScreenCols + x;
+            std::uint8_t ch = static_cast<std::uint8_t>(i);
+            std::uint8_t attr = static_cast<std::uint8_t>((i / 7) % 256);
+            if (y % 5 == 3)
+                ch = x % 11 < 6 ? ' ' : 0xC4;  // blank runs among lines
+            if (y == 24)
+                ch = 0xFF, attr = 0x1F;
+            s.cells[y][x] = {ch, attr};
+        }
+    s.row = 12;
+    s.col = 40;
+    return s;
+}
+
+struct Mode {
+    const char* name;
+    TerminalCaps caps;
+    int rows, cols;
+};
+const Mode Modes[] = {
+    {"utf8 basic 80x25", {true, ColourDepth::Basic}, 25, 80},
+    {"utf8 truecolour 80x25", {true, ColourDepth::TrueColour}, 25, 80},
+    {"ascii basic 80x25", {false, ColourDepth::Basic}, 25, 80},
+    {"utf8 basic 120x40", {true, ColourDepth::Basic}, 40, 120},
+    {"ascii truecolour 81x26", {false, ColourDepth::TrueColour}, 26, 81},
+};
+
+std::string render(TerminalView& v, const Screen& s, const TerminalCaps& caps)
+{
+    std::string out;
+    renderFrame(v, s, caps, out);
+    return out;
+}
+
+TEST(Renderer, FullPictureInEveryMode)
+{
+    const Screen s = picture();
+    for (const Mode& m : Modes) {
+        SCOPED_TRACE(m.name);
+        TerminalView v;
+        resizeView(v, m.rows, m.cols);
+        TermModel t(m.rows, m.cols);
+        // a terminal full of someone else's text
+        for (auto& c : t.cells) c = TermCell{'#', 31, 44, true};
+        t.feed(render(v, s, m.caps));
+        EXPECT_TRUE(showsScreen(t, s, m.caps));
+        // drawn: the same screen again sends nothing
+        EXPECT_EQ(render(v, s, m.caps), "");
+    }
+}
+
+TEST(Renderer, ChangingFramesStayInStep)
+{
+    // Random edits, scrolls and clears, each frame rendered as a change of the last.
+    std::mt19937 rng(7);
+    for (const Mode& m : Modes) {
+        SCOPED_TRACE(m.name);
+        TerminalView v;
+        resizeView(v, m.rows, m.cols);
+        TermModel t(m.rows, m.cols);
+        Screen s = picture();
+        t.feed(render(v, s, m.caps));
+        for (int frame = 0; frame < 300; ++frame) {
+            const int kind = rng() % 10;
+            if (kind == 0) {
+                scrollRect(s, FullScreen, static_cast<std::uint8_t>(rng()));
+            } else if (kind == 1) {
+                s.attr = static_cast<std::uint8_t>(rng());
+                clearScreen(s);
+            } else {
+                for (int k = 1 + rng() % (kind * 4); k > 0; --k) {
+                    Cell& c = s.cells[rng() % ScreenRows][rng() % ScreenCols];
+                    c.ch = rng() % 3 ? static_cast<std::uint8_t>(rng()) : ' ';
+                    if (rng() % 2) c.attr = static_cast<std::uint8_t>(rng());
+                }
+            }
+            s.row = rng() % ScreenRows;
+            s.col = rng() % ScreenCols;
+            t.feed(render(v, s, m.caps));
+            ASSERT_TRUE(showsScreen(t, s, m.caps)) << "frame " << frame;
+        }
+    }
+}
+
+TEST(Renderer, OneCellChangeSendsThatCellAlone)
+{
+    const TerminalCaps caps;
+    TerminalView v;
+    TermModel t(25, 80);
+    Screen s = feedAnsi(Screen{}, "\x1b[44m\x1b[2J\x1b[1;33mMain menu\x1b[10;5H\xC9\xCD\xCD\xBB");
+    t.feed(render(v, s, caps));
+    const int cursorRow = s.row, cursorCol = s.col;
+    struct Case {
+        int y, x;
+        Cell c;
+    };
+    const Case cases[] = {
+        {0, 4, {'X', 0x1E}},   // a letter in the text's own colours
+        {9, 6, {0xCB, 0x1E}},  // a box line among box lines
+        {20, 70, {'!', 0xCF}}, // blinking, new colours, far from the cursor
+        {24, 79, {0xDB, 0x17}},  // the bottom-right cell
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << "," << c.x);
+        s.cells[c.y][c.x] = c.c;
+        t.clearMarks();
+        const std::string out = render(v, s, caps);
+        t.feed(out);
+        EXPECT_TRUE(showsScreen(t, s, caps));
+        for (int i = 0; i < 25 * 80; ++i)
+            EXPECT_EQ(t.written[i], i == c.y * 80 + c.x) << "cell " << i / 80 << "," << i % 80;
+        // a move there, the attributes if new, the glyph, the move back
+        EXPECT_LE(out.size(), 36u) << out;
+        EXPECT_EQ(t.r, cursorRow);
+        EXPECT_EQ(t.c, cursorCol);
+    }
+}
+
+TEST(Renderer, GlyphsAreTheCp437Pictures)
+{
+    struct Case {
+        std::uint8_t ch;
+        const char* utf8;
+        char ascii;
+    };
+    const Case cases[] = {
+        {0x01, "\u263A", 'o'}, {0x03, "\u2665", 'v'}, {0x04, "\u2666", '+'}, {0x0F, "\u263C", '*'},
+        {0x1B, "\u2190", '<'}, {0x7F, "\u2302", '^'}, {0x9F, "\u0192", 'f'}, {0xB0, "\u2591", ':'},
+        {0xB3, "\u2502", '|'}, {0xC4, "\u2500", '-'}, {0xC9, "\u2554", '+'}, {0xCD, "\u2550", '='},
+        {0xDB, "\u2588", '#'}, {0xE8, "\u03A6", 'F'}, {0xF8, "\u00B0", 'o'}, {0xFE, "\u25A0", '#'},
+        {'A', "A", 'A'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ch));
+        Screen s;
+        s.cells[0][0] = {c.ch, 0x70};
+        for (bool utf8 : {true, false}) {
+            TerminalView v;
+            const std::string out = render(v, s, TerminalCaps{utf8, ColourDepth::Basic});
+            const std::string glyph = utf8 ? std::string(c.utf8) : std::string(1, c.ascii);
+            EXPECT_NE(out.find("m" + glyph), std::string::npos) << out;
+        }
+    }
+    // NUL and 0xFF are blanks; the ASCII stand-ins are all printable
+    EXPECT_EQ(Cp437ToUnicode[0x00], U' ');
+    EXPECT_EQ(Cp437ToUnicode[0xFF], U' ');
+    for (int b = 0; b < 256; ++b)
+        EXPECT_TRUE(Cp437ToAscii[b] >= 0x20 && Cp437ToAscii[b] < 0x7F) << b;
+}
+
+TEST(Renderer, TheContentsEscapeBytesNeverReachTheTerminal)
+{
+    // Window writes draw any byte as a glyph, ESC and the controls included.
+    Screen s;
+    for (int x = 0; x < 32; ++x)
+        s.cells[2][x] = {static_cast<std::uint8_t>(x), 0x07};
+    for (bool utf8 : {true, false}) {
+        TerminalView v;
+        const std::string out = render(v, s, TerminalCaps{utf8, ColourDepth::Basic});
+        TermModel t(25, 80);
+        t.feed(out);  // fails on any control byte other than our own sequences
+        EXPECT_TRUE(showsScreen(t, s, TerminalCaps{utf8, ColourDepth::Basic}));
+    }
+}
+
+TEST(Renderer, AttributesAreSentOnlyWhenTheyChange)
+{
+    const TerminalCaps caps;
+    TerminalView v;
+    render(v, Screen{}, caps);
+    auto sgrCount = [](const std::string& out) {
+        int n = 0;
+        for (std::size_t i = 0; (i = out.find("\x1b[", i)) != std::string::npos; ++i) {
+            std::size_t j = i + 2;
+            while (j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';')) ++j;
+            n += out[j] == 'm';
+        }
+        return n;
+    };
+    // one run of red on black, then blinking white on blue
+    Screen s = feedAnsi(Screen{}, "\x1b[31mRED TEXT IN ONE RUN\x1b[1;37;44;5mBLINK");
+    const std::string out = render(v, s, caps);
+    EXPECT_EQ(sgrCount(out), 2) << out;
+    EXPECT_NE(out.find("\x1b[31m"), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b[97;44;5m"), std::string::npos) << out;
+    EXPECT_NE(out.find("RED TEXT IN ONE RUN"), std::string::npos) << out;
+}
+
+TEST(Renderer, GlyphsThatMayBeDrawnWideDoNotShiftTheRow)
+{
+    // A terminal drawing every non-ASCII glyph two cells wide: each cell still
+    // lands in its own column, because the one after such a glyph is placed
+    // absolutely.
+    Screen s = feedAnsi(Screen{}, "\x1b[2J\xC9\xCD\xCD\xCD\xBB Box\xB3" "abc\xDB" "d\r\n\xB0\xB1\xB2 x\x01y");
+    TerminalView v;
+    TermModel t(25, 80, true);
+    const TerminalCaps caps;
+    t.feed(render(v, s, caps));
+    ASSERT_TRUE(t.errors.empty());
+    const char32_t row1[] = U"\u2554\u2550\u2550\u2550\u2557 Box\u2502abc\u2588d";
+    for (int x = 0; row1[x]; ++x)
+        EXPECT_EQ(t.at(0, x).ch, row1[x]) << x;
+    const char32_t row2[] = U"\u2591\u2592\u2593 x\u263Ay";
+    for (int x = 0; row2[x]; ++x)
+        EXPECT_EQ(t.at(1, x).ch, row2[x]) << x;
+    EXPECT_EQ(t.r, s.row);
+    EXPECT_EQ(t.c, s.col);
+}
+
+TEST(Renderer, TooSmallTerminalShowsTheNoticeThenTheScreen)
+{
+    const TerminalCaps caps;
+    const Screen s = picture();
+    for (auto [rows, cols] : {std::pair{24, 80}, std::pair{25, 79}, std::pair{10, 30}, std::pair{2, 12}}) {
+        SCOPED_TRACE(testing::Message() << cols << "x" << rows);
+        TerminalView v;
+        resizeView(v, rows, cols);
+        TermModel t(rows, cols);
+        t.feed(render(v, s, caps));
+        ASSERT_TRUE(t.errors.empty()) << t.errors.front();
+        std::string shown;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < cols; ++x)
+                shown += static_cast<char>(t.at(y, x).ch < 0x80 ? t.at(y, x).ch : '?');
+            shown += '\n';
+        }
+        if (cols >= 30) {
+            EXPECT_NE(shown.find("80 x 25"), std::string::npos) << shown;
+            EXPECT_NE(shown.find(std::to_string(cols) + " x " + std::to_string(rows)), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(shown.substr(0, 12), std::string(TooSmallNotice[0]).substr(0, 12));
+        }
+        // nothing of the screen itself
+        EXPECT_EQ(shown.find('\xC4'), std::string::npos);
+        // the notice stays up without being sent again
+        EXPECT_EQ(render(v, s, caps), "");
+        // large enough again: the whole screen
+        resizeView(v, 25, 80);
+        TermModel big(25, 80);
+        big.feed(render(v, s, caps));
+        EXPECT_TRUE(showsScreen(big, s, caps));
+    }
+}
+
+TEST(Renderer, LargerTerminalKeepsTheRestBlank)
+{
+    const TerminalCaps caps{true, ColourDepth::TrueColour};
+    Screen s = feedAnsi(Screen{}, "\x1b[46m\x1b[2J\x1b[25;1Hbottom row\x1b[1;80H|");
+    TerminalView v;
+    resizeView(v, 40, 120);
+    TermModel t(40, 120);
+    for (auto& c : t.cells) c = TermCell{'#', 31, 44, false};
+    t.feed(render(v, s, caps));
+    EXPECT_TRUE(showsScreen(t, s, caps));  // the cells beyond 80 x 25 blank, default colours
+    // a change next to the edge does not spill over it
+    s.cells[0][79] = {0xDB, 0x4E};
+    t.feed(render(v, s, caps));
+    EXPECT_TRUE(showsScreen(t, s, caps));
+}
+
+TEST(Renderer, CursorMovesAreShort)
+{
+    // The cursor follows typing along a row: each step is the glyph alone,
+    // or the glyph and a short move back to the emulated cursor.
+    const TerminalCaps caps;
+    TerminalView v;
+    Screen s;
+    TermModel t(25, 80);
+    t.feed(render(v, s, caps));
+    std::size_t total = 0;
+    const std::string typed = "filename.txt";
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        s.cells[10][20 + i] = {static_cast<std::uint8_t>(typed[i]), 0x07};
+        s.row = 10;
+        s.col = 21 + static_cast<int>(i);
+        const std::string out = render(v, s, caps);
+        t.feed(out);
+        ASSERT_TRUE(showsScreen(t, s, caps));
+        if (i > 0) {
+            EXPECT_EQ(out, std::string(1, typed[i]));
+        }
+        total += out.size();
+    }
+    EXPECT_LT(total, typed.size() + 12);
+}
+
+}  // namespace
