@@ -1,9 +1,12 @@
 #include "console/console.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/recording_keys.h"
+#include "console/terminal.h"
+#include "console/terminal_keys.h"
 
 namespace {
 
@@ -25,8 +28,24 @@ void resetConsole(KeySource* keys, int outFd, bool toFile, Display* display)
 
 void startConsole()
 {
-    static RecordingKeys recording{0};
-    resetConsole(&recording, 1, true, nullptr);
+    const bool inTty = ::isatty(0) == 1, outTty = ::isatty(1) == 1;
+    struct stat in {};
+    const bool inSocket = !inTty && ::fstat(0, &in) == 0 && S_ISSOCK(in.st_mode);
+    const TerminalCaps caps = terminalCapsFromEnvironment();
+
+    // A terminal on either side: its modes and screen are ours until the end.
+    Display* display = (inTty || outTty) ? beginTerminalSession(inTty ? 0 : -1, outTty ? 1 : -1, caps) : nullptr;
+    KeySource* keys = nullptr;
+    if (inTty || inSocket) {
+        // a terminal, or one behind a socket (modes untouched): decoded key sequences
+        static TerminalKeys terminal{0, caps.utf8};
+        terminal.setInterruptHook(terminalCatchUp);
+        keys = &terminal;
+    } else {
+        static RecordingKeys recording{0};
+        keys = &recording;
+    }
+    resetConsole(keys, 1, !outTty, display);
 }
 
 void streamWrite(const char* text, std::size_t n, bool addLineFeed)

@@ -1,0 +1,266 @@
+#include "console/terminal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Entering: alternate screen (the shell's screen is kept aside), auto-wrap
+// off (a glyph in the bottom-right cell cannot scroll), cursor shown.
+constexpr char EnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25h";
+// Leaving: attributes reset, the alternate screen cleared (for a terminal
+// that has none), cursor shown, auto-wrap on, the shell's screen back.
+constexpr char LeaveBytes[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+class TerminalDisplay final : public Display {
+public:
+    void present(const Screen& s) override;
+    void restore() override { endTerminalSession(); }
+    void catchUp()
+    {
+        if (last_)
+            present(*last_);
+    }
+    TerminalView view;
+    TerminalCaps caps;
+
+private:
+    const Screen* last_ = nullptr;
+    std::string out_;
+};
+
+// The one session of the process. Signal handlers reach it here, and only
+// through async-signal-safe calls (write, tcsetattr, tcflush, sigaction).
+struct Session {
+    int rawFd = -1, drawFd = -1;
+    termios saved{}, raw{};
+    volatile std::sig_atomic_t active = 0;   // begun, not yet ended
+    volatile std::sig_atomic_t entered = 0;  // raw mode and the alternate screen are on
+    volatile std::sig_atomic_t resized = 0;  // SIGWINCH came
+    volatile std::sig_atomic_t redraw = 0;   // the terminal's picture is lost
+    TerminalDisplay display;
+};
+
+Session session;
+
+void writeAll(int fd, const char* p, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void enter()
+{
+    if (session.rawFd >= 0)
+        ::tcsetattr(session.rawFd, TCSANOW, &session.raw);
+    if (session.drawFd >= 0 && !session.entered)
+        writeAll(session.drawFd, EnterBytes, sizeof EnterBytes - 1);
+    session.entered = 1;
+}
+
+void leave(bool atEnd)
+{
+    if (session.entered) {
+        if (session.drawFd >= 0)
+            writeAll(session.drawFd, LeaveBytes, sizeof LeaveBytes - 1);
+        if (session.rawFd >= 0)
+            ::tcsetattr(session.rawFd, TCSANOW, &session.saved);
+        session.entered = 0;
+    }
+    if (atEnd && session.rawFd >= 0)
+        ::tcflush(session.rawFd, TCIFLUSH);  // typed ahead: not for the shell
+}
+
+void handle(int sig, void (*handler)(int))
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(sig, &sa, nullptr);
+}
+
+// The default action of sig, now: the process dies (or stops) by it as it
+// would have without us.
+void raiseByDefault(int sig)
+{
+    handle(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+}
+
+void onEndSignal(int sig)
+{
+    if (session.active) {
+        leave(true);
+        session.active = 0;
+    }
+    raiseByDefault(sig);
+}
+
+void onStop(int)
+{
+    const int savedErrno = errno;
+    leave(false);
+    raiseByDefault(SIGTSTP);  // stops here; SIGCONT resumes
+    handle(SIGTSTP, onStop);
+    errno = savedErrno;
+}
+
+void onContinue(int)
+{
+    const int savedErrno = errno;
+    if (session.active) {
+        // Whatever stopped us, the shell has had the terminal meanwhile.
+        enter();
+        session.redraw = 1;
+    }
+    errno = savedErrno;
+}
+
+void onResize(int) { session.resized = 1; }
+
+void endAtExit() { endTerminalSession(); }
+
+void querySize(TerminalView& view)
+{
+    winsize ws{};
+    int rows = ScreenRows, cols = ScreenCols;
+    if (::ioctl(session.drawFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows = ws.ws_row;
+        cols = ws.ws_col;
+    }
+    resizeView(view, rows, cols);
+}
+
+void TerminalDisplay::present(const Screen& s)
+{
+    last_ = &s;
+    for (;;) {
+        if (!session.active || !session.entered)
+            return;
+        if (session.resized) {
+            session.resized = 0;
+            querySize(view);
+        }
+        if (session.redraw) {
+            session.redraw = 0;
+            forgetView(view);
+        }
+        out_.clear();
+        renderFrame(view, s, caps, out_);
+        writeAll(session.drawFd, out_.data(), out_.size());
+        if (!session.resized && !session.redraw)
+            return;
+    }
+}
+
+bool containsUtf8(const char* s)
+{
+    std::string v;
+    for (; *s; ++s)
+        if (*s != '-')
+            v += static_cast<char>(*s >= 'A' && *s <= 'Z' ? *s - 'A' + 'a' : *s);
+    return v.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
+TerminalCaps terminalCapsFrom(const char* colorterm, const char* lcAll, const char* lcCtype, const char* lang)
+{
+    TerminalCaps caps;
+    caps.depth = colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)
+                     ? ColourDepth::TrueColour
+                     : ColourDepth::Basic;
+    const char* locale = nullptr;
+    for (const char* v : {lcAll, lcCtype, lang})
+        if (!locale && v && *v)
+            locale = v;
+    caps.utf8 = locale && containsUtf8(locale);
+    return caps;
+}
+
+TerminalCaps terminalCapsFromEnvironment()
+{
+    return terminalCapsFrom(std::getenv("COLORTERM"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                            std::getenv("LANG"));
+}
+
+Display* beginTerminalSession(int rawFd, int drawFd, const TerminalCaps& caps)
+{
+    if (session.active || (rawFd < 0 && drawFd < 0))
+        return drawFd >= 0 && session.active ? &session.display : nullptr;
+    session.rawFd = rawFd;
+    session.drawFd = drawFd;
+    if (rawFd >= 0) {
+        if (::tcgetattr(rawFd, &session.saved) != 0) {
+            session.rawFd = -1;
+        } else {
+            termios t = session.saved;
+            // Raw: bytes as typed, no echo, no line editing, no flow
+            // control; ISIG stays on, so Ctrl-C, Ctrl-\ and Ctrl-Z act as
+            // usual.
+            t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+            t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+            t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+            t.c_cflag |= CS8;
+            t.c_cc[VMIN] = 1;
+            t.c_cc[VTIME] = 0;
+            session.raw = t;
+        }
+    }
+    session.display.caps = caps;
+    if (drawFd >= 0)
+        querySize(session.display.view);
+
+    for (int sig : EndSignals) {
+        struct sigaction old {};
+        ::sigaction(sig, nullptr, &old);
+        if (old.sa_handler != SIG_IGN)  // a signal ignored by whoever started us stays ignored
+            handle(sig, onEndSignal);
+    }
+    struct sigaction old {};
+    ::sigaction(SIGTSTP, nullptr, &old);
+    if (old.sa_handler != SIG_IGN)
+        handle(SIGTSTP, onStop);
+    handle(SIGCONT, onContinue);
+    if (drawFd >= 0)
+        handle(SIGWINCH, onResize);
+    std::atexit(endAtExit);
+
+    session.active = 1;
+    enter();
+    return drawFd >= 0 ? &session.display : nullptr;
+}
+
+void endTerminalSession()
+{
+    if (!session.active)
+        return;
+    leave(true);
+    session.active = 0;
+}
+
+void terminalCatchUp()
+{
+    if (session.active && session.drawFd >= 0)
+        session.display.catchUp();
+}

@@ -1,0 +1,28 @@
+// The session with the real terminal: raw mode of the keyboard side (signal
+// keys still work), the alternate screen with auto-wrap off on the drawing
+// side, and both put back as they were on every way out - normal exit, end
+// of input, a terminating or crash signal (after which the process dies by
+// that same signal) - and around a stop (Ctrl-Z), after which the picture is
+// drawn afresh. Keys typed ahead at the end are dropped, not left for the
+// shell.
+#pragma once
+#include "console/display.h"
+#include "console/renderer.h"
+
+// What the environment says of the terminal: 24-bit colour when COLORTERM
+// is truecolor or 24bit; UTF-8 when the locale (LC_ALL, else LC_CTYPE, else
+// LANG) names it. Any argument may be null.
+TerminalCaps terminalCapsFrom(const char* colorterm, const char* lcAll, const char* lcCtype, const char* lang);
+TerminalCaps terminalCapsFromEnvironment();
+
+// Takes the terminal over: rawFd (-1: none) is put in raw mode, drawFd (-1:
+// none) shows the emulated screen. Returns the Display for drawFd, or null
+// when there is none. One session per process.
+Display* beginTerminalSession(int rawFd, int drawFd, const TerminalCaps& caps);
+
+// Puts everything back; safe to call more than once.
+void endTerminalSession();
+
+// Work a signal left for later (a resize, a return from a stop): the
+// picture is brought up to date. Called when a key wait is interrupted.
+void terminalCatchUp();
