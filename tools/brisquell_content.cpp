@@ -1,0 +1,58 @@
+// brisquell-content: checks an issue's texts against the rules the reader
+// relies on, and builds them into C++ units.
+//
+//   brisquell-content check MANIFEST          report every fault, change nothing
+//   brisquell-content build MANIFEST OUTDIR   check, then write the units into OUTDIR
+//
+// Exit status 0 when the issue is fine, 1 when it has faults, 2 on wrong use.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/issue_check.h"
+#include "tools/issue_writer.h"
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: brisquell-content check MANIFEST\n"
+               "       brisquell-content build MANIFEST OUTDIR\n",
+               stderr);
+    return 2;
+}
+
+void report(const Faults& faults)
+{
+    for (const Fault& f : faults) std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) return usage();
+    const bool build = std::strcmp(argv[1], "build") == 0;
+    if (!build && std::strcmp(argv[1], "check") != 0) return usage();
+    if (argc != (build ? 4 : 3)) return usage();
+
+    IssueSpec issue;
+    Faults faults;
+    const bool fine = loadIssue(argv[2], issue, faults);
+    report(faults);
+    if (!fine) {
+        std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", argv[2], faults.size(),
+                     faults.size() == 1 ? "" : "s");
+        return 1;
+    }
+    if (build) {
+        Faults written;
+        if (!writeIssueUnits(issue, argv[3], written)) {
+            report(written);
+            return 1;
+        }
+        return 0;
+    }
+    std::printf("%s: no faults: %zu sections, %d texts, %zu bytes\n", argv[2], issue.sections.size(),
+                issueTextCount(issue), issueBytes(issue));
+    return 0;
+}

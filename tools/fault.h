@@ -1,0 +1,17 @@
+// A fault found in an issue's texts or manifest, told in words an editor
+// understands, with where it is.
+#pragma once
+#include <string>
+#include <vector>
+
+struct Fault {
+    std::string file;  // as the editor would type it: the manifest's directory joined with the entry
+    int line = 0;      // 1-based; 0 when the fault concerns the whole file
+    int column = 0;    // 1-based; 0 when not applicable
+    std::string message;
+};
+
+using Faults = std::vector<Fault>;
+
+// "file:line:column: message", the form compilers and editors understand.
+std::string formatFault(const Fault& f);

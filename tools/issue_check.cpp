@@ -1,0 +1,266 @@
+#include "tools/issue_check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "tools/text_file.h"
+#include "tools/text_rules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string sectionName(const SectionSpec& s) { return "section " + s.key + " " + quoted(s.title); }
+
+std::string itemName(const ItemSpec& it)
+{
+    const char* kind = it.kind == ItemSpecKind::Article ? "article " : it.kind == ItemSpecKind::Submenu ? "submenu " : "screen ";
+    return kind + it.key + (it.title.empty() ? "" : " " + quoted(it.title));
+}
+
+enum class Rules { Screen, SavablePage, HelpText };
+
+void loadText(TextSpec& t, const std::string& role, Rules rules, Faults& faults)
+{
+    const TextFile file = readTextFile(t.path);
+    if (!file.found) {
+        faults.push_back({t.path, 0, 0, "the file is missing or cannot be read (" + role + ")"});
+        return;
+    }
+    t.text = file.bytes;
+    const TextPlace where{t.path, role};
+    switch (rules) {
+    case Rules::Screen: checkScreen(t.text, where, faults); break;
+    case Rules::SavablePage: checkSavablePage(t.text, where, faults); break;
+    case Rules::HelpText: checkHelpText(t.text, where, faults); break;
+    }
+}
+
+// The page number of a file called page-<digits>.txt or page-<digits>.ans, or 0.
+int pageNumber(const std::string& name)
+{
+    const std::string prefix = "page-";
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == prefix.size()) return 0;
+    const std::string ext = name.substr(dot);
+    if (ext != ".txt" && ext != ".ans") return 0;
+    long n = 0;
+    for (std::size_t i = prefix.size(); i < dot; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        n = n * 10 + (name[i] - '0');
+        if (n > 32767) return 0;
+    }
+    return static_cast<int>(n);
+}
+
+void loadArticle(ArticleSpec& a, const std::string& manifest, const std::string& owner, bool savable,
+                 Faults& faults)
+{
+    std::error_code ec;
+    if (!fs::is_directory(a.path, ec)) {
+        faults.push_back({a.path, 0, 0, "the article's directory is missing (" + owner + ")"});
+        return;
+    }
+    std::map<int, std::vector<std::string>> byNumber;
+    for (fs::directory_iterator it(a.path, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const int n = pageNumber(name);
+        if (n > 0) byNumber[n].push_back(name);
+    }
+    if (ec) {
+        faults.push_back({a.path, 0, 0, "the article's directory cannot be read (" + owner + ")"});
+        return;
+    }
+    int expected = 1;
+    for (auto& [n, names] : byNumber) {
+        std::sort(names.begin(), names.end());
+        if (names.size() > 1) {
+            faults.push_back({a.path, 0, 0,
+                              "the files " + names[0] + " and " + names[1] + " are both page " + std::to_string(n) +
+                                  " (" + owner + ")"});
+        }
+        for (; expected < n; ++expected) {
+            faults.push_back({a.path, 0, 0,
+                              "page " + std::to_string(expected) +
+                                  " is missing: page files are numbered page-1, page-2, ... without gaps (" + owner +
+                                  ")"});
+        }
+        expected = n + 1;
+        TextSpec page;
+        page.file = (fs::path(a.dir) / names[0]).string();
+        page.path = (fs::path(a.path) / names[0]).string();
+        page.line = a.line;
+        a.pages.push_back(std::move(page));
+    }
+    const int found = static_cast<int>(a.pages.size());
+    if (found != a.pageCount) {
+        faults.push_back({manifest, a.line, 0,
+                          "the manifest gives " + std::to_string(a.pageCount) + " pages for " + owner + ", but " +
+                              a.path + " holds " + std::to_string(found) + " page files"});
+    }
+    for (int i = 0; i < found; ++i) {
+        const std::string role =
+            "page " + std::to_string(i + 1) + " of " + std::to_string(found) + " of " + owner;
+        loadText(a.pages[i], role, savable ? Rules::SavablePage : Rules::Screen, faults);
+    }
+}
+
+struct KeyRules {
+    const char* reserved;      // upper-case letters the reader keeps for itself
+    const char* const* why;    // the reason for each, same order
+};
+
+const char* const MainMenuWhy[] = {"I quits the reader at once", "Q quits the reader with the closing screens"};
+const char* const MenuWhy[] = {"I quits the reader at once", "Q quits the reader with the closing screens",
+                               "R goes back from a menu"};
+const KeyRules MainMenuKeys{"IQ", MainMenuWhy};
+const KeyRules MenuKeys{"IQR", MenuWhy};
+
+// Checks one key; adds it to seen (upper case) when it is a fine letter.
+void checkKey(const std::string& key, const std::string& what, const KeyRules& rules, int line,
+              const std::string& manifest, std::map<char, int>& seen, Faults& faults)
+{
+    auto fault = [&](const std::string& m) { faults.push_back({manifest, line, 0, m}); };
+    if (key.size() != 1 || !((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= 'a' && key[0] <= 'z'))) {
+        fault("the key \"" + key + "\" of " + what + " is not a letter A to Z");
+        return;
+    }
+    const char upper = key[0] >= 'a' ? static_cast<char>(key[0] - 0x20) : key[0];
+    for (int i = 0; rules.reserved[i]; ++i) {
+        if (rules.reserved[i] == upper) {
+            fault("the key " + key + " of " + what + " is reserved: " + rules.why[i] + " (in either case)");
+            return;
+        }
+    }
+    if (key[0] != upper) {
+        fault("the key " + key + " of " + what + " must be written as an upper-case letter (" + std::string(1, upper) +
+              "); its lower case selects it too");
+        return;
+    }
+    auto [it, fresh] = seen.emplace(upper, line);
+    if (!fresh) fault("the key " + key + " of " + what + " is already used on line " + std::to_string(it->second));
+}
+
+bool keyLess(const std::string& a, const std::string& b) { return a < b; }
+
+void loadItems(std::vector<ItemSpec>& items, const std::string& owner, const std::string& manifest, Faults& faults)
+{
+    std::map<char, int> seen;
+    for (ItemSpec& it : items) {
+        const std::string name = itemName(it) + " of " + owner;
+        checkKey(it.key, name, MenuKeys, it.line, manifest, seen, faults);
+        switch (it.kind) {
+        case ItemSpecKind::Screen: loadText(it.screen, name, Rules::Screen, faults); break;
+        case ItemSpecKind::Article: loadArticle(it.article, manifest, name, true, faults); break;
+        case ItemSpecKind::Submenu:
+            loadText(it.screen, "the menu picture of " + name, Rules::Screen, faults);
+            if (it.items.empty()) faults.push_back({manifest, it.line, 0, "the " + name + " has no screens"});
+            loadItems(it.items, name, manifest, faults);
+            break;
+        }
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ItemSpec& a, const ItemSpec& b) { return keyLess(a.key, b.key); });
+}
+
+void requireText(TextSpec& t, const std::string& entry, const std::string& role, Rules rules,
+                 const std::string& manifest, Faults& faults)
+{
+    if (t.line == 0) {
+        faults.push_back({manifest, 0, 0, "the manifest has no \"" + entry + "\" entry (" + role + ")"});
+        return;
+    }
+    loadText(t, role, rules, faults);
+}
+
+std::size_t articleBytes(const ArticleSpec& a)
+{
+    std::size_t n = 0;
+    for (const TextSpec& p : a.pages) n += p.text.size();
+    return n;
+}
+
+std::size_t itemsBytes(const std::vector<ItemSpec>& items)
+{
+    std::size_t n = 0;
+    for (const ItemSpec& it : items) n += it.screen.text.size() + articleBytes(it.article) + itemsBytes(it.items);
+    return n;
+}
+
+int itemsTexts(const std::vector<ItemSpec>& items)
+{
+    int n = 0;
+    for (const ItemSpec& it : items) {
+        if (it.kind != ItemSpecKind::Article) ++n;
+        n += static_cast<int>(it.article.pages.size()) + itemsTexts(it.items);
+    }
+    return n;
+}
+
+}  // namespace
+
+bool loadIssue(const std::string& manifestPath, IssueSpec& issue, Faults& faults)
+{
+    const std::size_t before = faults.size();
+    parseManifest(manifestPath, issue, faults);
+    if (faults.size() > before && issue.intros.empty() && issue.sections.empty() && issue.mainMenu.line == 0 &&
+        issue.closings.empty()) {
+        return false;  // nothing readable; do not pile up missing entries
+    }
+    const std::string& m = issue.manifest;
+
+    const char* const introRole[] = {"the first intro screen", "the second intro screen"};
+    if (issue.intros.size() != 2)
+        faults.push_back({m, 0, 0, "the manifest names " + std::to_string(issue.intros.size()) +
+                                       " intro screens; an issue has 2"});
+    for (std::size_t i = 0; i < issue.intros.size(); ++i) loadText(issue.intros[i], introRole[i], Rules::Screen, faults);
+    requireText(issue.mainMenu, "main-menu", "the main-menu picture", Rules::Screen, m, faults);
+    requireText(issue.menuHelp, "menu-help", "the main menu's help text", Rules::HelpText, m, faults);
+    requireText(issue.articleHelp, "article-help", "the help text of menus and articles", Rules::HelpText, m, faults);
+    if (issue.closings.size() != 3)
+        faults.push_back({m, 0, 0, "the manifest names " + std::to_string(issue.closings.size()) +
+                                       " closing screens; an issue has 3"});
+    for (std::size_t i = 0; i < issue.closings.size(); ++i)
+        loadText(issue.closings[i], "closing screen " + std::to_string(i + 1), Rules::Screen, faults);
+
+    if (issue.sections.empty()) faults.push_back({m, 0, 0, "the manifest names no section"});
+    std::map<char, int> seen;
+    for (SectionSpec& s : issue.sections) {
+        const std::string name = sectionName(s);
+        checkKey(s.key, name, MainMenuKeys, s.line, m, seen, faults);
+        if (s.isArticle) {
+            loadArticle(s.article, m, name, false, faults);
+        } else {
+            loadText(s.menuPicture, "the menu picture of " + name, Rules::Screen, faults);
+            if (s.items.empty()) faults.push_back({m, s.line, 0, "the " + name + " has no items"});
+            loadItems(s.items, name, m, faults);
+        }
+    }
+    std::stable_sort(issue.sections.begin(), issue.sections.end(),
+                     [](const SectionSpec& a, const SectionSpec& b) { return keyLess(a.key, b.key); });
+    return faults.size() == before;
+}
+
+std::size_t issueBytes(const IssueSpec& issue)
+{
+    std::size_t n = issue.mainMenu.text.size() + issue.menuHelp.text.size() + issue.articleHelp.text.size();
+    for (const TextSpec& t : issue.intros) n += t.text.size();
+    for (const TextSpec& t : issue.closings) n += t.text.size();
+    for (const SectionSpec& s : issue.sections)
+        n += s.menuPicture.text.size() + articleBytes(s.article) + itemsBytes(s.items);
+    return n;
+}
+
+int issueTextCount(const IssueSpec& issue)
+{
+    int n = static_cast<int>(issue.intros.size() + issue.closings.size()) + 3;
+    for (const SectionSpec& s : issue.sections) {
+        if (!s.isArticle) ++n;
+        n += static_cast<int>(s.article.pages.size()) + itemsTexts(s.items);
+    }
+    return n;
+}

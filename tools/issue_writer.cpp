@@ -1,0 +1,267 @@
+#include "tools/issue_writer.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t LiteralWidth = 96;  // characters of escaped text in one source line
+
+std::string lower(const std::string& key) { return std::string(1, static_cast<char>(std::tolower(key[0]))); }
+
+std::string twoDigits(int n)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+std::string withCommas(std::size_t n)
+{
+    std::string s = std::to_string(n);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<std::size_t>(i), ",");
+    return s;
+}
+
+std::string sectionUnit(const SectionSpec& s) { return "issue_section_" + lower(s.key) + ".cpp"; }
+std::string submenuUnit(const SectionSpec& s, const ItemSpec& it)
+{
+    return "issue_submenu_" + lower(s.key) + lower(it.key) + ".cpp";
+}
+std::string sectionSymbol(const SectionSpec& s) { return "issueSection" + s.key + (s.isArticle ? "Article" : "Menu"); }
+std::string submenuSymbol(const SectionSpec& s, const ItemSpec& it) { return "issueSubmenu" + s.key + it.key; }
+
+const char* const Banner =
+    "// Built by brisquell-content from the issue's manifest and texts.\n"
+    "// Do not edit: change the texts under content/ and build again.\n";
+
+// One text as a named array, with its source file and size in a comment and
+// a check of its size.
+std::string textDefinition(const std::string& declPrefix, const std::string& name, const TextSpec& t)
+{
+    std::string out = "// " + t.file + ", " + withCommas(t.text.size()) + " bytes\n";
+    out += declPrefix + "const char " + name + "[] =\n" + cppLiteral(t.text, "    ") + ";\n";
+    out += "static_assert(sizeof " + name + " == " + std::to_string(t.text.size() + 1) + ");\n";
+    return out;
+}
+
+// An article's page table with its count beside it (the pages declared
+// ahead, defined after), the article, and then its pages.
+std::string articleTable(const std::string& prefix, const ArticleSpec& a)
+{
+    const int n = static_cast<int>(a.pages.size());
+    std::string out;
+    for (int i = 0; i < n; ++i) out += "extern const char " + prefix + "Page" + twoDigits(i + 1) + "[];\n";
+    out += "const ScreenText " + prefix + "Pages[] = {";
+    for (int i = 0; i < n; ++i) out += (i % 6 == 0 ? "\n    " : " ") + prefix + "Page" + twoDigits(i + 1) + ",";
+    out += "\n};\n";
+    out += "constexpr std::int16_t " + prefix + "PageCount = " + std::to_string(n) + ";\n";
+    return out;
+}
+
+std::string articleObject(const std::string& decl, const std::string& prefix, bool savable)
+{
+    return decl + " = {" + prefix + "Pages, " + prefix + "PageCount, " + (savable ? "true" : "false") + "};\n\n";
+}
+
+std::string articlePages(const std::string& prefix, const ArticleSpec& a)
+{
+    std::string out;
+    for (std::size_t i = 0; i < a.pages.size(); ++i)
+        out += textDefinition("", prefix + "Page" + twoDigits(static_cast<int>(i) + 1), a.pages[i]) + "\n";
+    return out;
+}
+
+std::string itemKind(const ItemSpec& it)
+{
+    switch (it.kind) {
+    case ItemSpecKind::Screen: return "ScreenItem";
+    case ItemSpecKind::Article: return "ArticleItem";
+    case ItemSpecKind::Submenu: return "SubmenuItem";
+    }
+    return {};
+}
+
+std::string charLiteral(const std::string& key) { return "'" + key + "'"; }
+
+// The items of a menu: their texts in key order, then the item table and
+// the menu itself under menuDecl.
+std::string menuDefinition(const SectionSpec& s, const TextSpec& picture, const std::vector<ItemSpec>& items,
+                           const std::string& menuDecl, const std::string& title)
+{
+    std::string out = "namespace {\n\n";
+    out += textDefinition("", "menuScreen", picture) + "\n";
+    for (const ItemSpec& it : items) {
+        const std::string p = "item" + it.key;
+        const std::string head = "// " + it.key + (it.title.empty() ? "" : " \"" + it.title + "\"") + "\n";
+        if (it.kind == ItemSpecKind::Article) {
+            out += head;
+            out += articleTable(p, it.article) + articleObject("const Article " + p + "Article", p, true) +
+                   articlePages(p, it.article);
+        } else if (it.kind == ItemSpecKind::Screen) {
+            out += head + textDefinition("", p + "Screen", it.screen) + "\n";
+        }
+    }
+    out += "const MenuItem items[] = {\n";
+    for (const ItemSpec& it : items) {
+        const std::string p = "item" + it.key;
+        out += "    {" + charLiteral(it.key) + ", " + itemKind(it) + ", ";
+        out += it.kind == ItemSpecKind::Article ? "&" + p + "Article, " : "nullptr, ";
+        out += it.kind == ItemSpecKind::Screen ? p + "Screen, " : "nullptr, ";
+        out += it.kind == ItemSpecKind::Submenu ? "&" + submenuSymbol(s, it) : "nullptr";
+        out += "},\n";
+    }
+    out += "};\n\n}  // namespace\n\n";
+    out += "// " + title + "\n";
+    out += "constinit " + menuDecl + " = {menuScreen, items, " + std::to_string(items.size()) + "};\n";
+    return out;
+}
+
+std::string unitsHeader(const IssueSpec& issue)
+{
+    std::string out = Banner;
+    out += "// What the units of the issue give each other.\n#pragma once\n#include \"content/issue.h\"\n\n";
+    for (const SectionSpec& s : issue.sections) {
+        out += std::string("extern const ") + (s.isArticle ? "Article " : "Menu ") + sectionSymbol(s) + ";\n";
+        for (const ItemSpec& it : s.items) {
+            if (it.kind == ItemSpecKind::Submenu) out += "extern const Menu " + submenuSymbol(s, it) + ";\n";
+        }
+    }
+    for (std::size_t i = 0; i < issue.closings.size(); ++i)
+        out += "extern const char issueClosing" + std::to_string(i + 1) + "[];\n";
+    return out;
+}
+
+std::string unitHead(const std::string& what)
+{
+    return std::string(Banner) + "// " + what + "\n#include <cstdint>\n\n#include \"issue_units.h\"\n\n";
+}
+
+std::string sectionSource(const SectionSpec& s)
+{
+    const std::string title = "Section " + s.key + ", \"" + s.title + "\"";
+    std::string out = unitHead(title + ".");
+    if (s.isArticle) {
+        out += "namespace {\n\n" + articleTable("article", s.article) + "\n}  // namespace\n\n";
+        out += articleObject("constinit const Article " + sectionSymbol(s), "article", false);
+        out += "namespace {\n\n" + articlePages("article", s.article) + "}  // namespace\n";
+        return out;
+    }
+    out += menuDefinition(s, s.menuPicture, s.items, "const Menu " + sectionSymbol(s), title);
+    return out;
+}
+
+std::string submenuSource(const SectionSpec& s, const ItemSpec& sub)
+{
+    const std::string title = "Submenu " + sub.key + (sub.title.empty() ? "" : " \"" + sub.title + "\"") +
+                              " of section " + s.key + ", \"" + s.title + "\"";
+    std::string out = unitHead(title + ".");
+    out += menuDefinition(s, sub.screen, sub.items, "const Menu " + submenuSymbol(s, sub), title);
+    return out;
+}
+
+std::string frontSource(const IssueSpec& issue)
+{
+    std::string out = unitHead("The issue: intro screens, main-menu picture, help texts, sections.");
+    out += "namespace {\n\n";
+    for (std::size_t i = 0; i < issue.intros.size(); ++i)
+        out += textDefinition("", "intro" + std::to_string(i + 1), issue.intros[i]) + "\n";
+    out += textDefinition("", "mainMenuScreen", issue.mainMenu) + "\n";
+    out += textDefinition("", "menuHelpText", issue.menuHelp) + "\n";
+    out += textDefinition("", "articleHelpText", issue.articleHelp) + "\n";
+    out += "const Section sections[] = {\n";
+    for (const SectionSpec& s : issue.sections) {
+        out += "    {" + charLiteral(s.key) + ",\n" + cppLiteral(s.title, "        ") + ",\n        ";
+        if (s.isArticle)
+            out += "ArticleSection, nullptr, &" + sectionSymbol(s) + "},\n";
+        else
+            out += "MenuSection, &" + sectionSymbol(s) + ", nullptr},\n";
+    }
+    out += "};\n\n";
+    out += "constinit const Issue issue = {\n    {intro1, intro2},\n    mainMenuScreen,\n    sections,\n    " +
+           std::to_string(issue.sections.size()) +
+           ",\n    menuHelpText,\n    articleHelpText,\n    {issueClosing1, issueClosing2, issueClosing3},\n};\n\n";
+    out += "}  // namespace\n\nconst Issue& theIssue() { return issue; }\n";
+    return out;
+}
+
+std::string closingSource(const IssueSpec& issue)
+{
+    std::string out = unitHead("The closing screens.");
+    for (std::size_t i = 0; i < issue.closings.size(); ++i)
+        out += textDefinition("", "issueClosing" + std::to_string(i + 1), issue.closings[i]) + "\n";
+    return out;
+}
+
+bool writeFile(const fs::path& path, const std::string& content, Faults& faults)
+{
+    std::FILE* f = std::fopen(path.string().c_str(), "wb");
+    bool ok = f && std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) faults.push_back({path.string(), 0, 0, "cannot write this generated file"});
+    return ok;
+}
+
+}  // namespace
+
+std::string cppLiteral(const std::string& bytes, const std::string& indent)
+{
+    std::string out;
+    std::string line;
+    auto flush = [&] {
+        out += indent + "\"" + line + "\"\n";
+        line.clear();
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\n') {
+            line += "\\n";
+            if (i + 1 < bytes.size()) flush();
+            continue;
+        }
+        if (b == '"' || b == '\\') {
+            line += '\\';
+            line += static_cast<char>(b);
+        } else if (b >= 0x20 && b <= 0x7E) {
+            line += static_cast<char>(b);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", b);
+            line += buf;
+        }
+        if (line.size() >= LiteralWidth && b != 0x1B && i + 1 < bytes.size() && bytes[i + 1] != '\n') flush();
+    }
+    flush();
+    out.pop_back();  // the caller ends the statement
+    return out;
+}
+
+std::vector<std::string> issueUnitNames(const IssueSpec& issue)
+{
+    std::vector<std::string> names = {"issue_units.h", "issue_front.cpp", "issue_closing.cpp"};
+    for (const SectionSpec& s : issue.sections) {
+        names.push_back(sectionUnit(s));
+        for (const ItemSpec& it : s.items) {
+            if (it.kind == ItemSpecKind::Submenu) names.push_back(submenuUnit(s, it));
+        }
+    }
+    return names;
+}
+
+bool writeIssueUnits(const IssueSpec& issue, const std::string& outDir, Faults& faults)
+{
+    const fs::path dir(outDir);
+    bool ok = writeFile(dir / "issue_units.h", unitsHeader(issue), faults);
+    ok = writeFile(dir / "issue_front.cpp", frontSource(issue), faults) && ok;
+    ok = writeFile(dir / "issue_closing.cpp", closingSource(issue), faults) && ok;
+    for (const SectionSpec& s : issue.sections) {
+        ok = writeFile(dir / sectionUnit(s), sectionSource(s), faults) && ok;
+        for (const ItemSpec& it : s.items) {
+            if (it.kind == ItemSpecKind::Submenu) ok = writeFile(dir / submenuUnit(s, it), submenuSource(s, it), faults) && ok;
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,259 @@
+#include "tools/manifest.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// Splits a line into words and quoted titles; stops at '#'. An unclosed
+// quote is reported through ok.
+std::vector<Token> tokenize(const std::string& line, bool& ok)
+{
+    std::vector<Token> out;
+    ok = true;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            const std::size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) {
+                ok = false;
+                return out;
+            }
+            out.push_back({line.substr(i + 1, close - i - 1), true});
+            i = close + 1;
+        } else {
+            std::size_t j = i;
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+            out.push_back({line.substr(i, j - i), false});
+            i = j;
+        }
+    }
+    return out;
+}
+
+bool readCount(const std::string& s, int& value)
+{
+    if (s.empty() || s.size() > 5) return false;
+    value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+class Parser {
+public:
+    Parser(IssueSpec& issue, Faults& faults)
+        : issue_(issue), faults_(faults), base_(std::filesystem::path(issue.manifest).parent_path())
+    {}
+
+    void line(int number, const std::string& text)
+    {
+        bool ok;
+        const std::vector<Token> t = tokenize(text, ok);
+        number_ = number;
+        if (!ok) return fault("a title's closing double quote is missing");
+        if (t.empty()) return;
+        const std::string& word = t[0].text;
+        if (t[0].quoted) return fault("an entry begins with a word such as section, article or screen");
+        if (word == "intro") return issueText(t, issue_.intros, 2, "intro screens");
+        if (word == "closing") return issueText(t, issue_.closings, 3, "closing screens");
+        if (word == "main-menu") return singleText(t, issue_.mainMenu);
+        if (word == "menu-help") return singleText(t, issue_.menuHelp);
+        if (word == "article-help") return singleText(t, issue_.articleHelp);
+        if (word == "section") return section(t);
+        if (word == "screen" || word == "article" || word == "submenu") return item(t);
+        if (word == "end") return end(t);
+        fault("\"" + word + "\" is not an entry of the manifest (intro, main-menu, menu-help, article-help, "
+                            "closing, section, screen, article, submenu, end)");
+    }
+
+    void finish()
+    {
+        if (openSubmenu_) {
+            number_ = openSubmenuLine_;
+            fault("the submenu opened here is not closed with \"end\"");
+        }
+    }
+
+private:
+    void fault(const std::string& message) { faults_.push_back({issue_.manifest, number_, 0, message}); }
+
+    TextSpec text(const std::string& file)
+    {
+        TextSpec s;
+        s.file = file;
+        s.line = number_;
+        s.path = (base_ / file).string();
+        return s;
+    }
+
+    bool plainWords(const std::vector<Token>& t, std::size_t from)
+    {
+        for (std::size_t i = from; i < t.size(); ++i) {
+            if (t[i].quoted) {
+                fault("a title in quotes is not expected here");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void issueText(const std::vector<Token>& t, std::vector<TextSpec>& list, std::size_t most, const char* what)
+    {
+        if (t.size() != 2 || !plainWords(t, 1)) return fault("\"" + t[0].text + "\" takes one file name");
+        if (list.size() == most) return fault("an issue has " + std::to_string(most) + " " + what + ", this is one more");
+        list.push_back(text(t[1].text));
+    }
+
+    void singleText(const std::vector<Token>& t, TextSpec& slot)
+    {
+        if (t.size() != 2 || !plainWords(t, 1)) return fault("\"" + t[0].text + "\" takes one file name");
+        if (slot.line != 0)
+            return fault("\"" + t[0].text + "\" is given twice (first on line " + std::to_string(slot.line) + ")");
+        slot = text(t[1].text);
+    }
+
+    bool articleTail(const std::vector<Token>& t, std::size_t at, ArticleSpec& a)
+    {
+        if (t.size() != at + 2 || !plainWords(t, at)) {
+            fault("an article takes a directory and a page count, e.g. article B \"Title\" f-fillers/b-lists 34");
+            return false;
+        }
+        a.dir = t[at].text;
+        a.path = (base_ / a.dir).string();
+        a.line = number_;
+        if (!readCount(t[at + 1].text, a.pageCount) || a.pageCount < 1 || a.pageCount > 32767) {
+            fault("the page count \"" + t[at + 1].text + "\" is not a number from 1 to 32767");
+            return false;
+        }
+        return true;
+    }
+
+    void section(const std::vector<Token>& t)
+    {
+        if (openSubmenu_) {
+            const int here = number_;
+            finish();
+            number_ = here;
+            openSubmenu_ = false;
+        }
+        current_ = nullptr;
+        if (t.size() < 4 || t[1].quoted || !t[2].quoted || t[3].quoted)
+            return fault("a section is written: section KEY \"Title\" menu FILE, or section KEY \"Title\" article "
+                         "DIRECTORY PAGES");
+        SectionSpec s;
+        s.key = t[1].text;
+        s.title = t[2].text;
+        s.line = number_;
+        if (t[3].text == "menu") {
+            if (t.size() != 5 || !plainWords(t, 4)) return fault("a menu section takes one menu picture file");
+            s.menuPicture = text(t[4].text);
+        } else if (t[3].text == "article") {
+            s.isArticle = true;
+            if (!articleTail(t, 4, s.article)) return;
+        } else {
+            return fault("a section is either \"menu\" or \"article\", not \"" + t[3].text + "\"");
+        }
+        issue_.sections.push_back(std::move(s));
+        current_ = &issue_.sections.back();
+    }
+
+    void item(const std::vector<Token>& t)
+    {
+        const std::string& word = t[0].text;
+        if (!current_) return fault("the " + word + " entry does not follow a section");
+        if (current_->isArticle)
+            return fault("section " + current_->key + " is one article and has no menu items");
+        if (t.size() < 3 || t[1].quoted) return fault("the " + word + " entry needs a key and a file");
+        ItemSpec it;
+        it.key = t[1].text;
+        it.line = number_;
+        std::size_t at = 2;
+        if (t[2].quoted) {
+            it.title = t[2].text;
+            at = 3;
+        }
+        if (word == "article") {
+            it.kind = ItemSpecKind::Article;
+            if (!articleTail(t, at, it.article)) return;
+        } else {
+            if (t.size() != at + 1 || !plainWords(t, at))
+                return fault("the " + word + " entry takes a key, an optional title in quotes and one file");
+            it.kind = word == "screen" ? ItemSpecKind::Screen : ItemSpecKind::Submenu;
+            it.screen = text(t[at].text);
+        }
+        if (openSubmenu_) {
+            if (it.kind != ItemSpecKind::Screen)
+                return fault("a submenu holds screens only; close it with \"end\" before this " + word);
+            current_->items.back().items.push_back(std::move(it));
+            return;
+        }
+        const bool opens = it.kind == ItemSpecKind::Submenu;
+        current_->items.push_back(std::move(it));
+        if (opens) {
+            openSubmenu_ = true;
+            openSubmenuLine_ = number_;
+        }
+    }
+
+    void end(const std::vector<Token>& t)
+    {
+        if (t.size() != 1) return fault("\"end\" stands alone on its line");
+        if (!openSubmenu_) return fault("\"end\" closes a submenu, but none is open");
+        openSubmenu_ = false;
+    }
+
+    IssueSpec& issue_;
+    Faults& faults_;
+    std::filesystem::path base_;
+    SectionSpec* current_ = nullptr;  // the last section read; renewed at each push
+    bool openSubmenu_ = false;
+    int openSubmenuLine_ = 0;
+    int number_ = 0;
+};
+
+}  // namespace
+
+bool parseManifest(const std::string& manifestPath, IssueSpec& issue, Faults& faults)
+{
+    issue = IssueSpec{};
+    issue.manifest = manifestPath;
+    std::FILE* f = std::fopen(manifestPath.c_str(), "rb");
+    if (!f) {
+        faults.push_back({manifestPath, 0, 0, "the manifest cannot be read"});
+        return false;
+    }
+    const std::size_t before = faults.size();
+    Parser p(issue, faults);
+    std::string line;
+    int number = 0;
+    int c;
+    bool more = true;
+    while (more) {
+        c = std::fgetc(f);
+        if (c == EOF || c == '\n') {
+            ++number;
+            if (c == EOF && line.empty()) break;
+            p.line(number, line);
+            line.clear();
+            more = c != EOF;
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    std::fclose(f);
+    p.finish();
+    return faults.size() == before;
+}

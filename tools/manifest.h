@@ -1,0 +1,77 @@
+// The manifest of an issue: which file holds which screen, how the sections,
+// menus and items are keyed, and how many pages each article has.
+//
+// One entry a line, words separated by blanks, titles in double quotes,
+// '#' starts a comment. Paths are relative to the manifest's directory.
+//
+//   intro        issue/intro-1.ans           (two of them, in order)
+//   main-menu    issue/main-menu.ans
+//   menu-help    issue/help-menu.txt         (help text of the main menu)
+//   article-help issue/help-article.txt      (help text of menus and pages)
+//   closing      issue/closing-1.ans         (three of them, in order)
+//   section A "Announcements" article a-announcements 5
+//   section F "Fillers" menu f-fillers/menu.ans
+//     submenu A "The Brisquell Kitchen" f-fillers/a-cooking/menu.ans
+//       screen A "Midnight Modem Chili" f-fillers/a-cooking/a.ans
+//     end
+//     article B "Lists from the Net" f-fillers/b-lists 34
+//
+// An article names a directory holding page-1, page-2, ... (any number of
+// leading zeros, extension .txt or .ans) and its page count. Items follow
+// their section; a submenu's screens follow it up to "end".
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tools/fault.h"
+
+struct TextSpec {
+    std::string file;  // as written in the manifest
+    int line = 0;      // manifest line; 0 when the entry is missing
+    std::string path;  // where the file is: the manifest's directory joined with file
+    std::string text;  // the text once loaded
+};
+
+struct ArticleSpec {
+    std::string dir;
+    std::string path;
+    int pageCount = 0;  // as the manifest gives it
+    int line = 0;
+    std::vector<TextSpec> pages;  // the page files found, in page order, once loaded
+};
+
+enum class ItemSpecKind { Screen, Article, Submenu };
+
+struct ItemSpec {
+    std::string key;  // as written; checked to be one allowed letter
+    std::string title;
+    ItemSpecKind kind = ItemSpecKind::Screen;
+    int line = 0;
+    TextSpec screen;               // Screen: its text; Submenu: its menu picture
+    ArticleSpec article;           // Article
+    std::vector<ItemSpec> items;   // Submenu: its screens
+};
+
+struct SectionSpec {
+    std::string key;
+    std::string title;
+    bool isArticle = false;
+    int line = 0;
+    TextSpec menuPicture;          // menu section
+    std::vector<ItemSpec> items;   // menu section
+    ArticleSpec article;           // article section
+};
+
+struct IssueSpec {
+    std::string manifest;  // path of the manifest as given
+    std::vector<TextSpec> intros;
+    TextSpec mainMenu;
+    TextSpec menuHelp;
+    TextSpec articleHelp;
+    std::vector<TextSpec> closings;
+    std::vector<SectionSpec> sections;
+};
+
+// Reads the manifest; every line it cannot understand is a fault. The
+// entries it could read are in issue either way.
+bool parseManifest(const std::string& manifestPath, IssueSpec& issue, Faults& faults);
