@@ -1,0 +1,91 @@
+// The reader in a tmux pane, and what the pane ought to show: key presses as
+// a terminal sends them together with the DOS codes they stand for, the
+// emulated screen the reader holds at each key wait, and the comparison of
+// a pane with an emulated screen, cell by cell, colours included.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "console/palette.h"
+#include "console/screen.h"
+#include "content/issue.h"
+#include "support/e2e_tmux.h"
+
+namespace e2e {
+
+// One key press: what tmux is told to send, and the codes the reader gets.
+struct Press {
+    std::vector<std::string> sendKeys;  // arguments of tmux send-keys
+    std::vector<int> codes;             // DOS key codes: one, or 0 and a scan code
+    std::string label;                  // for messages
+};
+
+Press letter(char c);                      // a printable key, sent literally
+Press named(const std::string& tmuxName);  // F1, F2, PPage, NPage, Home, End, Escape, Enter, BSpace
+// Raw bytes as a terminal sends them (hex pairs), standing for these codes.
+Press bytes(const std::vector<std::string>& hex, std::vector<int> codes, const std::string& label);
+std::vector<Press> typed(const std::string& text);  // one letter press per character
+
+// The emulated screen each time the reader, started with args and given
+// these presses, waits for a fresh key press: entry i is the screen while it
+// waits for press i, the last one while it waits after the last press (when
+// it did not end before). Runs the reader in a child process.
+std::vector<Screen> emulatedWaits(const std::vector<std::string>& args, const std::vector<Press>& presses);
+
+// Differences between the pane and the emulated screen, one line each (at
+// most maxLines); empty when the pane shows the screen: every cell's glyph,
+// the background of every cell, the foreground and blink of every cell that
+// is not blank, and the cursor. Cells that tmux does not report (cleared
+// cells at the end of a row) must be blanks; their colour cannot be read.
+std::string paneVersusScreen(const PaneGrid& pane, const Screen& s, ColourDepth depth, int maxLines = 12);
+
+// The terminal colour a DOS colour shows as: an index for basic colour, the
+// VGA value for 24-bit colour.
+int expectedColour(int dos, bool background, ColourDepth depth);
+
+// The file that saving this article gives: the 73 header bytes, then each
+// page with its leading clear-screen sequence dropped and every LF as CR CR LF.
+std::string expectedSavedFile(const Article& a);
+
+const Section& sectionOf(char key);
+const MenuItem& itemOf(const Menu& m, char key);
+
+// The reader running in a pane of its own tmux server, started from a small
+// shell script that records the terminal settings (stty -g) before and
+// after, echoes a marker line before the reader starts and the reader's
+// exit status after it ends, and then stays.
+class ReaderPane {
+public:
+    static constexpr char Marker[] = "e2e: the shell before the reader";
+
+    // stdinFrom: a file for the reader's standard input, empty for the terminal.
+    explicit ReaderPane(std::vector<std::string> args, std::vector<std::string> env = {},
+                        const std::string& stdinFrom = "", int cols = 80, int rows = 25);
+
+    TmuxPane pane;
+    const std::vector<std::string> args;
+
+    const std::string& error() const { return error_; }
+
+    // Waits for the pane to show s (and settle); returns what it showed.
+    PaneGrid waitFor(const Screen& s, ColourDepth depth = ColourDepth::Basic, int deadlineMs = 8000) const;
+    // Sends the press and waits for the pane to show s.
+    PaneGrid press(const Press& p, const Screen& s, ColourDepth depth = ColourDepth::Basic) const;
+    // Sends the press and waits for the pane to settle, whatever it shows.
+    PaneGrid pressAndSettle(const Press& p) const;
+
+    int readerPid() const;          // 0 when not known (yet)
+    bool waitForEnd(int deadlineMs = 8000) const;  // the script has gone past the reader
+    std::string sttyBefore() const;
+    std::string sttyAfter() const;
+
+private:
+    std::string error_;
+};
+
+// What the pane must show once the reader has ended and the script has
+// printed its status: the marker, the status line and nothing else, on the
+// main screen with the cursor shown and auto-wrap on. Empty when it does.
+std::string shellScreenProblems(const PaneGrid& g, int status);
+
+}  // namespace e2e
