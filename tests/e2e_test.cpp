@@ -48,11 +48,95 @@ void expectShellBack(const ReaderPane& r, int status)
     EXPECT_EQ(r.sttyAfter(), r.sttyBefore()) << "the terminal settings differ after the reader";
 }
 
+// Letters alternate between upper and lower case: both must act the same.
+char either(char key, std::size_t i) { return i % 2 ? static_cast<char>(key - 'A' + 'a') : key; }
+
+const std::vector<Press> PastTheIntro = {letter('x'), named("Space")};
+
+std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 TEST(EndToEnd, IntroScreensMainMenuAndInstantQuit)
 {
     ReaderPane r({});
     ASSERT_EQ(r.error(), "");
-    const std::vector<Press> presses = {letter('x'), named("Space"), letter('I')};
+    walk(r, PastTheIntro + std::vector<Press>{letter('I')});
+    expectShellBack(r, 0);
+}
+
+TEST(EndToEnd, EverySectionThenQuitThroughTheClosingScreens)
+{
+    std::vector<Press> presses = PastTheIntro;
+    for (int i = 0; i < issue().sectionCount; ++i) {
+        const Section& s = issue().sections[i];
+        presses.push_back(letter(either(s.key, static_cast<std::size_t>(i))));
+        if (s.kind == MenuSection) {
+            presses.push_back(i % 2 ? named("Escape") : letter('r'));
+        } else {
+            for (int p = 0; p < s.article->pageCount; ++p)
+                presses.push_back(letter(either('D', static_cast<std::size_t>(p))));  // the last one leaves
+        }
+    }
+    presses = presses + std::vector<Press>{letter('q'), named("Enter"), letter('z'), named("Space")};
+    ReaderPane r({});
+    ASSERT_EQ(r.error(), "");
+    walk(r, presses);
+    expectShellBack(r, 0);
+}
+
+TEST(EndToEnd, AdvertisementsAndTheFillersSubmenuDismissedByAnyKey)
+{
+    std::vector<Press> presses = PastTheIntro + std::vector<Press>{letter('B')};
+    // Every key dismisses a single screen, those that mean something elsewhere too.
+    const std::vector<Press> dismiss = {named("Space"), named("Escape"), letter('Q'), letter('I'),
+                                        named("F1"),    letter('r'),     named("NPage"), named("Enter")};
+    const Menu& ads = *sectionOf('B').menu;
+    for (int i = 0; i < ads.itemCount; ++i) {
+        presses.push_back(letter(either(ads.items[i].key, static_cast<std::size_t>(i))));
+        presses.push_back(dismiss[static_cast<std::size_t>(i) % dismiss.size()]);
+    }
+    presses.push_back(letter('L'));  // not an item: nothing changes
+    presses.push_back(named("Escape"));
+    presses = presses + std::vector<Press>{letter('F'), letter('A')};
+    const Menu& cooking = *itemOf(*sectionOf('F').menu, 'A').submenu;
+    for (int i = 0; i < cooking.itemCount; ++i) {
+        presses.push_back(letter(either(cooking.items[i].key, static_cast<std::size_t>(i + 1))));
+        presses.push_back(dismiss[static_cast<std::size_t>(i + 3) % dismiss.size()]);
+    }
+    presses = presses + std::vector<Press>{letter('R'), named("Escape"), letter('i')};
+    ReaderPane r({});
+    ASSERT_EQ(r.error(), "");
+    walk(r, presses);
+    expectShellBack(r, 0);
+}
+
+TEST(EndToEnd, PagingWithLettersAndWithTheTerminalsPagingKeys)
+{
+    const Article& a = *itemOf(*sectionOf('F').menu, 'B').article;
+    ASSERT_GE(a.pageCount, 4);
+    std::vector<Press> presses = PastTheIntro + std::vector<Press>{letter('F'), letter('B')};
+    presses = presses + std::vector<Press>{
+                            letter('D'), letter('d'), letter('U'), letter('L'), letter('b'),
+                            letter('u'),        // on the first page: shown again
+                            named("NPage"), named("NPage"), named("PPage"), named("End"),
+                            named("End"),       // on the last page: shown again
+                            named("Home"),
+                            // the same keys as other terminals send them
+                            bytes({"1b", "4f", "46"}, {0, 0x4F}, "End as ESC O F"),
+                            bytes({"1b", "5b", "48"}, {0, 0x47}, "Home as ESC [ H"),
+                            bytes({"1b", "5b", "34", "7e"}, {0, 0x4F}, "End as ESC [ 4 ~"),
+                            bytes({"1b", "5b", "31", "7e"}, {0, 0x47}, "Home as ESC [ 1 ~"),
+                            bytes({"1b", "5b", "37", "7e"}, {0, 0x47}, "Home as ESC [ 7 ~"),
+                            // keys the pager does not know: nothing changes
+                            named("Up"), named("Down"), named("Enter"), named("Space"), named("F3"), letter('z'),
+                            letter('L'), letter('D'),  // past the last page: back to the Fillers menu
+                            letter('B'), named("Escape"),  // and out with Esc
+                            letter('I')};
+    ReaderPane r({});
+    ASSERT_EQ(r.error(), "");
     walk(r, presses);
     expectShellBack(r, 0);
 }
