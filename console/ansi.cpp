@@ -100,14 +100,21 @@ void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t l
                 st.mode = Mode::Escape;
             else if (b >= 0x20 && b <= 0x2F)
                 st.mode = Mode::Skip;  // intermediate: a foreign sequence follows
-            else
+            else if (b < 0x20 || b > 0x7E) {
+                st.mode = Mode::Ground;  // no sequence at all: the byte is handled as text
+                --i;
+            } else
                 st.mode = Mode::Ground;  // two-byte sequence, consumed
             break;
         case Mode::Skip:
-            if (b == 0x1B)
+            if (b == 0x1B) {
                 st.mode = Mode::Escape;
-            else if (b < 0x20 || b > 0x2F)
-                st.mode = Mode::Ground;
+            } else if (b < 0x20 || b > 0x7E) {
+                st.mode = Mode::Ground;  // broken off: the byte is handled as text
+                --i;
+            } else if (b > 0x2F) {
+                st.mode = Mode::Ground;  // the final byte
+            }
             break;
         case Mode::Csi:
             if (b >= '0' && b <= '9') {
@@ -123,8 +130,8 @@ void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t l
                     st.params[st.paramCount++] = -1;
                 else
                     st.foreign = true;  // more parameters than any sequence of ours has
-            } else if (b >= 0x3C && b <= 0x3F) {
-                st.foreign = true;  // private marker
+            } else if (b == ':' || (b >= 0x3C && b <= 0x3F)) {
+                st.foreign = true;  // sub-parameters or a private marker
             } else if (b >= 0x20 && b <= 0x2F) {
                 st.foreign = true;  // intermediate byte
             } else if (b >= 0x40 && b <= 0x7E) {

@@ -1,5 +1,7 @@
 #include "reader/article_saving.h"
 
+#include <cstdint>
+
 #include "console/services.h"
 
 SaveFile saveStream;
@@ -16,12 +18,15 @@ static_assert(sizeof SaveHeader - 1 == 70);
 // The name of the file last opened, for the message when its writing fails.
 char savedName[SaveNameMax + 1];
 
+constexpr int DialogLeft = 13, DialogTop = 6, DialogRight = 54, DialogBottom = 14;
+constexpr int DialogCells = (DialogRight - DialogLeft + 1) * (DialogBottom - DialogTop + 1);
+
 void drawDialog()
 {
     setTextWindow(12, 5, 55, 15);
     setTextBackground(4);
     clearWindow();
-    setTextWindow(13, 6, 54, 14);
+    setTextWindow(DialogLeft, DialogTop, DialogRight, DialogBottom);
     setTextColor(0);
     setTextBackground(7);
     clearWindow();
@@ -40,16 +45,32 @@ int askSaveFile()
     writeInWindow("\n\r       ( ESC to abort )");
     writeInWindow("\n\r\n\r       ");
 
+    // Where each character of the name was echoed, so that Backspace blanks
+    // its own cell; and the dialog as it stood before each echo, so that an
+    // ignored key can be taken back whole, even when its echo scrolled the window.
+    int echoCol[SaveNameMax], echoRow[SaveNameMax];
+    std::uint8_t beforeEcho[DialogCells * 2];
     for (;;) {
         int col, row;
         windowCursor(&col, &row);
+        saveRect(DialogLeft, DialogTop, DialogRight, DialogBottom, beforeEcho);
         const int key = readKeyEcho();
         if (key == 27)
             return 1;
         if (key == 8) {
             if (length > 0) {
                 name[--length] = '\0';
-                writeInWindow(" \b");
+                int nowCol, nowRow;
+                windowCursor(&nowCol, &nowRow);
+                if (nowCol == echoCol[length] && nowRow == echoRow[length]) {
+                    writeInWindow(" \b");
+                } else {
+                    // The character stood in the window's last column, so the
+                    // cursor had wrapped and the backspace stopped at the edge.
+                    gotoInWindow(echoCol[length], echoRow[length]);
+                    writeInWindow(" ");
+                    gotoInWindow(echoCol[length], echoRow[length]);
+                }
             }
             continue;
         }
@@ -58,14 +79,16 @@ int askSaveFile()
             break;
         }
         if (key == 13 || length == SaveNameMax) {
-            // Nothing to end yet, or no room left: take the echo back.
-            gotoInWindow(col, row);
-            writeInWindow(" ");
+            // Nothing to end yet, or no room left: the key is ignored.
+            restoreRect(DialogLeft, DialogTop, DialogRight, DialogBottom, beforeEcho);
             gotoInWindow(col, row);
             continue;
         }
-        if (key != 0)
+        if (key != 0) {
+            echoCol[length] = col;
+            echoRow[length] = row;
             name[length++] = static_cast<char>(key);
+        }
     }
 
     if (!saveStream.open(name)) {

@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"CarriageReturnGoesToColumnOne", "\x1b[3;7H\r", 3, 1},
         CursorCase{"ClearHomes", "\x1b[3;7H\x1b[2J", 1, 1},
         CursorCase{"ForeignSequenceIsConsumed", "\x1b[3;7H\x1b[?25l\x1b[K\x1b(B", 3, 7},
-        CursorCase{"BrokenSequenceLeavesTheNextByteAlone", "\x1b[3;7H\x1b[3\nA", 4, 8}),
+        CursorCase{"BrokenSequenceLeavesTheNextByteAlone", "\x1b[3;7H\x1b[3\nA", 4, 8},
+        CursorCase{"EscapeBeforeALineFeedKeepsTheLineFeed", "\x1b[3;7H\x1b\nA", 4, 8},
+        CursorCase{"EscapeBeforeACarriageReturnKeepsIt", "\x1b[3;7H\x1b\rA", 3, 2},
+        CursorCase{"SubParametersAreConsumed", "\x1b[3;7H\x1b[38:5:1m", 3, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ansi, ResetWithEmptySecondParameterIsPlainReset)
@@ -108,6 +111,12 @@ TEST(Ansi, PictureCharactersAreDrawnNotActedUpon)
     const std::string expect = "\x03\x04\x0F\x01\x7F\xDB\x08\x07\x09\x0C";
     EXPECT_EQ(row(s, 1).substr(0, expect.size()), expect);
     EXPECT_EQ(s.col, static_cast<int>(expect.size()));
+}
+
+TEST(Ansi, ForeignSequencesDrawNothing)
+{
+    const Screen s = render("\x1b[38:5:1mX\x1b(0Y\x1b#8Z\x1b[?7hW");
+    EXPECT_EQ(row(s, 1).substr(0, 5), "XYZW ");
 }
 
 TEST(Ansi, OnlyClearScreenErases)

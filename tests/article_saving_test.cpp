@@ -4,6 +4,7 @@
 
 #include <string>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,37 @@ TEST_F(Dialog, NameStopsAtFiftyNineCharacters)
     EXPECT_EQ(at(s, 12, 37, 18), std::string(18, ' '));
 }
 
+TEST_F(Dialog, IgnoredKeysAreTakenBackEvenInTheLastCell)
+{
+    // Line feeds in the name take the cursor down to the window's last row;
+    // letters then reach its bottom-right cell, where an echo scrolls the window.
+    std::string typed = "\n\n\n" + std::string(34, 'a') + std::string(22, '\n');  // 59 characters
+    keys.keys(typed + "xyz").key('\r');
+    ASSERT_EQ(askSaveFile(), 0);
+    const Screen& full = keys.seen[typed.size()];      // waiting for x: the name is full
+    const Screen& after = keys.seen[typed.size() + 3];  // waiting for Enter: x, y, z taken back
+    for (int y = 5; y < 14; ++y)
+        for (int x = 12; x < 54; ++x)
+            ASSERT_EQ(after.cells[y][x], full.cells[y][x]) << "row " << y + 1 << " column " << x + 1;
+    EXPECT_EQ(after.row, full.row);
+    EXPECT_EQ(after.col, full.col);
+    ASSERT_TRUE(saveStream.close());
+}
+
+TEST_F(Dialog, BackspaceBlanksACharacterEchoedInTheLastColumn)
+{
+    // 7 columns of indent and 35 letters fill the name row; the 35th stands in column 42
+    keys.keys(std::string(34, 'a') + "Z\bq\r");
+    ASSERT_EQ(askSaveFile(), 0);
+    ASSERT_TRUE(saveStream.close());
+    const Screen& afterBackspace = keys.seen[36];
+    EXPECT_EQ(at(afterBackspace, 11, 54, 1), " ");
+    EXPECT_EQ(afterBackspace.row + 1, 11);
+    EXPECT_EQ(afterBackspace.col + 1, 54);
+    EXPECT_EQ(at(console().screen, 11, 54, 1), "q");
+    EXPECT_TRUE(fileExists(dir.file(std::string(34, 'a') + "q")));
+}
+
 TEST_F(Dialog, NameThatCannotBeOpenedIsTold)
 {
     keys.keys("missing/x.txt\r").key('k');
@@ -279,6 +311,44 @@ TEST(Saving, FullDiskIsToldAndTheArticleGoesOnAtPageZero)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, dos("\x1b[2J") + shown(a.pages[0]) + Prompt + shown(a.pages[1]) + Prompt + shown(a.pages[0]) +
                          Prompt);
+}
+
+TEST_F(Dialog, PagerTellsAFailedWriteAndGoesOnAtPageZero)
+{
+    const Article& a = *findItem(*section('F').menu, 'B')->article;
+    keys.key('d').key(0).key(0x3C).keys("/dev/full\r").key('k').key(27);
+    pageArticle(a);
+    ASSERT_EQ(keys.seen.size(), 15u);
+    const Screen& message = keys.seen[13];  // the key that answers the message
+    EXPECT_EQ(at(message, 8, 13, 27), "  Sorry, Brisquell Magazine");
+    EXPECT_EQ(at(message, 9, 13, 32), "  could not save this article to");
+    // then page 0 again, with the prompt under it
+    const std::string page0 = a.pages[0];
+    const std::string firstLine = page0.substr(4, page0.find('\n') - 4);
+    EXPECT_EQ(row(keys.seen[14], 1).substr(0, firstLine.size()), firstLine);
+    EXPECT_EQ(row(keys.seen[14], 25).substr(0, 12), "   <D>Pgdown");
+}
+
+TEST_F(Dialog, PagerLeavesTheArticleAfterAFailedOpenAndOneKey)
+{
+    const Article& a = *findItem(*section('W').menu, 'A')->article;
+    keys.key(0).key(0x3C).keys("nowhere/x\r").key('k');
+    pageArticle(a);  // returns: the article is left
+    ASSERT_EQ(keys.seen.size(), 13u);
+    EXPECT_EQ(at(keys.seen[12], 13, 13, 23), "  cannot open nowhere/x");
+    EXPECT_EQ(keys.left(), 0u);
+}
+
+TEST_F(Dialog, ExistingLongerFileIsEmptiedFirst)
+{
+    {
+        std::ofstream f(dir.file("old.txt"), std::ios::binary);
+        f << std::string(100000, '#');
+    }
+    const Article& a = *findItem(*section('V').menu, 'A')->article;
+    keys.key(0).key(0x3C).keys("old.txt\r").key(27);
+    pageArticle(a);
+    EXPECT_EQ(readFile(dir.file("old.txt")), savedArticle(a));
 }
 
 TEST_F(Dialog, WriteFailureMessageNamesTheFile)

@@ -1,6 +1,7 @@
 // The extended-key filter and the help popup over the screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "content/screen_stream.h"
 #include "reader/extended_keys.h"
 #include "reader/main_menu.h"
+#include "reader/pager.h"
+#include "reader/section_menu.h"
 #include "support/run_reader.h"
 #include "support/snapshot_keys.h"
 
@@ -164,6 +167,103 @@ TEST_F(Popup, KeyAlreadyWaitingClosesThePopupAtOnce)
     keys.key(0x3B, true).key('q', true);
     EXPECT_EQ(readExtendedKey(MenuHelp), 0x3B);
     EXPECT_EQ(keys.left(), 0u);
+}
+
+std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+const Section& section(char key) { return *findSection(issue(), key); }
+
+bool sameCells(const Screen& a, const Screen& b)
+{
+    for (int y = 0; y < ScreenRows; ++y)
+        for (int x = 0; x < ScreenCols; ++x)
+            if (!(a.cells[y][x] == b.cells[y][x]))
+                return false;
+    return true;
+}
+
+bool showsTitle(const Screen& s, const char* title) { return row(s, 5).find(title) != std::string::npos; }
+
+// F1 in a section menu, in the submenu and in the pager: the article help,
+// and afterwards the screen exactly as before, the prompt row included.
+TEST_F(Popup, SectionMenusSubmenuAndPagerShowTheArticleHelp)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::string before;  // keys up to the screen that F1 is pressed on
+        std::string after;   // keys that leave again
+    };
+    const Case cases[] = {
+        {"SectionMenu", [] { runSection(section('E')); }, "", "\x1b"},
+        {"Submenu", [] { runSection(section('F')); }, "A", "\x1b\x1b"},
+        {"Pager", [] { pageArticle(*findItem(*section('H').menu, 'A')->article); }, "d", "\x1b"},
+        {"ArticleSection", [] { runSection(section('N')); }, "", "\x1b"},
+    };
+    for (const Case& c : cases) {
+        keys.seen.clear();
+        keys.keys(c.before).key(0).key(0x3B).key('k').keys(c.after);
+        c.run();
+        const std::size_t at = c.before.size();  // waiting for F1's first code
+        ASSERT_EQ(keys.seen.size(), at + 3 + c.after.size()) << c.name;
+        EXPECT_TRUE(showsTitle(keys.seen[at + 2], " Brisquell Help! ")) << c.name;
+        EXPECT_TRUE(sameCells(keys.seen[at + 3], keys.seen[at])) << c.name;
+    }
+}
+
+TEST(PopupInTheReader, MainMenuShowsTheMenuHelp)
+{
+    // The main menu never returns, so the child reports what it saw in its exit status.
+    class Probe : public SnapshotKeys {
+    public:
+        int next() override
+        {
+            sawMenuHelp |= showsTitle(console().screen, " Welcome To Brisquell Magazine ");
+            sawArticleHelp |= showsTitle(console().screen, " Brisquell Help! ");
+            if (left() == 0)
+                std::_Exit(sawMenuHelp && !sawArticleHelp ? 0 : 1);
+            return SnapshotKeys::next();
+        }
+        bool sawMenuHelp = false, sawArticleHelp = false;
+    } keys;
+    keys.keys("xy").key(0).key(0x3B).key('k');
+    char* argv[] = {const_cast<char*>("brisquell"), nullptr};
+    plainMode = 0;
+    const RunResult r = runInChild(keys, [&] { runMainMenu(1, argv); });
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(PopupInTheReader, ExtendedKeyThatClosesThePopupLeavesItsSecondCodeToBeDropped)
+{
+    // PgDn's second code is 0x51, the letter Q: were it not dropped, the menu would quit
+    const RunResult r = runReader({}, "xyE" + ext(0x3B) + ext(0x51) + "\x1bI");
+    EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) +
+                         shown(issue().mainMenuScreen) + shown(section('E').menu->menuScreen) +
+                         shown(issue().mainMenuScreen));
+}
+
+TEST(PopupInTheReader, PlainModeF1DoesNothingInMenus)
+{
+    const std::string mm = shown(issue().mainMenuScreen);
+    const std::string fillers = shown(section('F').menu->menuScreen);
+    const std::string cooking = shown(findItem(*section('F').menu, 'A')->submenu->menuScreen);
+    EXPECT_EQ(runReader({"/0"}, "F" + ext(0x3B) + "A" + ext(0x3B) + "\x1b\x1bI").out,
+              mm + fillers + cooking + fillers + mm);
+}
+
+TEST(ExtendedKeysElsewhere, SecondCodeAtAnIntroScreenIsDropped)
+{
+    // F1 ends the first intro wait; its second code is dropped, so W ends the second
+    const RunResult r = runReader({}, ext(0x3B) + "W\x1bI");
+    EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) +
+                         shown(issue().mainMenuScreen));
+}
+
+TEST(ExtendedKeysElsewhere, SecondCodeAtTheLastClosingScreenIsLeftUnread)
+{
+    const RunResult r = runReader({"/0"}, "Q" + ext(0x3B));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, shown(issue().mainMenuScreen) + shown(issue().closingScreens[2]) + shown("\x1b[0;m") +
+                         shown("\x1b[0;m"));
 }
 
 TEST(PopupInTheReader, MenuRedrawsNothingAfterThePopup)

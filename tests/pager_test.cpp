@@ -134,14 +134,14 @@ TEST(Pager, AskPageResultsAreSixteenBitPageIndexes)
     const Case cases[] = {
         {"\x1b", 3, 10, PagerQuit},  {"b", 7, 10, 0},  {"d", 9, 10, 10},  {"l", 0, 10, 9},
         {"u", 0, 10, 0},             {"U", 5, 10, 4},  {ext(0x3C), 4, 10, PagerSave},
-        {ext(0x51), 32766, 32767, 32767}, {"?" + ext(0x48) + "D", 2, 10, 3},
+        {ext(0x51), 32766, 32767, 32767}, {"L", 0, 32767, 32766}, {ext(0x4F), 5, 32767, 32766}, {"?" + ext(0x48) + "D", 2, 10, 3},
     };
     for (const Case& c : cases) {
         ScriptedKeys keys;
         keys.keys(c.keys);
         // the result comes back as the child's exit status
-        const RunResult r = runInChild(keys, [&] { std::_Exit(askPage(c.page, c.count) & 0xFF); });
-        EXPECT_EQ(r.status, c.result & 0xFF) << c.keys;
+        const RunResult r = runInChild(keys, [&] { std::_Exit(askPage(c.page, c.count) == c.result ? 0 : 1); });
+        EXPECT_EQ(r.status, 0) << c.keys << " from page " << c.page;
     }
 }
 
