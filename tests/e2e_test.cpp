@@ -20,22 +20,32 @@ const Issue& issue() { return theIssue(); }
 
 // Runs the presses against the pane and the emulated console together: after
 // each press the pane must show the screen the reader waits on next.
-void walk(const ReaderPane& r, const std::vector<Press>& presses, ColourDepth depth = ColourDepth::Basic)
+// Returns what the pane showed: at the start, then after each press.
+std::vector<PaneGrid> walk(const ReaderPane& r, const std::vector<Press>& presses,
+                           ColourDepth depth = ColourDepth::Basic)
 {
+    std::vector<PaneGrid> seen;
     const std::vector<Screen> want = emulatedWaits(r.args, presses);
-    ASSERT_GE(want.size(), presses.size()) << "the emulated run ended early";
-    PaneGrid g = r.waitFor(want[0], depth);
-    std::string d = paneVersusScreen(g, want[0], depth);
-    ASSERT_TRUE(d.empty()) << "at the start:\n" << d;
+    EXPECT_GE(want.size(), presses.size()) << "the emulated run ended early";
+    if (want.empty())
+        return seen;
+    seen.push_back(r.waitFor(want[0], depth));
+    std::string d = paneVersusScreen(seen.back(), want[0], depth);
+    EXPECT_TRUE(d.empty()) << "at the start:\n" << d;
+    if (!d.empty())
+        return seen;
     for (std::size_t i = 0; i < presses.size(); ++i) {
         if (i + 1 >= want.size()) {
             r.pane.sendKeys(presses[i].sendKeys);  // the reader ends with this press
-            return;
+            break;
         }
-        g = r.press(presses[i], want[i + 1], depth);
-        d = paneVersusScreen(g, want[i + 1], depth);
-        ASSERT_TRUE(d.empty()) << "after press " << i + 1 << " (" << presses[i].label << "):\n" << d;
+        seen.push_back(r.press(presses[i], want[i + 1], depth));
+        d = paneVersusScreen(seen.back(), want[i + 1], depth);
+        EXPECT_TRUE(d.empty()) << "after press " << i + 1 << " (" << presses[i].label << "):\n" << d;
+        if (!d.empty())
+            break;
     }
+    return seen;
 }
 
 // The reader has ended with this status, and the shell has its terminal back.
@@ -51,6 +61,14 @@ void expectShellBack(const ReaderPane& r, int status)
 // Letters alternate between upper and lower case: both must act the same.
 char either(char key, std::size_t i) { return i % 2 ? static_cast<char>(key - 'A' + 'a') : key; }
 
+ReaderPane::Options normal() { return {}; }
+ReaderPane::Options plain()
+{
+    ReaderPane::Options o;
+    o.args = {"/0"};
+    return o;
+}
+
 const std::vector<Press> PastTheIntro = {letter('x'), named("Space")};
 
 std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press>& b)
@@ -61,9 +79,11 @@ std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press>& b)
 
 TEST(EndToEnd, IntroScreensMainMenuAndInstantQuit)
 {
-    ReaderPane r({});
+    ReaderPane r(normal());
     ASSERT_EQ(r.error(), "");
     walk(r, PastTheIntro + std::vector<Press>{letter('I')});
+    if (HasFailure())
+        return;
     expectShellBack(r, 0);
 }
 
@@ -81,9 +101,11 @@ TEST(EndToEnd, EverySectionThenQuitThroughTheClosingScreens)
         }
     }
     presses = presses + std::vector<Press>{letter('q'), named("Enter"), letter('z'), named("Space")};
-    ReaderPane r({});
+    ReaderPane r(normal());
     ASSERT_EQ(r.error(), "");
     walk(r, presses);
+    if (HasFailure())
+        return;
     expectShellBack(r, 0);
 }
 
@@ -107,9 +129,11 @@ TEST(EndToEnd, AdvertisementsAndTheFillersSubmenuDismissedByAnyKey)
         presses.push_back(dismiss[static_cast<std::size_t>(i + 3) % dismiss.size()]);
     }
     presses = presses + std::vector<Press>{letter('R'), named("Escape"), letter('i')};
-    ReaderPane r({});
+    ReaderPane r(normal());
     ASSERT_EQ(r.error(), "");
     walk(r, presses);
+    if (HasFailure())
+        return;
     expectShellBack(r, 0);
 }
 
@@ -135,10 +159,286 @@ TEST(EndToEnd, PagingWithLettersAndWithTheTerminalsPagingKeys)
                             letter('L'), letter('D'),  // past the last page: back to the Fillers menu
                             letter('B'), named("Escape"),  // and out with Esc
                             letter('I')};
-    ReaderPane r({});
+    ReaderPane r(normal());
     ASSERT_EQ(r.error(), "");
     walk(r, presses);
+    if (HasFailure())
+        return;
     expectShellBack(r, 0);
 }
+
+// The help popup over what was there: the help text in black on cyan at
+// columns 17-65, rows 4-20, and every other cell (row 21 included) as before.
+std::string popupProblems(const PaneGrid& before, const PaneGrid& with, const char* text)
+{
+    std::string problems;
+    int shown = 0;
+    for (int y = 0; y < ScreenRows; ++y)
+        for (int x = 0; x < ScreenCols; ++x) {
+            const PaneCell& c = with.at(y, x);
+            const std::string where = "row " + std::to_string(y + 1) + " col " + std::to_string(x + 1) + ": ";
+            if (y >= 3 && y <= 19 && x >= 16 && x <= 64) {
+                const auto ch = static_cast<std::uint8_t>(text[(y - 3) * 49 + (x - 16)]);
+                const std::string g = glyphUtf8(ch);
+                const bool blank = g == " ";
+                if ((c.glyph.empty() ? std::string(" ") : c.glyph) != g)
+                    problems += where + "shows '" + c.glyph + "', the help text '" + g + "'\n";
+                else if (!c.glyph.empty() && c.bg != expectedColour(3, true, ColourDepth::Basic))
+                    problems += where + "not on cyan\n";
+                else if (!blank && c.fg != expectedColour(0, false, ColourDepth::Basic))
+                    problems += where + "not in black\n";
+                ++shown;
+                continue;
+            }
+            const PaneCell& b = before.at(y, x);
+            if ((c.glyph.empty() ? std::string(" ") : c.glyph) != (b.glyph.empty() ? std::string(" ") : b.glyph) ||
+                (!c.glyph.empty() && !b.glyph.empty() && c.bg != b.bg))
+                problems += where + "changed under the popup's neighbours\n";
+            if (problems.size() > 2000)
+                return problems;
+        }
+    if (shown != 17 * 49)
+        problems += "the popup covers " + std::to_string(shown) + " cells\n";
+    return problems;
+}
+
+TEST(EndToEnd, HelpPopupInEveryContextAndTheScreenBackAfterOneKey)
+{
+    struct Popup {
+        std::size_t press;  // index of the F1 press
+        const char* text;
+    };
+    const char* menuHelp = issue().menuHelpText;
+    const char* articleHelp = issue().articleHelpText;
+    std::vector<Press> presses = PastTheIntro;
+    std::vector<Popup> popups;
+    auto help = [&](const char* text, const Press& close) {
+        popups.push_back({presses.size(), text});
+        presses.push_back(named("F1"));
+        presses.push_back(close);
+    };
+    help(menuHelp, letter('q'));              // main menu; Q only closes the popup
+    presses.push_back(letter('F'));
+    help(articleHelp, named("Escape"));        // a section menu; Esc only closes it
+    presses.push_back(letter('A'));
+    help(articleHelp, named("F1"));            // the submenu; F1 closes it, its second code is dropped
+    presses.push_back(named("Escape"));
+    presses.push_back(letter('B'));
+    presses.push_back(letter('D'));
+    help(articleHelp, letter('D'));            // the pager; D only closes it
+    presses.push_back(named("NPage"));         // the pager goes on from the same page
+    presses.push_back(named("Escape"));
+    presses.push_back(letter('I'));
+
+    ReaderPane r(normal());
+    ASSERT_EQ(r.error(), "");
+    const std::vector<PaneGrid> seen = walk(r, presses);
+    if (HasFailure())
+        return;
+    ASSERT_GE(seen.size(), presses.size());
+    for (const Popup& p : popups) {
+        // seen[i] is the pane before press i, seen[i + 1] after it.
+        const PaneGrid& before = seen[p.press];
+        const PaneGrid& with = seen[p.press + 1];
+        const PaneGrid& after = seen[p.press + 2];
+        EXPECT_EQ(popupProblems(before, with, p.text), "") << "F1 at press " << p.press + 1;
+        // Every cell as before. The cursor is not: the console puts it at the
+        // top-left when the popup's window gives way to the whole screen, and
+        // the walk has checked it against the emulated console already.
+        EXPECT_EQ(paneVersusPane(after, before, false), "") << "after the popup closed (press " << p.press + 2 << ")";
+    }
+    expectShellBack(r, 0);
+}
+
+TEST(EndToEnd, SaveAnArticleUnderATypedNameAndTheCannotSaveMessage)
+{
+    const Article& lists = *itemOf(*sectionOf('F').menu, 'B').article;
+    // The form every savable page has, which the expected file relies on.
+    for (int i = 0; i < lists.pageCount; ++i) {
+        const std::string page = lists.pages[i];
+        ASSERT_EQ(page.rfind("\x1b[2J", 0), 0u) << "page " << i + 1;
+        ASSERT_EQ(page.find('\x1b', 1), std::string::npos) << "page " << i + 1;
+    }
+    std::vector<Press> presses = PastTheIntro + std::vector<Press>{letter('F'), letter('B'), letter('D'), named("F2")};
+    presses = presses + typed("saveX") + std::vector<Press>{named("BSpace")} + typed("d.txt") +
+              std::vector<Press>{named("Enter")};
+    const std::size_t saved = presses.size();  // the pane after this press: page 1 again, the file written
+    presses = presses + std::vector<Press>{named("Escape"), named("Escape"),
+                                           // Tallowick News cannot be saved
+                                           letter('N'), letter('D'), named("F2"), named("Space"),
+                                           named("Escape"),
+                                           // a save left with Esc goes back to the menu and writes nothing
+                                           letter('F'), letter('C'), named("F2")} +
+              typed("never.txt") + std::vector<Press>{named("Escape"), letter('I')};
+    ReaderPane r(normal());
+    ASSERT_EQ(r.error(), "");
+    const std::vector<PaneGrid> seen = walk(r, presses);
+    if (HasFailure())
+        return;
+    ASSERT_GT(seen.size(), saved);
+    const std::string file = readFile(r.pane.file("saved.txt"));
+    const std::string want = expectedSavedFile(lists);
+    EXPECT_EQ(file.size(), want.size());
+    EXPECT_TRUE(file == want) << "the saved file differs from the article's pages";
+    EXPECT_FALSE(fileExists(r.pane.file("never.txt")));
+    EXPECT_FALSE(fileExists(r.pane.file("saveX"))) << "the name was taken before Backspace";
+    expectShellBack(r, 0);
+}
+
+TEST(EndToEnd, PlainModeIgnoresEveryExtendedKeyAndSkipsTheIntroAndTwoClosingScreens)
+{
+    const std::vector<Press> presses = {
+        named("F1"),                                    // main menu: nothing
+        letter('F'), named("F1"),                       // section menu: nothing
+        letter('B'), named("NPage"), named("F1"), named("F2"), named("End"),  // pager: nothing
+        letter('D'), letter('L'), letter('B'),          // the letters still page
+        named("Escape"), letter('Q'),                   // only the last closing screen
+        named("Space")};
+    ReaderPane r(plain());
+    ASSERT_EQ(r.error(), "");
+    const std::vector<PaneGrid> seen = walk(r, presses);
+    if (HasFailure())
+        return;
+    // The main menu is the first thing shown, and the extended keys left the pane alone.
+    const std::vector<Screen> want = emulatedWaits({"/0"}, {});
+    ASSERT_EQ(want.size(), 1u);
+    EXPECT_EQ(paneVersusScreen(seen[0], want[0], ColourDepth::Basic), "");
+    for (std::size_t i : {0u, 2u, 4u, 5u, 6u, 7u})
+        EXPECT_EQ(paneVersusPane(seen[i + 1], seen[i]), "") << presses[i].label << " changed the pane";
+    expectShellBack(r, 0);
+}
+
+TEST(EndToEnd, TwentyFourBitColourShowsTheVgaPalette)
+{
+    ReaderPane::Options o = plain();
+    o.env = {"COLORTERM=truecolor"};
+    ReaderPane r(o);
+    ASSERT_EQ(r.error(), "");
+    walk(r,
+         {letter('F'), named("F1"), named("Escape"), letter('A'), letter('B'), named("Space"), named("Escape"),
+          letter('B'), named("F2"), named("Escape"), letter('W'), letter('a'), named("Escape"), named("Escape"),
+          letter('i')},
+         ColourDepth::TrueColour);
+    if (HasFailure())
+        return;
+    expectShellBack(r, 0);
+}
+
+TEST(EndToEnd, ALargerTerminalShowsTheScreenAtItsTopLeftAndTheRestBlank)
+{
+    ReaderPane::Options o = plain();
+    o.cols = 100;
+    o.rows = 32;
+    ReaderPane r(o);
+    ASSERT_EQ(r.error(), "");
+    walk(r, {letter('V'), letter('A'), named("F1"), letter('x'), named("Escape"), named("Escape"), letter('I')});
+    if (HasFailure())
+        return;
+    expectShellBack(r, 0);
+}
+
+// Ways out of the reader, each from some state of it; afterwards the shell
+// has its screen and its terminal settings back.
+struct WayOut {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<Press> before;  // brings the reader to the state to leave from
+    std::vector<Press> keys;    // then these are sent...
+    int signal;                 // ...or this signal goes to the reader
+    int status;                 // what the shell sees
+    std::string recording;      // standard input from a file with these bytes instead of the terminal
+};
+
+void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
+
+class WaysOut : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(WaysOut, LeaveTheShellItsScreenAndTerminalSettings)
+{
+    const WayOut& w = GetParam();
+    ReaderPane::Options o = normal();
+    o.args = w.args;
+    if (!w.recording.empty())
+        o.stdinFrom = "recording";
+    ReaderPane r(o, w.recording);
+    ASSERT_EQ(r.error(), "");
+    if (w.recording.empty()) {
+        walk(r, w.before);
+        if (HasFailure())
+            return;
+        for (const Press& p : w.keys)
+            r.pane.sendKeys(p.sendKeys);
+        if (w.signal) {
+            ASSERT_GT(r.readerPid(), 0);
+            ASSERT_EQ(::kill(r.readerPid(), w.signal), 0);
+        }
+    }
+    expectShellBack(r, w.status);
+}
+
+const Press CtrlC{{"C-c"}, {}, "Ctrl-C"};
+const Press CtrlBackslash{{"C-\\"}, {}, "Ctrl-\\"};
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, WaysOut,
+    ::testing::Values(
+        WayOut{"InstantQuitFromASectionMenu", {}, PastTheIntro + std::vector<Press>{letter('H')}, {letter('i')}, 0, 0, ""},
+        WayOut{"QuitFromTheSubmenuThroughTheClosingScreens", {"/0"}, {letter('F'), letter('A'), letter('Q')},
+               {letter('x')}, 0, 0, ""},
+        WayOut{"EndOfInputFromARecording", {}, {}, {}, 0, 0, std::string("xyFBD\0\x51")},
+        WayOut{"CtrlCAtTheMainMenu", {}, PastTheIntro, {CtrlC}, 0, 128 + SIGINT, ""},
+        WayOut{"CtrlCInTheHelpPopup", {}, PastTheIntro + std::vector<Press>{letter('E'), named("F1")}, {CtrlC}, 0,
+               128 + SIGINT, ""},
+        WayOut{"CtrlCAtTheFirstIntroScreen", {}, {}, {CtrlC}, 0, 128 + SIGINT, ""},
+        WayOut{"CtrlBackslashInThePager", {"/0"}, {letter('R'), letter('A'), letter('D')}, {CtrlBackslash}, 0,
+               128 + SIGQUIT, ""},
+        WayOut{"SigtermInTheSaveDialog", {"/0"}, {letter('W'), letter('A')}, {named("F2"), letter('n')}, SIGTERM,
+               128 + SIGTERM, ""},
+        WayOut{"SighupAtTheMainMenu", {"/0"}, {}, {}, SIGHUP, 128 + SIGHUP, ""},
+        WayOut{"SigtermAtTheClosingScreen", {}, PastTheIntro + std::vector<Press>{letter('Q')}, {}, SIGTERM,
+               128 + SIGTERM, ""}),
+    [](const ::testing::TestParamInfo<WayOut>& i) { return std::string(i.param.name); });
+
+// The terminal goes away under the reader (its window is closed): the reader
+// must end, whether the hangup signal reaches it or it was told to ignore it.
+class ClosedTerminal : public ::testing::TestWithParam<bool> {};
+
+bool processGone(int pid)
+{
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty())
+        return true;
+    const std::size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+}
+
+TEST_P(ClosedTerminal, EndsTheReader)
+{
+    ReaderPane::Options o = plain();
+    o.ignoreHangup = GetParam();
+    ReaderPane r(o);
+    ASSERT_EQ(r.error(), "");
+    walk(r, {letter('S'), letter('A')});
+    if (HasFailure())
+        return;
+    const int pid = r.readerPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_FALSE(processGone(pid));
+    r.pane.tmux({"kill-pane", "-t", "e2e"});
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+        gone = processGone(pid);
+        if (!gone)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(gone) << "the reader still runs 3 s after its terminal was closed";
+    if (!gone)
+        ::kill(pid, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, ClosedTerminal, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "HangupIgnored" : "HangupSignalled");
+                         });
 
 }  // namespace

@@ -47,7 +47,6 @@ std::string utf8(char32_t u)
 
 bool blankByte(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
 
-std::string glyphOf(std::uint8_t ch) { return blankByte(ch) ? std::string(" ") : utf8(Cp437ToUnicode[ch]); }
 
 std::string colourName(int c)
 {
@@ -201,6 +200,46 @@ std::vector<Screen> emulatedWaits(const std::vector<std::string>& args, const st
     return screens;
 }
 
+std::string glyphUtf8(std::uint8_t ch) { return blankByte(ch) ? std::string(" ") : utf8(Cp437ToUnicode[ch]); }
+
+std::string paneVersusPane(const PaneGrid& a, const PaneGrid& b, bool cursorToo, int maxLines)
+{
+    std::ostringstream out;
+    int lines = 0;
+    auto note = [&](const std::string& m) {
+        if (lines++ < maxLines)
+            out << m << "\n";
+    };
+    if (a.rows != b.rows || a.cols != b.cols || a.cells.size() != b.cells.size())
+        return "the panes differ in size\n";
+    for (int y = 0; y < a.rows; ++y) {
+        if (a.text(y) != b.text(y)) {
+            note("row " + std::to_string(y + 1) + " text:\n  one   |" + a.text(y) + "|\n  other |" + b.text(y) + "|");
+            continue;
+        }
+        for (int x = 0; x < a.cols; ++x) {
+            const PaneCell& p = a.at(y, x);
+            const PaneCell& q = b.at(y, x);
+            if (p.glyph.empty() || q.glyph.empty())
+                continue;  // a colour not reported on one side
+            const std::string where = "row " + std::to_string(y + 1) + " col " + std::to_string(x + 1) + ": ";
+            if (p.bg != q.bg)
+                note(where + "background " + colourName(p.bg) + " / " + colourName(q.bg));
+            if (p.glyph != " " && (p.fg != q.fg || p.blink != q.blink))
+                note(where + "foreground " + colourName(p.fg) + (p.blink ? " blinking" : "") + " / " +
+                     colourName(q.fg) + (q.blink ? " blinking" : ""));
+        }
+    }
+    if (cursorToo && (a.cursorRow != b.cursorRow || a.cursorCol != b.cursorCol))
+        note("cursor at row " + std::to_string(a.cursorRow + 1) + " col " + std::to_string(a.cursorCol + 1) + " / row " +
+             std::to_string(b.cursorRow + 1) + " col " + std::to_string(b.cursorCol + 1));
+    if (a.alternateScreen != b.alternateScreen)
+        note("one is on the alternate screen, the other not");
+    if (lines > maxLines)
+        out << "... and " << (lines - maxLines) << " more\n";
+    return out.str();
+}
+
 int expectedColour(int dos, bool background, ColourDepth depth)
 {
     const int c = background ? (dos & 0x07) : (dos & 0x0F);
@@ -224,7 +263,7 @@ std::string paneVersusScreen(const PaneGrid& pane, const Screen& s, ColourDepth 
     for (int y = 0; y < ScreenRows; ++y) {
         std::string want;
         for (int x = 0; x < ScreenCols; ++x)
-            want += glyphOf(s.cells[y][x].ch);
+            want += glyphUtf8(s.cells[y][x].ch);
         const std::string have = pane.text(y);
         if (have.substr(0, want.size()) != want) {
             note("row " + std::to_string(y + 1) + " text:\n  pane   |" + have + "|\n  screen |" + want + "|");
@@ -263,6 +302,9 @@ std::string paneVersusScreen(const PaneGrid& pane, const Screen& s, ColourDepth 
             if (!p.glyph.empty() && p.glyph != " ")
                 note("row " + std::to_string(y + 1) + " col " + std::to_string(x + 1) +
                      ": outside the screen, shows '" + p.glyph + "'");
+            else if (!p.glyph.empty() && p.bg != DefaultColour)
+                note("row " + std::to_string(y + 1) + " col " + std::to_string(x + 1) +
+                     ": outside the screen, background " + colourName(p.bg));
         }
     if (pane.cursorRow != s.row || pane.cursorCol != s.col)
         note("cursor at row " + std::to_string(pane.cursorRow + 1) + " col " + std::to_string(pane.cursorCol + 1) +
@@ -306,22 +348,27 @@ const MenuItem& itemOf(const Menu& m, char key)
     return *i;
 }
 
-ReaderPane::ReaderPane(std::vector<std::string> readerArgs, std::vector<std::string> env, const std::string& stdinFrom,
-                       int cols, int rows)
-    : pane(cols, rows, std::move(env)), args(std::move(readerArgs))
+ReaderPane::ReaderPane(Options o, const std::string& stdinContent)
+    : pane(o.cols, o.rows, std::move(o.env)), args(std::move(o.args))
 {
     if (!pane.error().empty()) {
         error_ = pane.error();
         return;
     }
-    std::string command = "sh -c 'echo $$ > reader.pid; exec \"$0\" \"$@\"' " + quote(BRISQUELL_BINARY);
+    if (!o.stdinFrom.empty()) {
+        std::ofstream f(pane.file(o.stdinFrom), std::ios::binary);
+        f << stdinContent;
+    }
+    const std::string traps = o.ignoreHangup ? "trap \"\" HUP; " : "";
+    std::string command = "sh -c '" + traps + "echo $$ > reader.pid; exec \"$0\" \"$@\"' " + quote(BRISQUELL_BINARY);
     for (const auto& a : args)
         command += " " + quote(a);
-    if (!stdinFrom.empty())
-        command += " < " + quote(stdinFrom);
+    if (!o.stdinFrom.empty())
+        command += " < " + quote(o.stdinFrom);
     const std::string script = "cd " + quote(pane.dir()) +
                                " || exit 1\n"
                                "trap ':' INT TERM QUIT\n"
+                               "ulimit -c 0\n"
                                "stty -g > stty.before\n"
                                "printf '%s\\n' " +
                                quote(Marker) + "\n" + command +
@@ -365,16 +412,34 @@ std::string ReaderPane::sttyAfter() const { return trimmed(readFile(pane.file("s
 std::string shellScreenProblems(const PaneGrid& g, int status)
 {
     std::string problems;
-    const std::string want =
-        std::string(ReaderPane::Marker) + "\ne2e: reader status " + std::to_string(status) + "\n";
-    std::string text = g.allText();
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    if (text + "\n" != want)
-        problems += "the shell's screen shows:\n" + g.allText() + "want only:\n" + want;
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(g.allText());
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(line);
+        while (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+    }
+    // The marker, perhaps the shell's own word on a signal that ended the
+    // reader ("Terminated", "Quit (core dumped)"), the status line, nothing else.
+    const std::string statusLine = "e2e: reader status " + std::to_string(status);
+    static const char* const shellWords[] = {"Hangup", "Quit", "Terminated", "Interrupt", "Aborted"};
+    bool ok = lines.size() >= 2 && lines.front() == ReaderPane::Marker && lines.back() == statusLine;
+    if (ok && lines.size() == 3) {
+        ok = false;
+        for (const char* w : shellWords)
+            ok = ok || lines[1].rfind(w, 0) == 0;
+    } else if (lines.size() > 3) {
+        ok = false;
+    }
+    if (!ok)
+        problems += "the shell's screen shows:\n" + g.allText() + "want only:\n" + ReaderPane::Marker + "\n" +
+                    statusLine + "\n";
+    const int statusRow = static_cast<int>(lines.size()) - 1;
     // The status line is the shell's own: in the terminal's own colours again.
-    for (int x = 0; x < g.cols; ++x) {
-        const PaneCell& c = g.at(1, x);
+    for (int x = 0; ok && x < g.cols; ++x) {
+        const PaneCell& c = g.at(statusRow, x);
         if (!c.glyph.empty() && (c.fg != DefaultColour || c.bg != DefaultColour || c.blink)) {
             problems += "the status line is drawn in the reader's colours (col " + std::to_string(x + 1) + ")\n";
             break;
@@ -386,9 +451,9 @@ std::string shellScreenProblems(const PaneGrid& g, int status)
         problems += "the cursor is hidden\n";
     if (!g.autoWrap)
         problems += "auto-wrap is off\n";
-    if (g.cursorRow != 2 || g.cursorCol != 0)
+    if (ok && (g.cursorRow != statusRow + 1 || g.cursorCol != 0))
         problems += "the cursor is at row " + std::to_string(g.cursorRow + 1) + " col " +
-                    std::to_string(g.cursorCol + 1) + ", want row 3 col 1 (below the status line)\n";
+                    std::to_string(g.cursorCol + 1) + ", want the start of the row below the status line\n";
     return problems;
 }
 

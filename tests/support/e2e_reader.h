@@ -39,6 +39,14 @@ std::vector<Screen> emulatedWaits(const std::vector<std::string>& args, const st
 // cells at the end of a row) must be blanks; their colour cannot be read.
 std::string paneVersusScreen(const PaneGrid& pane, const Screen& s, ColourDepth depth, int maxLines = 12);
 
+// Differences between what two panes show (glyphs, the background of every
+// cell, foreground and blink of those not blank, and the cursor when
+// cursorToo); empty when a person could not tell them apart.
+std::string paneVersusPane(const PaneGrid& a, const PaneGrid& b, bool cursorToo = true, int maxLines = 12);
+
+// A CP437 byte as the UTF-8 glyph the terminal should show (blanks as a space).
+std::string glyphUtf8(std::uint8_t ch);
+
 // The terminal colour a DOS colour shows as: an index for basic colour, the
 // VGA value for 24-bit colour.
 int expectedColour(int dos, bool background, ColourDepth depth);
@@ -58,9 +66,15 @@ class ReaderPane {
 public:
     static constexpr char Marker[] = "e2e: the shell before the reader";
 
-    // stdinFrom: a file for the reader's standard input, empty for the terminal.
-    explicit ReaderPane(std::vector<std::string> args, std::vector<std::string> env = {},
-                        const std::string& stdinFrom = "", int cols = 80, int rows = 25);
+    struct Options {
+        std::vector<std::string> args;  // the reader's arguments
+        std::vector<std::string> env;   // NAME=value, for the pane
+        std::string stdinFrom;          // a file in the pane's directory for standard input; empty: the terminal
+        int cols = 80, rows = 25;
+        bool ignoreHangup = false;      // the reader is started with SIGHUP ignored
+    };
+    // Writes the file stdinContent (when not empty) as stdinFrom first.
+    explicit ReaderPane(Options o, const std::string& stdinContent = "");
 
     TmuxPane pane;
     const std::vector<std::string> args;
