@@ -164,12 +164,16 @@ std::vector<Press> typed(const std::string& text)
 
 std::vector<Screen> emulatedWaits(const std::vector<std::string>& args, const std::vector<Press>& presses)
 {
+    // The run saves files where it stands: in a directory of its own.
+    TempDir here;
     int fds[2];
     if (::pipe(fds) != 0)
         return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
+        if (::chdir(here.path.c_str()) != 0)
+            ::_exit(126);
         WaitRecorder keys(presses, fds[1]);
         const int out = ::open("/dev/null", O_WRONLY);
         resetConsole(&keys, out, true, nullptr);
