@@ -14,6 +14,15 @@ const char* const TooSmallNotice[3] = {
 
 namespace {
 
+// The picture symbols of CP437 - faces, card suits, notes, arrows, the
+// house - which fonts and terminals may take for emoji and draw two cells
+// wide even where the locale says one. Box lines, blocks, shades, letters
+// and signs are one cell wide wherever the locale is not CJK.
+struct ByteRange {
+    std::uint8_t first, last;
+};
+constexpr ByteRange OddGlyphs[] = {{0x01, 0x1F}, {0x7F, 0x7F}};
+
 // Longest run of unchanged cells worth sending again rather than moving over.
 constexpr int MaxRewrite = 5;
 
@@ -75,8 +84,30 @@ std::uint8_t glyphOf(const Frame& f, std::uint8_t ch)
     return (ch == 0x00 || ch == 0xFF) ? 0x20 : ch;
 }
 
-// A glyph sent as one ASCII byte, which every terminal draws one cell wide.
-bool asciiGlyph(const Frame& f, std::uint8_t glyph) { return !f.caps.utf8 || (glyph >= 0x20 && glyph < 0x7F); }
+bool narrow(const Frame& f, std::uint8_t glyph) { return !mayBeDrawnWide(glyph, f.caps); }
+
+// The bytes sent for a CP437 byte: UTF-8, or its ASCII stand-in.
+int encodeGlyph(const Frame& f, std::uint8_t ch, char* out)
+{
+    if (!f.caps.utf8) {
+        out[0] = Cp437ToAscii[ch];
+        return 1;
+    }
+    const char32_t u = Cp437ToUnicode[ch];
+    if (u < 0x80) {
+        out[0] = static_cast<char>(u);
+        return 1;
+    }
+    if (u < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (u >> 6));
+        out[1] = static_cast<char>(0x80 | (u & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | (u >> 12));
+    out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (u & 0x3F));
+    return 3;
+}
 
 bool looksSame(const Frame& f, int y, int x)
 {
@@ -91,7 +122,7 @@ bool looksSame(const Frame& f, int y, int x)
 }
 
 // Sending the wanted cells from..to-1 of row y again, in the current
-// attributes, when they are ASCII and those attributes draw them right.
+// attributes, when those attributes draw them right and none may be wide.
 bool rewrite(const Frame& f, int y, int from, int to, Seq& s)
 {
     if (to - from > MaxRewrite || f.v.sgr < 0)
@@ -99,13 +130,13 @@ bool rewrite(const Frame& f, int y, int from, int to, Seq& s)
     for (int x = from; x < to; ++x) {
         const Cell& want = f.s.cells[y][x];
         const std::uint8_t g = glyphOf(f, want.ch);
-        if (!asciiGlyph(f, g))
+        if (!narrow(f, g))
             return false;
         if (g == ' ' ? bg(f.v.sgr) != bg(want.attr) : f.v.sgr != want.attr)
             return false;
     }
     for (int x = from; x < to; ++x)
-        s.add(static_cast<char>(glyphOf(f, f.s.cells[y][x].ch)));
+        s.n += encodeGlyph(f, f.s.cells[y][x].ch, s.b + s.n);
     return true;
 }
 
@@ -212,21 +243,8 @@ void setAttr(Frame& f, std::uint8_t attr)
 
 void putGlyph(Frame& f, std::uint8_t ch)
 {
-    if (!f.caps.utf8) {
-        f.out += Cp437ToAscii[ch];
-        return;
-    }
-    const char32_t u = Cp437ToUnicode[ch];
-    if (u < 0x80) {
-        f.out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        f.out += static_cast<char>(0xC0 | (u >> 6));
-        f.out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        f.out += static_cast<char>(0xE0 | (u >> 12));
-        f.out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        f.out += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    char bytes[4];
+    f.out.append(bytes, static_cast<std::size_t>(encodeGlyph(f, ch, bytes)));
 }
 
 // After a cell drawn in column x, with auto-wrap off.
@@ -238,29 +256,39 @@ int columnAfter(const Frame& f, int x) { return std::min(x + 1, f.v.cols - 1); }
 int drawBlanks(Frame& f, int y, int x)
 {
     const int background = bg(f.s.cells[y][x].attr);
-    if (f.v.sgr < 0 || bg(f.v.sgr) != background)
+    if (f.v.sgr < 0)
         setAttr(f, f.s.cells[y][x].attr);
-    int last = x;
-    for (int e = x; e < ScreenCols && glyphOf(f, f.s.cells[y][e].ch) == ' ' &&
-                    bg(f.s.cells[y][e].attr) == background;
-         ++e)
-        if (!looksSame(f, y, e))
-            last = e;
+    else if (bg(f.v.sgr) != background)
+        setAttr(f, static_cast<std::uint8_t>((f.v.sgr & 0x8F) | (background << 4)));
+    int last = x, end = x;
+    for (; end < ScreenCols && glyphOf(f, f.s.cells[y][end].ch) == ' ' && bg(f.s.cells[y][end].attr) == background;
+         ++end)
+        if (!looksSame(f, y, end))
+            last = end;
     const int m = last - x + 1;
     int next = last + 1;
     while (next < ScreenCols && looksSame(f, y, next))
         ++next;
 
+    // Erasing: m characters, or to the end of the line where the blanks
+    // reach the terminal's right edge.
     Seq erase = countSeq(m, 'X');
+    int erased = last;
+    if (end == ScreenCols && f.v.cols == ScreenCols && erase.n > 3) {
+        erase = Seq{};
+        erase.add("\x1b[K");
+        erased = ScreenCols - 1;
+    }
     int eraseCost = erase.n, spacesCost = m;
     if (next < ScreenCols) {
         eraseCost += moveCost(f, y, x, y, next);
         spacesCost += moveCost(f, y, columnAfter(f, last), y, next);
     }
+    const bool erasing = eraseCost < spacesCost;
     const std::uint16_t attr = static_cast<std::uint16_t>(f.v.sgr);
-    for (int i = x; i <= last; ++i)
+    for (int i = x; i <= (erasing ? erased : last); ++i)
         f.v.cells[y][i] = {' ', attr};
-    if (eraseCost < spacesCost) {
+    if (erasing) {
         f.out.append(erase.b, static_cast<std::size_t>(erase.n));
     } else {
         f.out.append(static_cast<std::size_t>(m), ' ');
@@ -287,11 +315,27 @@ void drawRow(Frame& f, int y)
         setAttr(f, want.attr);
         putGlyph(f, want.ch);
         f.v.cells[y][x] = {g, want.attr};
-        // A terminal may draw a glyph outside ASCII two cells wide: where the
-        // cursor went is not known, and the next cell is placed absolutely.
-        f.v.cursorCol = asciiGlyph(f, g) ? columnAfter(f, x) : -1;
+        // After a glyph that may be two cells wide, where the cursor went is
+        // not known: the next cell is placed absolutely.
+        f.v.cursorCol = narrow(f, g) ? columnAfter(f, x) : -1;
         ++x;
     }
+}
+
+void drawAll(Frame& f)
+{
+    for (int y = 0; y < ScreenRows; ++y)
+        drawRow(f, y);
+    moveTo(f, f.s.row, f.s.col);
+}
+
+int changedCells(const Frame& f)
+{
+    int n = 0;
+    for (int y = 0; y < ScreenRows; ++y)
+        for (int x = 0; x < ScreenCols; ++x)
+            n += !looksSame(f, y, x);
+    return n;
 }
 
 // The most frequent attribute of the screen's blanks, blink left out: what
@@ -342,6 +386,18 @@ void showNotice(Frame& f)
 
 }  // namespace
 
+bool mayBeDrawnWide(std::uint8_t ch, const TerminalCaps& caps)
+{
+    if (!caps.utf8)
+        return false;  // ASCII stand-ins
+    if (caps.wideAmbiguous && ch >= 0x80 && ch != 0xFF)
+        return true;
+    for (const ByteRange& r : OddGlyphs)
+        if (ch >= r.first && ch <= r.last)
+            return true;
+    return false;
+}
+
 void forgetView(TerminalView& view)
 {
     view.drawn = false;
@@ -367,11 +423,31 @@ void renderFrame(TerminalView& view, const Screen& s, const TerminalCaps& caps, 
         view.drawn = false;
         return;
     }
-    if (!view.drawn)
+    if (!view.drawn) {
         clearAll(f);
-    view.drawn = true;
-    view.notice = false;
-    for (int y = 0; y < ScreenRows; ++y)
-        drawRow(f, y);
-    moveTo(f, s.row, s.col);
+        view.drawn = true;
+        view.notice = false;
+        drawAll(f);
+        return;
+    }
+    if (changedCells(f) < ScreenRows * ScreenCols / 4) {
+        drawAll(f);
+        return;
+    }
+    // Much has changed: the changes, or a clear and the screen afresh,
+    // whichever is shorter.
+    const TerminalView before = view;
+    const std::size_t start = out.size();
+    drawAll(f);
+    const std::size_t changes = out.size();
+    TerminalView afresh = before;
+    Frame g{afresh, s, caps, out};
+    clearAll(g);
+    drawAll(g);
+    if (out.size() - changes < changes - start) {
+        out.erase(start, changes - start);
+        view = afresh;
+    } else {
+        out.resize(changes);
+    }
 }

@@ -14,7 +14,13 @@
 struct TerminalCaps {
     bool utf8 = true;  // glyphs as UTF-8; otherwise ASCII stand-ins
     ColourDepth depth = ColourDepth::Basic;
+    bool wideAmbiguous = false;  // a CJK locale: every glyph outside ASCII may be two cells wide
 };
+
+// Whether a terminal may draw this CP437 glyph two cells wide: then the
+// cell after it is placed absolutely, so that the rest of the row cannot
+// shift.
+bool mayBeDrawnWide(std::uint8_t ch, const TerminalCaps& caps);
 
 // What the renderer last left on the terminal.
 struct TerminalView {

@@ -195,6 +195,10 @@ TerminalCaps terminalCapsFrom(const char* colorterm, const char* lcAll, const ch
         if (!locale && v && *v)
             locale = v;
     caps.utf8 = locale && containsUtf8(locale);
+    // Chinese, Japanese and Korean locales draw the East Asian ambiguous
+    // characters - nearly all of CP437 beyond ASCII - two cells wide.
+    caps.wideAmbiguous = caps.utf8 && (std::strncmp(locale, "ja", 2) == 0 || std::strncmp(locale, "ko", 2) == 0 ||
+                                       std::strncmp(locale, "zh", 2) == 0);
     return caps;
 }
 

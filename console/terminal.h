@@ -11,7 +11,8 @@
 
 // What the environment says of the terminal: 24-bit colour when COLORTERM
 // is truecolor or 24bit; UTF-8 when the locale (LC_ALL, else LC_CTYPE, else
-// LANG) names it. Any argument may be null.
+// LANG) names it, wide ambiguous glyphs when that locale is Chinese,
+// Japanese or Korean. Any argument may be null.
 TerminalCaps terminalCapsFrom(const char* colorterm, const char* lcAll, const char* lcCtype, const char* lang);
 TerminalCaps terminalCapsFromEnvironment();
 

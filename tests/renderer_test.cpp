@@ -11,6 +11,7 @@
 #include "console/ascii_fallback.h"
 #include "console/cp437.h"
 #include "console/renderer.h"
+#include "console/terminal.h"
 
 namespace {
 
@@ -25,9 +26,20 @@ struct TermCell {
     bool blink = false;
 };
 
+// Which characters a terminal draws two cells wide.
+enum class Widths { Narrow, OddGlyphsWide, AllWide };
+
+bool oddGlyph(char32_t u)
+{
+    for (int b = 1; b < 0x20; ++b)
+        if (Cp437ToUnicode[b] == u)
+            return true;
+    return u == Cp437ToUnicode[0x7F];
+}
+
 struct TermModel {
     int rows, cols;
-    bool wide = false;  // draws every glyph outside ASCII two cells wide
+    Widths wide = Widths::Narrow;
     std::vector<TermCell> cells;
     std::vector<bool> written;  // cells drawn or erased since the last clearMarks
     int r = 0, c = 0;
@@ -35,7 +47,7 @@ struct TermModel {
     bool blink = false;
     std::vector<std::string> errors;
 
-    TermModel(int rows_, int cols_, bool wide_ = false)
+    TermModel(int rows_, int cols_, Widths wide_ = Widths::Narrow)
         : rows(rows_), cols(cols_), wide(wide_), cells(rows_ * cols_), written(rows_ * cols_)
     {
     }
@@ -46,7 +58,8 @@ struct TermModel {
     {
         at(r, c) = TermCell{ch, fg, bg, blink};
         written[r * cols + c] = true;
-        c = std::min(c + (wide && ch >= 0x80 ? 2 : 1), cols - 1);
+        const bool twoCells = wide == Widths::AllWide ? ch >= 0x80 : wide == Widths::OddGlyphsWide && oddGlyph(ch);
+        c = std::min(c + (twoCells ? 2 : 1), cols - 1);
     }
     void erase(int y, int x)
     {
@@ -84,6 +97,11 @@ struct TermModel {
         case 'X':
             for (int i = 0; i < n(0, 1) && c + i < cols; ++i)
                 erase(r, c + i);
+            break;
+        case 'K':
+            if (n(0, 0) != 0) errors.push_back("K");
+            for (int x = c; x < cols; ++x)
+                erase(r, x);
             break;
         case 'J':
             if (n(0, 0) != 2) errors.push_back("J");
@@ -235,13 +253,15 @@ struct Mode {
     const char* name;
     TerminalCaps caps;
     int rows, cols;
+    Widths widths;  // how the terminal draws: the odd glyphs wide, where the renderer allows for it
 };
 const Mode Modes[] = {
-    {"utf8 basic 80x25", {true, ColourDepth::Basic}, 25, 80},
-    {"utf8 truecolour 80x25", {true, ColourDepth::TrueColour}, 25, 80},
-    {"ascii basic 80x25", {false, ColourDepth::Basic}, 25, 80},
-    {"utf8 basic 120x40", {true, ColourDepth::Basic}, 40, 120},
-    {"ascii truecolour 81x26", {false, ColourDepth::TrueColour}, 26, 81},
+    {"utf8 basic 80x25", {true, ColourDepth::Basic, false}, 25, 80, Widths::OddGlyphsWide},
+    {"utf8 truecolour 80x25", {true, ColourDepth::TrueColour, false}, 25, 80, Widths::Narrow},
+    {"ascii basic 80x25", {false, ColourDepth::Basic, false}, 25, 80, Widths::Narrow},
+    {"utf8 basic 120x40", {true, ColourDepth::Basic, false}, 40, 120, Widths::OddGlyphsWide},
+    {"ascii truecolour 81x26", {false, ColourDepth::TrueColour, false}, 26, 81, Widths::Narrow},
+    {"utf8 cjk 80x25", {true, ColourDepth::Basic, true}, 25, 80, Widths::AllWide},
 };
 
 std::string render(TerminalView& v, const Screen& s, const TerminalCaps& caps)
@@ -258,7 +278,7 @@ TEST(Renderer, FullPictureInEveryMode)
         SCOPED_TRACE(m.name);
         TerminalView v;
         resizeView(v, m.rows, m.cols);
-        TermModel t(m.rows, m.cols);
+        TermModel t(m.rows, m.cols, m.widths);
         // a terminal full of someone else's text
         for (auto& c : t.cells) c = TermCell{'#', 31, 44, true};
         t.feed(render(v, s, m.caps));
@@ -276,7 +296,7 @@ TEST(Renderer, ChangingFramesStayInStep)
         SCOPED_TRACE(m.name);
         TerminalView v;
         resizeView(v, m.rows, m.cols);
-        TermModel t(m.rows, m.cols);
+        TermModel t(m.rows, m.cols, m.widths);
         Screen s = picture();
         t.feed(render(v, s, m.caps));
         for (int frame = 0; frame < 300; ++frame) {
@@ -407,23 +427,85 @@ TEST(Renderer, AttributesAreSentOnlyWhenTheyChange)
 
 TEST(Renderer, GlyphsThatMayBeDrawnWideDoNotShiftTheRow)
 {
-    // A terminal drawing every non-ASCII glyph two cells wide: each cell still
-    // lands in its own column, because the one after such a glyph is placed
-    // absolutely.
-    Screen s = feedAnsi(Screen{}, "\x1b[2J\xC9\xCD\xCD\xCD\xBB Box\xB3" "abc\xDB" "d\r\n\xB0\xB1\xB2 x\x01y");
-    TerminalView v;
-    TermModel t(25, 80, true);
-    const TerminalCaps caps;
-    t.feed(render(v, s, caps));
-    ASSERT_TRUE(t.errors.empty());
-    const char32_t row1[] = U"\u2554\u2550\u2550\u2550\u2557 Box\u2502abc\u2588d";
-    for (int x = 0; row1[x]; ++x)
-        EXPECT_EQ(t.at(0, x).ch, row1[x]) << x;
-    const char32_t row2[] = U"\u2591\u2592\u2593 x\u263Ay";
-    for (int x = 0; row2[x]; ++x)
-        EXPECT_EQ(t.at(1, x).ch, row2[x]) << x;
-    EXPECT_EQ(t.r, s.row);
-    EXPECT_EQ(t.c, s.col);
+    // Picture symbols that a terminal takes for emoji, and, in a CJK locale,
+    // every glyph beyond ASCII: drawn two cells wide, each still followed by
+    // the next cell in its own column, because that one is placed absolutely.
+    const Screen s = feedAnsi(Screen{}, "\x1b[2J\x01\x02\x03 Hearts\x03\x04" "abc\x7F" "d\r\n"
+                                        "\xC9\xCD\xCD\xBB Box\xB3" "abc\xDB" "d\x0E\x0Ez\r\n\xB0\xB1\xB2 x\x01y");
+    const char32_t rows[3][20] = {U"\u263A\u263B\u2665 Hearts\u2665\u2666abc\u2302d",
+                                  U"\u2554\u2550\u2550\u2557 Box\u2502abc\u2588d\u266B\u266Bz",
+                                  U"\u2591\u2592\u2593 x\u263Ay"};
+    struct Case {
+        const char* name;
+        Widths widths;
+        bool cjk;
+    };
+    for (const Case& c : {Case{"odd glyphs wide", Widths::OddGlyphsWide, false},
+                          Case{"CJK locale, all wide", Widths::AllWide, true}}) {
+        SCOPED_TRACE(c.name);
+        TerminalView v;
+        TermModel t(25, 80, c.widths);
+        TerminalCaps caps;
+        caps.wideAmbiguous = c.cjk;
+        t.feed(render(v, s, caps));
+        ASSERT_TRUE(t.errors.empty());
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; rows[y][x]; ++x)
+                EXPECT_EQ(t.at(y, x).ch, rows[y][x]) << y << "," << x;
+        EXPECT_EQ(t.r, s.row);
+        EXPECT_EQ(t.c, s.col);
+    }
+}
+
+TEST(Renderer, WhichGlyphsMayBeWide)
+{
+    TerminalCaps utf8, cjk, ascii;
+    cjk.wideAmbiguous = true;
+    ascii.utf8 = false;
+    struct Case {
+        std::uint8_t ch;
+        bool inUtf8, inCjk;
+    };
+    const Case cases[] = {
+        {0x01, true, true},  {0x03, true, true},   {0x1F, true, true},   {0x7F, true, true},
+        {'A', false, false}, {' ', false, false},  {0xC4, false, true},  {0xDB, false, true},
+        {0xB0, false, true}, {0x82, false, true},  {0xFF, false, false},  // a blank
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ch));
+        EXPECT_EQ(mayBeDrawnWide(c.ch, utf8), c.inUtf8);
+        EXPECT_EQ(mayBeDrawnWide(c.ch, cjk), c.inCjk);
+        EXPECT_FALSE(mayBeDrawnWide(c.ch, ascii));  // stand-ins are ASCII
+    }
+}
+
+TEST(Renderer, CapabilitiesFromTheEnvironment)
+{
+    struct Case {
+        const char *colorterm, *lcAll, *lcCtype, *lang;
+        bool utf8, wide;
+        ColourDepth depth;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, false, false, ColourDepth::Basic},  // the POSIX locale
+        {"truecolor", nullptr, nullptr, "en_US.UTF-8", true, false, ColourDepth::TrueColour},
+        {"24bit", nullptr, nullptr, "C.utf8", true, false, ColourDepth::TrueColour},
+        {"yes", nullptr, nullptr, "C.UTF-8", true, false, ColourDepth::Basic},
+        {nullptr, "C", nullptr, "en_US.UTF-8", false, false, ColourDepth::Basic},  // LC_ALL first
+        {nullptr, "", "de_DE.UTF-8", "C", true, false, ColourDepth::Basic},          // then LC_CTYPE
+        {nullptr, nullptr, nullptr, "en_GB.ISO-8859-1", false, false, ColourDepth::Basic},
+        {nullptr, nullptr, nullptr, "ja_JP.UTF-8", true, true, ColourDepth::Basic},
+        {nullptr, nullptr, "zh_CN.utf8", nullptr, true, true, ColourDepth::Basic},
+        {nullptr, nullptr, nullptr, "ko_KR.EUC-KR", false, false, ColourDepth::Basic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.colorterm ? c.colorterm : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
+                                        << (c.lcCtype ? c.lcCtype : "-") << " " << (c.lang ? c.lang : "-"));
+        const TerminalCaps caps = terminalCapsFrom(c.colorterm, c.lcAll, c.lcCtype, c.lang);
+        EXPECT_EQ(caps.utf8, c.utf8);
+        EXPECT_EQ(caps.wideAmbiguous, c.wide);
+        EXPECT_EQ(caps.depth, c.depth);
+    }
 }
 
 TEST(Renderer, TooSmallTerminalShowsTheNoticeThenTheScreen)
