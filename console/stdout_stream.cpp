@@ -1,7 +1,6 @@
 #include "console/stdout_stream.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "console/write_all.h"
 
 void DosStream::write(const std::uint8_t* bytes, std::size_t n)
 {
@@ -14,15 +13,7 @@ void DosStream::write(const std::uint8_t* bytes, std::size_t n)
 
 void DosStream::flush()
 {
-    std::size_t done = 0;
-    while (!failed_ && done < len_) {
-        const ssize_t w = ::write(fd_, buf_ + done, len_ - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            failed_ = true;
-        else
-            done += static_cast<std::size_t>(w);
-    }
+    if (!failed_ && len_ > 0)
+        failed_ = !writeAll(fd_, buf_, len_);
     len_ = 0;
 }

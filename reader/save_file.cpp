@@ -1,8 +1,9 @@
 #include "reader/save_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "console/write_all.h"
 
 bool SaveFile::open(const char* name)
 {
@@ -14,16 +15,8 @@ bool SaveFile::open(const char* name)
 
 void SaveFile::flush()
 {
-    std::size_t done = 0;
-    while (!failed_ && done < len_) {
-        const ssize_t w = ::write(fd_, buf_ + done, len_ - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            failed_ = true;
-        else
-            done += static_cast<std::size_t>(w);
-    }
+    if (!failed_ && len_ > 0)
+        failed_ = !writeAll(fd_, buf_, len_);
     len_ = 0;
 }
 

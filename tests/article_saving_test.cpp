@@ -12,17 +12,12 @@
 #include "content/issue.h"
 #include "reader/article_saving.h"
 #include "reader/pager.h"
+#include "support/issue_views.h"
 #include "support/run_reader.h"
 #include "support/snapshot_keys.h"
 
 namespace {
 
-const Issue& issue() { return theIssue(); }
-const Section& section(char key) { return *findSection(issue(), key); }
-std::string mainMenu() { return shown(issue().mainMenuScreen); }
-std::string menuOf(char key) { return shown(section(key).menu->menuScreen); }
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-const std::string Prompt = dos("\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article");
 const std::string F2 = ext(0x3C);
 const std::string Header = "\r\n       \xCC\xCD\xCD\xCD\xCDThis article is Copyrighted (c) Brisquell Magazine"
                            "\xCD\xCD\xCD\xCD\xB9\r\n\r\n";

@@ -12,12 +12,12 @@
 #include "reader/main_menu.h"
 #include "reader/pager.h"
 #include "reader/section_menu.h"
+#include "support/issue_views.h"
 #include "support/run_reader.h"
 #include "support/snapshot_keys.h"
 
 namespace {
 
-const Issue& issue() { return theIssue(); }
 
 // The help text's 17 rows as the popup lays them out.
 struct Row {
@@ -169,8 +169,6 @@ TEST_F(Popup, KeyAlreadyWaitingClosesThePopupAtOnce)
     EXPECT_EQ(keys.left(), 0u);
 }
 
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-const Section& section(char key) { return *findSection(issue(), key); }
 
 bool sameCells(const Screen& a, const Screen& b)
 {

@@ -7,14 +7,13 @@
 
 #include "content/issue.h"
 #include "reader/main_menu.h"
+#include "support/issue_views.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"
 
 namespace {
 
-const Issue& issue() { return theIssue(); }
 std::string intro() { return shown(issue().introScreens[0]) + shown(issue().introScreens[1]); }
-std::string mainMenu() { return shown(issue().mainMenuScreen); }
 std::string closing(bool plain)
 {
     std::string out;
@@ -22,7 +21,6 @@ std::string closing(bool plain)
         out += shown(issue().closingScreens[0]) + shown(issue().closingScreens[1]);
     return out + shown(issue().closingScreens[2]) + shown("\x1b[0;m");
 }
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 struct ArgCase {
     const char* name;

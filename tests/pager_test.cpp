@@ -5,17 +5,12 @@
 
 #include "content/issue.h"
 #include "reader/pager.h"
+#include "support/issue_views.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"
 
 namespace {
 
-const Issue& issue() { return theIssue(); }
-std::string mainMenu() { return shown(issue().mainMenuScreen); }
-const Section& section(char key) { return *findSection(issue(), key); }
-std::string menuOf(char key) { return shown(section(key).menu->menuScreen); }
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-const std::string Prompt = dos("\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article");
 const std::string Clear = "\x1b[2J";
 
 const Article& fillersLists() { return *findItem(*section('F').menu, 'B')->article; }
