@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "console/ascii_fallback.h"
 #include "console/cp437.h"
@@ -23,49 +24,40 @@ struct ByteRange {
 };
 constexpr ByteRange OddGlyphs[] = {{0x01, 0x1F}, {0x7F, 0x7F}};
 
+struct ByteSet {
+    bool has[256] = {};
+};
+constexpr ByteSet OddGlyphSet = [] {
+    ByteSet set;
+    for (const ByteRange& r : OddGlyphs)
+        for (int b = r.first; b <= r.last; ++b)
+            set.has[b] = true;
+    return set;
+}();
+
 // Longest run of unchanged cells worth sending again rather than moving over.
 constexpr int MaxRewrite = 5;
 
-// A few bytes of cursor movement: one candidate among several.
-struct Seq {
-    char b[40];
-    int n = 0;
-    void add(char c) { b[n++] = c; }
-    void add(const char* s)
-    {
-        while (*s)
-            b[n++] = *s++;
-    }
-    void add(const Seq& o)
-    {
-        std::copy(o.b, o.b + o.n, b + n);
-        n += o.n;
-    }
-    void num(int v)
-    {
-        if (v >= 100)
-            add(static_cast<char>('0' + v / 100));
-        if (v >= 10)
-            add(static_cast<char>('0' + v / 10 % 10));
-        add(static_cast<char>('0' + v % 10));
-    }
-};
+int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
-void keepShorter(Seq& best, const Seq& s)
+// Length of ESC [ n <final>, the count left out when it is 1.
+int countLength(int n) { return 3 + (n != 1 ? digits(n) : 0); }
+
+void appendNumber(std::string& out, int n)
 {
-    if (s.n < best.n)
-        best = s;
+    if (n >= 100)
+        out += static_cast<char>('0' + n / 100);
+    if (n >= 10)
+        out += static_cast<char>('0' + n / 10 % 10);
+    out += static_cast<char>('0' + n % 10);
 }
 
-// ESC [ n <final>, the count left out when it is 1.
-Seq countSeq(int n, char final)
+void appendCount(std::string& out, int n, char final)
 {
-    Seq s;
-    s.add("\x1b[");
+    out += "\x1b[";
     if (n != 1)
-        s.num(n);
-    s.add(final);
-    return s;
+        appendNumber(out, n);
+    out += final;
 }
 
 int bg(int attr) { return (attr >> 4) & 0x07; }
@@ -121,93 +113,110 @@ bool looksSame(const Frame& f, int y, int x)
     return have.attr == want.attr;
 }
 
-// Sending the wanted cells from..to-1 of row y again, in the current
-// attributes, when those attributes draw them right and none may be wide.
-bool rewrite(const Frame& f, int y, int from, int to, Seq& s)
+// The bytes of sending the wanted cells from..to-1 of row y again, in the
+// current attributes, or -1 when those attributes would not draw them right
+// or one of them may be wide.
+int rewriteLength(const Frame& f, int y, int from, int to)
 {
     if (to - from > MaxRewrite || f.v.sgr < 0)
-        return false;
+        return -1;
+    int n = 0;
     for (int x = from; x < to; ++x) {
         const Cell& want = f.s.cells[y][x];
         const std::uint8_t g = glyphOf(f, want.ch);
         if (!narrow(f, g))
-            return false;
+            return -1;
         if (g == ' ' ? bg(f.v.sgr) != bg(want.attr) : f.v.sgr != want.attr)
-            return false;
+            return -1;
+        n += !f.caps.utf8 || Cp437ToUnicode[want.ch] < 0x80 ? 1 : Cp437ToUnicode[want.ch] < 0x800 ? 2 : 3;
     }
-    for (int x = from; x < to; ++x)
-        s.n += encodeGlyph(f, f.s.cells[y][x].ch, s.b + s.n);
-    return true;
+    return n;
 }
 
+// A cursor move is a way to the row, then a way along it. Each candidate
+// is costed in bytes; only the shortest is sent.
+enum class AlongKind : std::uint8_t { None, Column, Right, Left, Rewrite };
+struct Along {
+    int cost = 0;
+    bool carriageReturn = false;  // a CR first, the rest from column 0
+    AlongKind kind = AlongKind::None;
+    int start = 0;  // column the relative part starts from
+};
+
+enum class RowKind : std::uint8_t { Same, Absolute, Up, Down, NextLine, PreviousLine, CrLf };
+struct Plan {
+    int cost = 0;
+    RowKind row = RowKind::Same;
+    int count = 0;
+    Along along;
+};
+
 // From column 0 of row y to column `to`.
-Seq fromLeftEdge(const Frame& f, int y, int to)
+Along fromLeftEdge(const Frame& f, int y, int to)
 {
-    Seq best;
+    Along a;
     if (to == 0)
-        return best;
-    best = countSeq(to, 'C');
-    Seq r;
-    if (rewrite(f, y, 0, to, r))
-        keepShorter(best, r);
-    return best;
+        return a;
+    a.kind = AlongKind::Right;
+    a.cost = countLength(to);
+    const int r = rewriteLength(f, y, 0, to);
+    if (r >= 0 && r < a.cost) {
+        a.kind = AlongKind::Rewrite;
+        a.cost = r;
+    }
+    return a;
 }
 
 // Along row y from column `from` (-1: not known) to column `to`.
-Seq horizontal(const Frame& f, int y, int from, int to)
+Along horizontal(const Frame& f, int y, int from, int to)
 {
-    Seq best;
+    Along best;
     if (from == to)
         return best;
-    best = countSeq(to + 1, 'G');  // absolute column
-    Seq cr;
-    cr.add('\r');
-    cr.add(fromLeftEdge(f, y, to));
-    keepShorter(best, cr);
-    if (from >= 0) {
-        if (to > from) {
-            keepShorter(best, countSeq(to - from, 'C'));
-            Seq r;
-            if (rewrite(f, y, from, to, r))
-                keepShorter(best, r);
-        } else {
-            keepShorter(best, countSeq(from - to, 'D'));
-        }
+    best.kind = AlongKind::Column;  // absolute
+    best.cost = countLength(to + 1);
+    Along cr = fromLeftEdge(f, y, to);
+    cr.carriageReturn = true;
+    cr.cost += 1;
+    if (cr.cost < best.cost)
+        best = cr;
+    if (from < 0)
+        return best;
+    if (to > from) {
+        if (countLength(to - from) < best.cost)
+            best = Along{countLength(to - from), false, AlongKind::Right, from};
+        const int r = rewriteLength(f, y, from, to);
+        if (r >= 0 && r < best.cost)
+            best = Along{r, false, AlongKind::Rewrite, from};
+    } else if (countLength(from - to) < best.cost) {
+        best = Along{countLength(from - to), false, AlongKind::Left, from};
     }
     return best;
 }
 
 // The shortest way from the terminal's cursor to row y, column x.
-Seq planMove(const Frame& f, int y, int x)
+Plan planMove(const Frame& f, int y, int x)
 {
     const int cy = f.v.cursorRow, cx = f.v.cursorCol;
+    Plan best;
     if (cy == y && cx == x)
-        return Seq{};
-    Seq best;
-    best.add("\x1b[");
-    if (y > 0)
-        best.num(y + 1);
-    if (x > 0) {
-        best.add(';');
-        best.num(x + 1);
-    }
-    best.add('H');
+        return best;
+    best.row = RowKind::Absolute;
+    best.cost = 3 + (y > 0 ? digits(y + 1) : 0) + (x > 0 ? 1 + digits(x + 1) : 0);
     if (cy == y) {
-        keepShorter(best, horizontal(f, y, cx, x));
+        const Along a = horizontal(f, y, cx, x);
+        if (a.cost < best.cost)
+            best = Plan{a.cost, RowKind::Same, 0, a};
     } else if (cy >= 0) {
-        const int d = y - cy;
-        Seq vertical = countSeq(d > 0 ? d : -d, d > 0 ? 'B' : 'A');
-        vertical.add(horizontal(f, y, cx, x));
-        keepShorter(best, vertical);
-        Seq line = countSeq(d > 0 ? d : -d, d > 0 ? 'E' : 'F');  // to column 0 of that line
-        line.add(fromLeftEdge(f, y, x));
-        keepShorter(best, line);
-        if (d == 1) {
-            Seq crlf;
-            crlf.add("\r\n");
-            crlf.add(fromLeftEdge(f, y, x));
-            keepShorter(best, crlf);
-        }
+        const int d = y - cy, n = d > 0 ? d : -d;
+        const Along a = horizontal(f, y, cx, x);
+        if (countLength(n) + a.cost < best.cost)
+            best = Plan{countLength(n) + a.cost, d > 0 ? RowKind::Down : RowKind::Up, n, a};
+        const Along l = fromLeftEdge(f, y, x);  // the line moves end in column 0
+        if (countLength(n) + l.cost < best.cost)
+            best = Plan{countLength(n) + l.cost, d > 0 ? RowKind::NextLine : RowKind::PreviousLine, n, l};
+        if (d == 1 && 2 + l.cost < best.cost)
+            best = Plan{2 + l.cost, RowKind::CrLf, 1, l};
     }
     return best;
 }
@@ -217,16 +226,50 @@ int moveCost(Frame& f, int fromRow, int fromCol, int y, int x)
     const int keepRow = f.v.cursorRow, keepCol = f.v.cursorCol;
     f.v.cursorRow = fromRow;
     f.v.cursorCol = fromCol;
-    const int n = planMove(f, y, x).n;
+    const int n = planMove(f, y, x).cost;
     f.v.cursorRow = keepRow;
     f.v.cursorCol = keepCol;
     return n;
 }
 
+void putGlyph(Frame& f, std::uint8_t ch);
+
 void moveTo(Frame& f, int y, int x)
 {
-    const Seq s = planMove(f, y, x);
-    f.out.append(s.b, static_cast<std::size_t>(s.n));
+    const Plan p = planMove(f, y, x);
+    std::string& out = f.out;
+    switch (p.row) {
+    case RowKind::Same: break;
+    case RowKind::Absolute:
+        out += "\x1b[";
+        if (y > 0)
+            appendNumber(out, y + 1);
+        if (x > 0) {
+            out += ';';
+            appendNumber(out, x + 1);
+        }
+        out += 'H';
+        break;
+    case RowKind::Up: appendCount(out, p.count, 'A'); break;
+    case RowKind::Down: appendCount(out, p.count, 'B'); break;
+    case RowKind::NextLine: appendCount(out, p.count, 'E'); break;
+    case RowKind::PreviousLine: appendCount(out, p.count, 'F'); break;
+    case RowKind::CrLf: out += "\r\n"; break;
+    }
+    if (p.row != RowKind::Absolute) {
+        if (p.along.carriageReturn)
+            out += '\r';
+        switch (p.along.kind) {
+        case AlongKind::None: break;
+        case AlongKind::Column: appendCount(out, x + 1, 'G'); break;
+        case AlongKind::Right: appendCount(out, x - p.along.start, 'C'); break;
+        case AlongKind::Left: appendCount(out, p.along.start - x, 'D'); break;
+        case AlongKind::Rewrite:
+            for (int c = p.along.start; c < x; ++c)
+                putGlyph(f, f.s.cells[y][c].ch);
+            break;
+        }
+    }
     f.v.cursorRow = y;
     f.v.cursorCol = x;
 }
@@ -272,14 +315,9 @@ int drawBlanks(Frame& f, int y, int x)
 
     // Erasing: m characters, or to the end of the line where the blanks
     // reach the terminal's right edge.
-    Seq erase = countSeq(m, 'X');
-    int erased = last;
-    if (end == ScreenCols && f.v.cols == ScreenCols && erase.n > 3) {
-        erase = Seq{};
-        erase.add("\x1b[K");
-        erased = ScreenCols - 1;
-    }
-    int eraseCost = erase.n, spacesCost = m;
+    const bool toLineEnd = end == ScreenCols && f.v.cols == ScreenCols && countLength(m) > 3;
+    const int erased = toLineEnd ? ScreenCols - 1 : last;
+    int eraseCost = toLineEnd ? 3 : countLength(m), spacesCost = m;
     if (next < ScreenCols) {
         eraseCost += moveCost(f, y, x, y, next);
         spacesCost += moveCost(f, y, columnAfter(f, last), y, next);
@@ -288,8 +326,10 @@ int drawBlanks(Frame& f, int y, int x)
     const std::uint16_t attr = static_cast<std::uint16_t>(f.v.sgr);
     for (int i = x; i <= (erasing ? erased : last); ++i)
         f.v.cells[y][i] = {' ', attr};
-    if (erasing) {
-        f.out.append(erase.b, static_cast<std::size_t>(erase.n));
+    if (erasing && toLineEnd) {
+        f.out += "\x1b[K";
+    } else if (erasing) {
+        appendCount(f.out, m, 'X');
     } else {
         f.out.append(static_cast<std::size_t>(m), ' ');
         f.v.cursorCol = columnAfter(f, last);
@@ -297,8 +337,15 @@ int drawBlanks(Frame& f, int y, int x)
     return last + 1;
 }
 
+bool rowAsShown(const Frame& f, int y)
+{
+    return f.v.shownValid && std::memcmp(f.v.shown[y], f.s.cells[y], sizeof f.s.cells[y]) == 0;
+}
+
 void drawRow(Frame& f, int y)
 {
+    if (rowAsShown(f, y))
+        return;
     int x = 0;
     while (x < ScreenCols) {
         if (looksSame(f, y, x)) {
@@ -327,37 +374,58 @@ void drawAll(Frame& f)
     for (int y = 0; y < ScreenRows; ++y)
         drawRow(f, y);
     moveTo(f, f.s.row, f.s.col);
+    std::memcpy(f.v.shown, f.s.cells, sizeof f.v.shown);
+    f.v.shownValid = true;
 }
 
 int changedCells(const Frame& f)
 {
     int n = 0;
     for (int y = 0; y < ScreenRows; ++y)
-        for (int x = 0; x < ScreenCols; ++x)
-            n += !looksSame(f, y, x);
+        if (!rowAsShown(f, y))
+            for (int x = 0; x < ScreenCols; ++x)
+                n += !looksSame(f, y, x);
     return n;
 }
 
+// CP437 bytes drawn as a blank, whatever the character set sent.
+bool blankByte(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
+
 // The most frequent attribute of the screen's blanks, blink left out: what
 // the terminal is cleared in when the screen covers it whole.
-std::uint8_t commonBlankAttr(const Frame& f)
+std::uint8_t commonBlankAttr(const Screen& s)
 {
-    int count[256] = {};
-    for (const auto& row : f.s.cells)
+    std::uint16_t count[128] = {};
+    for (const auto& row : s.cells)
         for (const Cell& c : row)
-            if (glyphOf(f, c.ch) == ' ')
-                ++count[c.attr & ~BlinkBit];
-    return static_cast<std::uint8_t>(std::max_element(count, count + 256) - count);
+            if (blankByte(c.ch))
+                ++count[c.attr & 0x7F];
+    return static_cast<std::uint8_t>(std::max_element(count, count + 128) - count);
 }
 
-void clearAll(Frame& f)
+// A clear of the whole terminal: in the screen's commonest blank, or in the
+// terminal's own colours where it is larger than the screen.
+bool clearInColour(const Frame& f) { return f.v.rows == ScreenRows && f.v.cols == ScreenCols; }
+
+// The cells a clear in attr would leave to draw: all but the blanks it makes.
+int cellsAfterClear(const Frame& f, std::uint8_t attr)
+{
+    if (!clearInColour(f))
+        return ScreenRows * ScreenCols;
+    int n = 0;
+    for (const auto& row : f.s.cells)
+        for (const Cell& c : row)
+            n += !(blankByte(c.ch) && bg(c.attr) == bg(attr));
+    return n;
+}
+
+void clearAll(Frame& f, std::uint8_t blankAttr)
 {
     std::uint16_t attr = TerminalView::DefaultAttr;
-    if (f.v.rows == ScreenRows && f.v.cols == ScreenCols) {
-        const std::uint8_t a = commonBlankAttr(f);
+    if (clearInColour(f)) {
         f.v.sgr = -1;
-        setAttr(f, a);
-        attr = a;
+        setAttr(f, blankAttr);
+        attr = blankAttr;
     } else {
         // the terminal beyond the screen stays in its own colours
         f.out += "\x1b[0m";
@@ -367,6 +435,7 @@ void clearAll(Frame& f)
     for (auto& row : f.v.cells)
         std::fill(row, row + ScreenCols, TerminalView::Cell{' ', attr});
     f.v.cursorRow = f.v.cursorCol = -1;
+    f.v.shownValid = false;
 }
 
 void showNotice(Frame& f)
@@ -390,16 +459,12 @@ bool mayBeDrawnWide(std::uint8_t ch, const TerminalCaps& caps)
 {
     if (!caps.utf8)
         return false;  // ASCII stand-ins
-    if (caps.wideAmbiguous && ch >= 0x80 && ch != 0xFF)
-        return true;
-    for (const ByteRange& r : OddGlyphs)
-        if (ch >= r.first && ch <= r.last)
-            return true;
-    return false;
+    return OddGlyphSet.has[ch] || (caps.wideAmbiguous && ch >= 0x80 && ch != 0xFF);
 }
 
 void forgetView(TerminalView& view)
 {
+    view.shownValid = false;
     view.drawn = false;
     view.notice = false;
     view.cursorRow = view.cursorCol = -1;
@@ -424,30 +489,19 @@ void renderFrame(TerminalView& view, const Screen& s, const TerminalCaps& caps, 
         return;
     }
     if (!view.drawn) {
-        clearAll(f);
+        clearAll(f, commonBlankAttr(s));
         view.drawn = true;
         view.notice = false;
         drawAll(f);
         return;
     }
-    if (changedCells(f) < ScreenRows * ScreenCols / 4) {
-        drawAll(f);
-        return;
+    // Much changed: a clear and the screen afresh, when that leaves fewer
+    // cells to draw.
+    const int changed = changedCells(f);
+    if (changed > 2 * ScreenCols) {
+        const std::uint8_t blankAttr = commonBlankAttr(s);
+        if (changed > cellsAfterClear(f, blankAttr) + 2 * ScreenCols)
+            clearAll(f, blankAttr);
     }
-    // Much has changed: the changes, or a clear and the screen afresh,
-    // whichever is shorter.
-    const TerminalView before = view;
-    const std::size_t start = out.size();
     drawAll(f);
-    const std::size_t changes = out.size();
-    TerminalView afresh = before;
-    Frame g{afresh, s, caps, out};
-    clearAll(g);
-    drawAll(g);
-    if (out.size() - changes < changes - start) {
-        out.erase(start, changes - start);
-        view = afresh;
-    } else {
-        out.resize(changes);
-    }
 }

@@ -35,6 +35,10 @@ struct TerminalView {
     bool notice = false;  // the too-small notice is up
     int cursorRow = -1, cursorCol = -1;  // -1: not known
     int sgr = -1;  // the attribute the terminal draws in; -1: not known, or its own colours
+    // The screen of the last frame, once the terminal shows it whole: rows
+    // alike in the next one need no look.
+    ::Cell shown[ScreenRows][ScreenCols];
+    bool shownValid = false;
 };
 
 // The terminal now has this size: the next frame is drawn in full.
