@@ -24,12 +24,14 @@ std::string quote(const std::string& s)
     return q + "'";
 }
 
-// The reader (or the art viewer) in a pane, in a UTF-8 locale, 24-bit colour announced or not.
-std::string programLine(const std::string& binary, const std::vector<std::string>& args, ColourDepth depth)
+// The reader (or the art viewer) in a pane, in a UTF-8 locale (or the
+// POSIX one), 24-bit colour announced or not.
+std::string programLine(const std::string& binary, const std::vector<std::string>& args, ColourDepth depth,
+                        bool utf8 = true)
 {
-    std::string line = "exec env -u LC_ALL ";
+    std::string line = "exec env -u LC_ALL -u LC_CTYPE ";
     line += depth == ColourDepth::TrueColour ? "COLORTERM=truecolor " : "-u COLORTERM ";
-    line += "LANG=C.UTF-8 ";
+    line += utf8 ? "LANG=C.UTF-8 " : "LANG=C ";
     line += quote(binary);
     for (const auto& a : args)
         line += " " + quote(a);
@@ -41,17 +43,18 @@ protected:
     void SetUp() override { ASSERT_TRUE(TmuxServer::available()) << "tmux is needed to test the terminal display"; }
 
     // Waits until the pane shows s, its text, then its colours and cursor.
-    void expectPaneShows(const Screen& s, ColourDepth depth, int rows, int cols, const std::string& what)
+    void expectPaneShows(const Screen& s, ColourDepth depth, int rows, int cols, const std::string& what,
+                         bool utf8 = true)
     {
         SCOPED_TRACE(what);
-        const std::string want = screenText(s, rows);
+        const std::string want = screenText(s, rows, utf8);
         std::string got;
         if (!tmux.waitFor([&](const std::string& c) { return c == want; }, &got)) {
             EXPECT_EQ(got, want);
             return;
         }
         const std::string colours = tmux.settled(true);
-        EXPECT_EQ(compareColours(parseCapture(colours), s, depth, rows, cols), "");
+        EXPECT_EQ(compareColours(parseCapture(colours), s, depth, rows, cols, utf8), "");
         EXPECT_EQ(tmux.display("#{cursor_x},#{cursor_y}"), std::to_string(s.col) + "," + std::to_string(s.row));
     }
 
@@ -176,24 +179,26 @@ TEST_F(Tmux, AnsiArtMatchesTheEmulatedScreen)
         const char* name;
         std::vector<std::string> options;
         ColourDepth depth;
+        bool utf8;
     };
     const Run runs[] = {
-        {"whole files, 16 colours", {}, ColourDepth::Basic},
-        {"in pieces of 97 bytes, 24-bit colour", {"-c", "97"}, ColourDepth::TrueColour},
+        {"whole files, 16 colours", {}, ColourDepth::Basic, true},
+        {"in pieces of 97 bytes, 24-bit colour", {"-c", "97"}, ColourDepth::TrueColour, true},
+        {"a locale that is not UTF-8: ASCII stand-ins", {}, ColourDepth::Basic, false},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
         std::vector<std::string> args = run.options;
         args.insert(args.end(), files.begin(), files.end());
         tmux.stop();
-        ASSERT_TRUE(tmux.start(programLine(TMUX_SHOW_BINARY, args, run.depth), 80, 25));
+        ASSERT_TRUE(tmux.start(programLine(TMUX_SHOW_BINARY, args, run.depth, run.utf8), 80, 25));
         // one picture after the other on the same screen, as a viewer shows them
         Screen s;
         AnsiState st;
         for (const std::string& file : files) {
             const std::string art = artFile(file);
             ansiFeed(st, s, reinterpret_cast<const std::uint8_t*>(art.data()), art.size());
-            expectPaneShows(s, run.depth, 25, 80, file);
+            expectPaneShows(s, run.depth, 25, 80, file, run.utf8);
             tmux.key("z");
         }
     }

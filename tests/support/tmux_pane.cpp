@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "console/ascii_fallback.h"
 #include "console/cp437.h"
 
 namespace {
@@ -35,6 +36,8 @@ std::string rtrim(std::string s)
         s.pop_back();
     return s;
 }
+
+char32_t glyph(std::uint8_t ch, bool utf8) { return utf8 ? Cp437ToUnicode[ch] : static_cast<char32_t>(Cp437ToAscii[ch]); }
 
 int vga(int dos)
 {
@@ -210,20 +213,21 @@ PaneCells parseCapture(const std::string& text)
     return lines;
 }
 
-std::string screenText(const Screen& s, int paneRows)
+std::string screenText(const Screen& s, int paneRows, bool utf8Glyphs)
 {
     std::string out;
     for (int y = 0; y < paneRows; ++y) {
         std::string line;
         if (y < ScreenRows)
             for (int x = 0; x < ScreenCols; ++x)
-                line += utf8(Cp437ToUnicode[s.cells[y][x].ch]);
+                line += utf8(glyph(s.cells[y][x].ch, utf8Glyphs));
         out += rtrim(line) + "\n";
     }
     return out;
 }
 
-std::string compareColours(const PaneCells& pane, const Screen& s, ColourDepth depth, int paneRows, int paneCols)
+std::string compareColours(const PaneCells& pane, const Screen& s, ColourDepth depth, int paneRows, int paneCols,
+                           bool utf8Glyphs)
 {
     auto fg = [&](int dos) { return depth == ColourDepth::Basic ? DosPalette[dos].sgr : vga(dos); };
     auto bg = [&](int dos) { return depth == ColourDepth::Basic ? DosPalette[dos].sgr + 10 : vga(dos); };
@@ -241,7 +245,7 @@ std::string compareColours(const PaneCells& pane, const Screen& s, ColourDepth d
                 continue;
             }
             const Cell& want = s.cells[y][x];
-            const char32_t g = Cp437ToUnicode[want.ch];
+            const char32_t g = glyph(want.ch, utf8Glyphs);
             if (got.ch != g)
                 return "glyph" + where.str() + utf8(got.ch) + " for " + utf8(g);
             if (reported && got.bg != bg((want.attr >> 4) & 7))

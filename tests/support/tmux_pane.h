@@ -62,9 +62,11 @@ PaneCells parseCapture(const std::string& withEscapes);
 
 // What capture-pane -p shows for the screen at the top-left of a pane of
 // paneRows lines: its rows as UTF-8, trailing blanks dropped.
-std::string screenText(const Screen& s, int paneRows);
+// With utf8 false, the ASCII stand-ins a terminal outside UTF-8 is sent.
+std::string screenText(const Screen& s, int paneRows, bool utf8 = true);
 
 // Empty when the pane shows the screen in its colours (blanks by their
 // background, where the pane reports it) and blanks beyond it; else the
 // first difference.
-std::string compareColours(const PaneCells& pane, const Screen& s, ColourDepth depth, int paneRows, int paneCols);
+std::string compareColours(const PaneCells& pane, const Screen& s, ColourDepth depth, int paneRows, int paneCols,
+                           bool utf8 = true);
