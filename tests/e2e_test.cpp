@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/issue.h"
+#include "support/e2e_client.h"
 #include "support/e2e_reader.h"
 #include "support/run_reader.h"
 
@@ -18,8 +19,21 @@ namespace {
 
 const Issue& issue() { return theIssue(); }
 
+// The pane as an attached client draws it, every blank with its colour,
+// against the emulated screen.
+std::string clientVersusScreen(const ReaderPane& r, const Screen& s, ColourDepth depth)
+{
+    PaneGrid view;
+    std::string error;
+    if (!clientView(r.pane, view, &error))
+        return error;
+    view.alternateScreen = true;  // the client shows the pane's current screen, whichever it is
+    return paneVersusScreen(view, s, depth);
+}
+
 // Runs the presses against the pane and the emulated console together: after
-// each press the pane must show the screen the reader waits on next.
+// each press the pane must show the screen the reader waits on next, both as
+// tmux reports its cells and as a client attached to it draws them.
 // Returns what the pane showed: at the start, then after each press.
 std::vector<PaneGrid> walk(const ReaderPane& r, const std::vector<Press>& presses,
                            ColourDepth depth = ColourDepth::Basic)
@@ -34,6 +48,10 @@ std::vector<PaneGrid> walk(const ReaderPane& r, const std::vector<Press>& presse
     EXPECT_TRUE(d.empty()) << "at the start:\n" << d;
     if (!d.empty())
         return seen;
+    d = clientVersusScreen(r, want[0], depth);
+    EXPECT_TRUE(d.empty()) << "at the start, as a client draws it:\n" << d;
+    if (!d.empty())
+        return seen;
     for (std::size_t i = 0; i < presses.size(); ++i) {
         if (i + 1 >= want.size()) {
             r.pane.sendKeys(presses[i].sendKeys);  // the reader ends with this press
@@ -42,6 +60,11 @@ std::vector<PaneGrid> walk(const ReaderPane& r, const std::vector<Press>& presse
         seen.push_back(r.press(presses[i], want[i + 1], depth));
         d = paneVersusScreen(seen.back(), want[i + 1], depth);
         EXPECT_TRUE(d.empty()) << "after press " << i + 1 << " (" << presses[i].label << "):\n" << d;
+        if (!d.empty())
+            break;
+        d = clientVersusScreen(r, want[i + 1], depth);
+        EXPECT_TRUE(d.empty()) << "after press " << i + 1 << " (" << presses[i].label << "), as a client draws it:\n"
+                               << d;
         if (!d.empty())
             break;
     }

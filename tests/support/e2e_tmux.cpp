@@ -24,7 +24,7 @@ namespace e2e {
 
 namespace {
 
-constexpr char Session[] = "e2e";
+constexpr const char* Session = TmuxPane::SessionName;
 
 using Clock = std::chrono::steady_clock;
 
@@ -250,6 +250,13 @@ TmuxPane::~TmuxPane()
     }
 }
 
+std::vector<std::string> TmuxPane::commandLine(const std::vector<std::string>& args) const
+{
+    std::vector<std::string> all = {tmuxBinary_, "-f", "/dev/null", "-S", socket_, "-u"};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
 std::string TmuxPane::tmux(const std::vector<std::string>& args, int* status) const
 {
     if (tmuxBinary_.empty()) {
@@ -257,8 +264,7 @@ std::string TmuxPane::tmux(const std::vector<std::string>& args, int* status) co
             *status = -1;
         return {};
     }
-    std::vector<std::string> all = {tmuxBinary_, "-f", "/dev/null", "-S", socket_, "-u"};
-    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> all = commandLine(args);
     std::vector<char*> argv;
     for (auto& a : all)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -311,8 +317,9 @@ bool TmuxPane::start(const std::string& script)
         return false;
     }
     started_ = true;
-    // A detached session takes its size from new-session; make sure nothing else resizes it.
-    tmux({"set-option", "-g", "status", "off"});
+    // No status line, and a client that attaches to look is told it takes
+    // 24-bit colour, so it draws every colour as the pane holds it.
+    tmux({"set-option", "-g", "status", "off", ";", "set-option", "-as", "terminal-features", ",*:RGB"});
     return true;
 }
 

@@ -70,6 +70,12 @@ public:
     // output, and its exit status in *status when given.
     std::string tmux(const std::vector<std::string>& args, int* status = nullptr) const;
 
+    // The full command line of tmux with these arguments on this server, and
+    // the environment it runs in (NAME=value).
+    std::vector<std::string> commandLine(const std::vector<std::string>& args) const;
+    const std::vector<std::string>& environment() const { return env_; }
+    static constexpr char SessionName[] = "e2e";
+
     // send-keys to the pane: key names (F1, NPage, Escape, C-c, ...), or
     // with "-l" literal text, or with "-H" bytes in hex.
     void sendKeys(const std::vector<std::string>& args) const;
