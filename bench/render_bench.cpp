@@ -148,9 +148,11 @@ void BM_IconvFullPicture(benchmark::State& state) { iconvTexts(state, {largestPi
 void BM_RenderWholeIssue(benchmark::State& state) { renderTexts(state, wholeIssue(), true); }
 void BM_IconvWholeIssue(benchmark::State& state) { iconvTexts(state, wholeIssue()); }
 
-// One cell changes on the main menu: a letter typed where the cursor stands
-// (as the save dialog echoes a file name), or a cell away from the cursor,
-// which a plain text reaches by saving the cursor, moving and coming back.
+// One cell changes on the main menu, each time another letter: typed where
+// the cursor stands, which then moves on (as the save dialog echoes a file
+// name into a field of 20 cells), or a cell away from the cursor, which a
+// plain text reaches by saving the cursor, moving and coming back. The
+// counters are per change.
 void oneCell(benchmark::State& state, bool atCursor)
 {
     const TerminalCaps caps;
@@ -161,23 +163,29 @@ void oneCell(benchmark::State& state, bool atCursor)
     TerminalView view;
     std::string out;
     renderFrame(view, s, caps, out);
-    const std::string naive = atCursor ? "x" : "\x1b[s\x1b[5;70Hx\x1b[u";
-    std::size_t sent = 0;
+    std::size_t sent = 0, naive = 0;
     int i = 0;
     for (auto _ : state) {
         ++i;
+        const std::uint8_t letter = static_cast<std::uint8_t>('a' + i % 26);
         if (atCursor) {
-            s.cells[11][29 + i % 2] = {static_cast<std::uint8_t>('a' + i % 26), 0x1F};
-            s.col = 30 + i % 2;
+            const int at = 29 + i % 20;
+            s.cells[11][at] = {letter, 0x1F};
+            s.col = at + 1;
+            naive += at == 29 ? std::strlen("\x1b[12;30Hx") : 1;  // back to the field's start
         } else {
-            s.cells[4][69] = {static_cast<std::uint8_t>('a' + i % 26), 0x1F};
+            s.cells[4][69] = {letter, 0x1F};
+            naive += std::strlen("\x1b[s\x1b[5;70Hx\x1b[u");
         }
         out.clear();
         renderFrame(view, s, caps, out);
-        sent = out.size();
+        sent += out.size();
         benchmark::DoNotOptimize(out.data());
     }
-    report(state, sent, naive.size());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["sent"] = static_cast<double>(sent) / n;
+    state.counters["naive"] = static_cast<double>(naive) / n;
+    state.counters["ratio"] = static_cast<double>(sent) / static_cast<double>(naive);
 }
 
 void BM_RenderOneCellAtTheCursor(benchmark::State& state) { oneCell(state, true); }
