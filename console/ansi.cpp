@@ -4,6 +4,9 @@ namespace {
 
 constexpr int MaxParamValue = 9999;
 
+// The bytes that are not drawn as glyphs.
+inline bool isControl(std::uint8_t b) { return b == 0x1B || b == '\n' || b == '\r'; }
+
 int param(const AnsiState& st, int i, int missing)
 {
     if (i >= st.paramCount || st.params[i] < 0)
@@ -84,14 +87,28 @@ void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t l
         const std::uint8_t b = bytes[i];
         switch (st.mode) {
         case Mode::Ground:
-            if (b == 0x1B)
+            if (b == 0x1B) {
                 st.mode = Mode::Escape;
-            else if (b == '\n')
+            } else if (b == '\n') {
                 lineFeed(s);
-            else if (b == '\r')
+            } else if (b == '\r') {
                 carriageReturn(s);
-            else
-                putGlyph(s, b);
+            } else {
+                // A run of glyphs, drawn in one go: most of a screen's bytes.
+                const Cell* const end = &s.cells[s.row][ScreenCols];
+                Cell* cell = &s.cells[s.row][s.col];
+                for (;;) {
+                    *cell++ = Cell{bytes[i], s.attr};
+                    if (cell == end || i + 1 == len || isControl(bytes[i + 1]))
+                        break;
+                    ++i;
+                }
+                s.col = static_cast<int>(cell - &s.cells[s.row][0]);
+                if (s.col == ScreenCols) {
+                    s.col = 0;  // the wrap after column 80 happens at once
+                    lineFeed(s);
+                }
+            }
             break;
         case Mode::Escape:
             if (b == '[')

@@ -1,13 +1,33 @@
 #include "console/stdout_stream.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "console/write_all.h"
 
 void DosStream::write(const std::uint8_t* bytes, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (bytes[i] == '\n')
+    // Runs without a LF are copied whole; each LF goes out as CR LF. A block
+    // is written each time the buffer fills.
+    while (n > 0) {
+        const auto* lf = static_cast<const std::uint8_t*>(std::memchr(bytes, '\n', n));
+        std::size_t run = lf ? static_cast<std::size_t>(lf - bytes) : n;
+        while (run > 0) {
+            const std::size_t room = std::min(run, BlockSize - len_);
+            std::memcpy(buf_ + len_, bytes, room);
+            len_ += room;
+            bytes += room;
+            n -= room;
+            run -= room;
+            if (len_ == BlockSize)
+                flush();
+        }
+        if (lf) {
             put('\r');
-        put(bytes[i]);
+            put('\n');
+            ++bytes;
+            --n;
+        }
     }
 }
 
