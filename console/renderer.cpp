@@ -353,19 +353,31 @@ void drawRow(Frame& f, int y)
             continue;
         }
         moveTo(f, y, x);
-        const Cell& want = f.s.cells[y][x];
-        const std::uint8_t g = glyphOf(f, want.ch);
+        const std::uint8_t attr = f.s.cells[y][x].attr;
+        std::uint8_t g = glyphOf(f, f.s.cells[y][x].ch);
         if (g == ' ') {
             x = drawBlanks(f, y, x);
             continue;
         }
-        setAttr(f, want.attr);
-        putGlyph(f, want.ch);
-        f.v.cells[y][x] = {g, want.attr};
-        // After a glyph that may be two cells wide, where the cursor went is
-        // not known: the next cell is placed absolutely.
-        f.v.cursorCol = narrow(f, g) ? columnAfter(f, x) : -1;
-        ++x;
+        setAttr(f, attr);
+        // The glyph, and those after it that changed too, in the same attributes.
+        for (;;) {
+            putGlyph(f, f.s.cells[y][x].ch);
+            f.v.cells[y][x] = {g, attr};
+            if (!narrow(f, g)) {
+                // Where a glyph that may be two cells wide left the cursor
+                // is not known: the next cell is placed absolutely.
+                f.v.cursorCol = -1;
+                ++x;
+                break;
+            }
+            f.v.cursorCol = columnAfter(f, x);
+            if (++x == ScreenCols || f.s.cells[y][x].attr != attr || looksSame(f, y, x))
+                break;
+            g = glyphOf(f, f.s.cells[y][x].ch);
+            if (g == ' ')
+                break;
+        }
     }
 }
 
