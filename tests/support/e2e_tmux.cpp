@@ -320,6 +320,11 @@ bool TmuxPane::start(const std::string& script)
     // No status line, and a client that attaches to look is told it takes
     // 24-bit colour, so it draws every colour as the pane holds it.
     tmux({"set-option", "-g", "status", "off", ";", "set-option", "-as", "terminal-features", ",*:RGB"});
+    // Should this process die without cleaning up (killed at a time limit,
+    // say), a second window takes the server down once it is gone.
+    tmux({"new-window", "-d",
+          "trap '' HUP; while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do sleep 0.5; done; '" +
+              tmuxBinary_ + "' -S '" + socket_ + "' kill-server; rm -rf '" + dir_ + "'"});
     return true;
 }
 
