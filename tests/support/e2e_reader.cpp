@@ -393,15 +393,20 @@ PaneGrid ReaderPane::waitFor(const Screen& s, ColourDepth depth, int deadlineMs)
     return pane.settle([&](const PaneGrid& g) { return paneVersusScreen(g, s, depth, 1).empty(); }, 150, deadlineMs);
 }
 
+// The reader takes the press off the terminal before the pane is judged, so
+// a press that changes nothing is known to have been read, and the next one
+// cannot arrive while the reader still has this one before it.
 PaneGrid ReaderPane::press(const Press& p, const Screen& s, ColourDepth depth) const
 {
     pane.sendKeys(p.sendKeys);
+    pane.waitUntilInputRead();
     return waitFor(s, depth);
 }
 
 PaneGrid ReaderPane::pressAndSettle(const Press& p) const
 {
     pane.sendKeys(p.sendKeys);
+    pane.waitUntilInputRead();
     return pane.settle();
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <locale.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -325,6 +326,9 @@ bool TmuxPane::start(const std::string& script)
     tmux({"new-window", "-d",
           "trap '' HUP; while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do sleep 0.5; done; '" +
               tmuxBinary_ + "' -S '" + socket_ + "' kill-server; rm -rf '" + dir_ + "'"});
+    paneTty_ = tmux({"display-message", "-p", "-t", Session, "#{pane_tty}"});
+    while (!paneTty_.empty() && paneTty_.back() == '\n')
+        paneTty_.pop_back();
     return true;
 }
 
@@ -376,6 +380,26 @@ PaneGrid TmuxPane::settle(const std::function<bool(const PaneGrid&)>& until, int
             return last;
         if (msSince(begin) >= deadlineMs)
             return last;
+    }
+}
+
+bool TmuxPane::waitUntilInputRead(int deadlineMs) const
+{
+    const auto begin = Clock::now();
+    for (;;) {
+        // The terminal's input queue, looked at from the pane's side without
+        // taking anything from it.
+        const int fd = ::open(paneTty_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return true;  // no terminal any more: nothing waits on it
+        int waiting = 0;
+        const int r = ::ioctl(fd, FIONREAD, &waiting);
+        ::close(fd);
+        if (r != 0 || waiting == 0)
+            return true;
+        if (msSince(begin) >= deadlineMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

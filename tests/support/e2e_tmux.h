@@ -88,11 +88,15 @@ public:
     PaneGrid settle(const std::function<bool(const PaneGrid&)>& until = {}, int stableMs = 150,
                     int deadlineMs = 8000) const;
 
+    // Waits (up to deadlineMs) until whatever runs in the pane has read every
+    // byte sent to it; false when the bytes are still waiting at the deadline.
+    bool waitUntilInputRead(int deadlineMs = 5000) const;
+
     // Waits (up to deadlineMs) for a file to appear in dir().
     bool waitForFile(const std::string& name, int deadlineMs = 8000) const;
 
 private:
-    std::string tmuxBinary_, dir_, socket_, error_;
+    std::string tmuxBinary_, dir_, socket_, error_, paneTty_;
     std::vector<std::string> env_;
     int cols_, rows_;
     bool started_ = false;
