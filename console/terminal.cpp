@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/write_all.h"
+
 namespace {
 
 // Entering: alternate screen (the shell's screen is kept aside), auto-wrap
@@ -51,18 +53,8 @@ struct Session {
 
 Session session;
 
-void writeAll(int fd, const char* p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
+// Signal handlers write too: writeAll uses write() alone.
+void writeAll(int fd, const char* p, std::size_t n) { ::writeAll(fd, reinterpret_cast<const std::uint8_t*>(p), n); }
 
 void enter()
 {
