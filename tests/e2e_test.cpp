@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -72,11 +75,11 @@ std::vector<PaneGrid> walk(const ReaderPane& r, const std::vector<Press>& presse
 }
 
 // The reader has ended with this status, and the shell has its terminal back.
-void expectShellBack(const ReaderPane& r, int status)
+void expectShellBack(const ReaderPane& r, int status, bool shellNotices = false)
 {
     ASSERT_TRUE(r.waitForEnd()) << "the reader did not end; the pane shows:\n" << r.pane.capture().allText();
     const PaneGrid g = r.pane.settle();
-    EXPECT_EQ(shellScreenProblems(g, status), "");
+    EXPECT_EQ(shellScreenProblems(g, status, shellNotices), "");
     EXPECT_FALSE(r.sttyBefore().empty());
     EXPECT_EQ(r.sttyAfter(), r.sttyBefore()) << "the terminal settings differ after the reader";
 }
@@ -463,5 +466,72 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, ClosedTerminal, ::testing::Values(false, true
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return std::string(i.param ? "HangupIgnored" : "HangupSignalled");
                          });
+
+// Ctrl-Z: while the reader is stopped the shell has its screen and its
+// terminal settings; once it goes on, the picture is drawn again in full and
+// keys work as before.
+char processState(int pid)
+{
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
+}
+
+// The first four fields of stty -g: input, output, control and local modes, in hex.
+std::vector<unsigned long> sttyModes(const std::string& g)
+{
+    std::vector<unsigned long> v;
+    std::size_t start = 0;
+    for (int i = 0; i < 4 && start < g.size(); ++i) {
+        const std::size_t colon = g.find(':', start);
+        v.push_back(std::stoul(g.substr(start, colon - start), nullptr, 16));
+        start = colon == std::string::npos ? g.size() : colon + 1;
+    }
+    return v;
+}
+
+TEST(EndToEnd, StopAndContinueGiveTheShellItsTerminalAndThenTheScreenBack)
+{
+    ReaderPane::Options o = plain();
+    o.jobControl = true;
+    ReaderPane r(o);
+    ASSERT_EQ(r.error(), "");
+    const std::vector<Press> after = {letter('F'), letter('I')};
+    const std::vector<Screen> want = emulatedWaits(r.args, after);
+    ASSERT_GE(want.size(), 2u);
+    ASSERT_EQ(paneVersusScreen(r.waitFor(want[0]), want[0], ColourDepth::Basic), "");
+    const int pid = r.readerPid();
+    ASSERT_GT(pid, 0);
+
+    r.pane.sendKeys({"C-z"});
+    ASSERT_TRUE(r.pane.waitForFile("reader.stopped")) << "Ctrl-Z did not stop the reader";
+    EXPECT_EQ(processState(pid), 'T');
+    const PaneGrid stopped = r.pane.settle();
+    EXPECT_FALSE(stopped.alternateScreen) << "the shell's screen is not back while the reader is stopped";
+    EXPECT_NE(stopped.allText().find(ReaderPane::Marker), std::string::npos) << stopped.allText();
+    {
+        const std::string tty = r.pane.tmux({"display-message", "-p", "-t", TmuxPane::SessionName, "#{pane_tty}"});
+        const int fd = ::open(tty.substr(0, tty.find('\n')).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        termios t{};
+        ASSERT_EQ(::tcgetattr(fd, &t), 0);
+        ::close(fd);
+        const std::vector<unsigned long> before = sttyModes(r.sttyBefore());
+        ASSERT_EQ(before.size(), 4u);
+        EXPECT_EQ(t.c_iflag, before[0]);
+        EXPECT_EQ(t.c_oflag, before[1]);
+        EXPECT_EQ(t.c_cflag, before[2]);
+        EXPECT_EQ(t.c_lflag, before[3]) << "the terminal is still in the reader's modes while it is stopped";
+    }
+
+    r.continueReader();
+    const PaneGrid back = r.waitFor(want[0]);
+    EXPECT_EQ(paneVersusScreen(back, want[0], ColourDepth::Basic), "") << "the picture is not drawn again";
+    EXPECT_EQ(clientVersusScreen(r, want[0], ColourDepth::Basic), "");
+    const PaneGrid menu = r.press(after[0], want[1]);
+    EXPECT_EQ(paneVersusScreen(menu, want[1], ColourDepth::Basic), "") << "keys after the stop";
+    r.pane.sendKeys(after[1].sendKeys);
+    expectShellBack(r, 0, true);  // the shell has told of the stopped job
+}
 
 }  // namespace

@@ -369,15 +369,28 @@ ReaderPane::ReaderPane(Options o, const std::string& stdinContent)
         command += " " + quote(a);
     if (!o.stdinFrom.empty())
         command += " < " + quote(o.stdinFrom);
+    // With job control a stopped reader comes back to the script with the
+    // status of SIGTSTP; it waits to be told, then brings the reader back.
+    const std::string resume = o.jobControl ? "while [ \"$st\" = " + std::to_string(128 + SIGTSTP) +
+                                                  " ]; do\n"
+                                                  "  : > reader.stopped\n"
+                                                  "  while [ ! -e reader.go ]; do sleep 0.02; done\n"
+                                                  "  rm -f reader.go reader.stopped\n"
+                                                  "  fg > /dev/null\n"
+                                                  "  st=$?\n"
+                                                  "done\n"
+                                            : "";
     const std::string script = "cd " + quote(pane.dir()) +
                                " || exit 1\n"
                                "trap ':' INT TERM QUIT\n"
-                               "ulimit -c 0\n"
+                               "ulimit -c 0\n" +
+                               std::string(o.jobControl ? "set -m\n" : "") +
                                "stty -g > stty.before\n"
                                "printf '%s\\n' " +
                                quote(Marker) + "\n" + command +
                                "\n"
-                               "st=$?\n"
+                               "st=$?\n" +
+                               resume +
                                "printf 'e2e: reader status %s\\n' \"$st\"\n"
                                "stty -g > stty.after\n"
                                ": > reader.ended\n"
@@ -412,13 +425,18 @@ PaneGrid ReaderPane::pressAndSettle(const Press& p) const
 
 int ReaderPane::readerPid() const { return std::atoi(readFile(pane.file("reader.pid")).c_str()); }
 
+void ReaderPane::continueReader() const
+{
+    std::ofstream(pane.file("reader.go")) << "";
+}
+
 bool ReaderPane::waitForEnd(int deadlineMs) const { return pane.waitForFile("reader.ended", deadlineMs); }
 
 std::string ReaderPane::sttyBefore() const { return trimmed(readFile(pane.file("stty.before"))); }
 
 std::string ReaderPane::sttyAfter() const { return trimmed(readFile(pane.file("stty.after"))); }
 
-std::string shellScreenProblems(const PaneGrid& g, int status)
+std::string shellScreenProblems(const PaneGrid& g, int status, bool shellNotices)
 {
     std::string problems;
     std::vector<std::string> lines;
@@ -439,7 +457,7 @@ std::string shellScreenProblems(const PaneGrid& g, int status)
         ok = false;
         for (const char* w : shellWords)
             ok = ok || lines[1].rfind(w, 0) == 0;
-    } else if (lines.size() > 3) {
+    } else if (lines.size() > 3 && !shellNotices) {
         ok = false;
     }
     if (!ok)

@@ -72,6 +72,11 @@ public:
         std::string stdinFrom;          // a file in the pane's directory for standard input; empty: the terminal
         int cols = 80, rows = 25;
         bool ignoreHangup = false;      // the reader is started with SIGHUP ignored
+        // The script runs the reader as a job of its own, the way an
+        // interactive shell does; when Ctrl-Z stops it, the script makes the
+        // file reader.stopped and waits for continueReader() to bring it back
+        // with fg.
+        bool jobControl = false;
     };
     // Writes the file stdinContent (when not empty) as stdinFrom first.
     explicit ReaderPane(Options o, const std::string& stdinContent = "");
@@ -89,6 +94,7 @@ public:
     PaneGrid pressAndSettle(const Press& p) const;
 
     int readerPid() const;          // 0 when not known (yet)
+    void continueReader() const;    // fg, in the script (jobControl only)
     bool waitForEnd(int deadlineMs = 8000) const;  // the script has gone past the reader
     std::string sttyBefore() const;
     std::string sttyAfter() const;
@@ -100,6 +106,8 @@ private:
 // What the pane must show once the reader has ended and the script has
 // printed its status: the marker, the status line and nothing else, on the
 // main screen with the cursor shown and auto-wrap on. Empty when it does.
-std::string shellScreenProblems(const PaneGrid& g, int status);
+// With shellNotices, lines the shell printed itself (a job's "Stopped") may
+// stand between the two.
+std::string shellScreenProblems(const PaneGrid& g, int status, bool shellNotices = false);
 
 }  // namespace e2e
