@@ -416,13 +416,6 @@ PaneGrid ReaderPane::press(const Press& p, const Screen& s, ColourDepth depth) c
     return waitFor(s, depth);
 }
 
-PaneGrid ReaderPane::pressAndSettle(const Press& p) const
-{
-    pane.sendKeys(p.sendKeys);
-    pane.waitUntilInputRead();
-    return pane.settle();
-}
-
 int ReaderPane::readerPid() const { return std::atoi(readFile(pane.file("reader.pid")).c_str()); }
 
 void ReaderPane::continueReader() const

@@ -90,8 +90,6 @@ public:
     PaneGrid waitFor(const Screen& s, ColourDepth depth = ColourDepth::Basic, int deadlineMs = 8000) const;
     // Sends the press and waits for the pane to show s.
     PaneGrid press(const Press& p, const Screen& s, ColourDepth depth = ColourDepth::Basic) const;
-    // Sends the press and waits for the pane to settle, whatever it shows.
-    PaneGrid pressAndSettle(const Press& p) const;
 
     int readerPid() const;          // 0 when not known (yet)
     void continueReader() const;    // fg, in the script (jobControl only)
