@@ -3,6 +3,8 @@
 // after every way out.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -53,9 +55,20 @@ protected:
             EXPECT_EQ(got, want);
             return;
         }
+        // A resize keeps the pane's old picture until the reader's redraw
+        // arrives, so the text can match before the redraw has run: wait for
+        // the cursor as well before reading the colours.
+        const std::string cursor = std::to_string(s.col) + "," + std::to_string(s.row);
+        std::string at;
+        for (int tries = 0; tries < 150; ++tries) {
+            tmux.settled(false);
+            if ((at = tmux.display("#{cursor_x},#{cursor_y}")) == cursor)
+                break;
+            ::usleep(20000);
+        }
+        EXPECT_EQ(at, cursor);
         const std::string colours = tmux.settled(true);
         EXPECT_EQ(compareColours(parseCapture(colours), s, depth, rows, cols, utf8), "");
-        EXPECT_EQ(tmux.display("#{cursor_x},#{cursor_y}"), std::to_string(s.col) + "," + std::to_string(s.row));
     }
 
     TmuxServer tmux;
