@@ -45,7 +45,7 @@ struct IssueCopy {
 
 Faults check(const std::string& manifest)
 {
-    IssueSpec issue;
+    IssuePlan issue;
     Faults faults;
     const bool fine = loadIssue(manifest, issue, faults);
     EXPECT_EQ(fine, faults.empty());
@@ -234,9 +234,9 @@ TEST(ContentChecker, EditorTrailersAreAcceptedAndLeftOut)
     IssueCopy issue;
     issue.put("m/ad.ans", "sauce.ans");
     issue.put("m/kitchen/a.ans", "end-of-file.ans");
-    IssueSpec spec;
+    IssuePlan plan;
     Faults faults;
-    ASSERT_TRUE(loadIssue(issue.manifest(), spec, faults)) << listed(faults);
+    ASSERT_TRUE(loadIssue(issue.manifest(), plan, faults)) << listed(faults);
     const std::string saved = readTextFile(issue.path("m/ad.ans")).bytes;
     EXPECT_EQ(saved.size() + 1 + 5 + 2 * 64 + 128, fs::file_size(issue.path("m/ad.ans")));
     EXPECT_EQ(saved.substr(saved.size() - 11), "\x1b[23;1H\x1b[0m");
@@ -302,9 +302,9 @@ TEST(ContentChecker, CommandLineReportsAndSetsTheExitStatus)
 // is each of its files byte for byte.
 TEST(RealContent, PassesTheCheckerAndIsBuiltInByteForByte)
 {
-    IssueSpec spec;
+    IssuePlan plan;
     Faults faults;
-    ASSERT_TRUE(loadIssue(BRISQUELL_SOURCE_DIR "/content/issue.manifest", spec, faults)) << listed(faults);
+    ASSERT_TRUE(loadIssue(BRISQUELL_SOURCE_DIR "/content/issue.manifest", plan, faults)) << listed(faults);
     const Issue& issue = theIssue();
     int compared = 0;
     auto same = [&](const TextSpec& file, const char* built) {
@@ -313,14 +313,14 @@ TEST(RealContent, PassesTheCheckerAndIsBuiltInByteForByte)
         EXPECT_EQ(std::string(built), file.text);
         ++compared;
     };
-    ASSERT_EQ(spec.intros.size(), 2u);
-    same(spec.intros[0], issue.introScreens[0]);
-    same(spec.intros[1], issue.introScreens[1]);
-    same(spec.mainMenu, issue.mainMenuScreen);
-    same(spec.menuHelp, issue.menuHelpText);
-    same(spec.articleHelp, issue.articleHelpText);
-    ASSERT_EQ(spec.closings.size(), 3u);
-    for (int i = 0; i < 3; ++i) same(spec.closings[i], issue.closingScreens[i]);
+    ASSERT_EQ(plan.intros.size(), 2u);
+    same(plan.intros[0], issue.introScreens[0]);
+    same(plan.intros[1], issue.introScreens[1]);
+    same(plan.mainMenu, issue.mainMenuScreen);
+    same(plan.menuHelp, issue.menuHelpText);
+    same(plan.articleHelp, issue.articleHelpText);
+    ASSERT_EQ(plan.closings.size(), 3u);
+    for (int i = 0; i < 3; ++i) same(plan.closings[i], issue.closingScreens[i]);
 
     auto article = [&](const ArticleSpec& a, const Article* built) {
         ASSERT_NE(built, nullptr);
@@ -343,9 +343,9 @@ TEST(RealContent, PassesTheCheckerAndIsBuiltInByteForByte)
             }
         }
     };
-    ASSERT_EQ(issue.sectionCount, static_cast<int>(spec.sections.size()));
+    ASSERT_EQ(issue.sectionCount, static_cast<int>(plan.sections.size()));
     for (int i = 0; i < issue.sectionCount; ++i) {
-        const SectionSpec& s = spec.sections[i];
+        const SectionSpec& s = plan.sections[i];
         const Section& b = issue.sections[i];
         EXPECT_EQ(std::string(1, b.key), s.key);
         EXPECT_STREQ(b.title, s.title.c_str());
@@ -357,7 +357,7 @@ TEST(RealContent, PassesTheCheckerAndIsBuiltInByteForByte)
             menu(s.items, *b.menu);
         }
     }
-    EXPECT_EQ(compared, issueTextCount(spec));
+    EXPECT_EQ(compared, issueTextCount(plan));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     if (!build && std::strcmp(argv[1], "check") != 0) return usage();
     if (argc != (build ? 4 : 3)) return usage();
 
-    IssueSpec issue;
+    IssuePlan issue;
     Faults faults;
     const bool fine = loadIssue(argv[2], issue, faults);
     report(faults);

@@ -203,7 +203,7 @@ int itemsTexts(const std::vector<ItemSpec>& items)
 
 }  // namespace
 
-bool loadIssue(const std::string& manifestPath, IssueSpec& issue, Faults& faults)
+bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults)
 {
     const std::size_t before = faults.size();
     parseManifest(manifestPath, issue, faults);
@@ -245,7 +245,7 @@ bool loadIssue(const std::string& manifestPath, IssueSpec& issue, Faults& faults
     return faults.size() == before;
 }
 
-std::size_t issueBytes(const IssueSpec& issue)
+std::size_t issueBytes(const IssuePlan& issue)
 {
     std::size_t n = issue.mainMenu.text.size() + issue.menuHelp.text.size() + issue.articleHelp.text.size();
     for (const TextSpec& t : issue.intros) n += t.text.size();
@@ -255,7 +255,7 @@ std::size_t issueBytes(const IssueSpec& issue)
     return n;
 }
 
-int issueTextCount(const IssueSpec& issue)
+int issueTextCount(const IssuePlan& issue)
 {
     int n = static_cast<int>(issue.intros.size() + issue.closings.size()) + 3;
     for (const SectionSpec& s : issue.sections) {

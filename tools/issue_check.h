@@ -8,8 +8,8 @@
 
 // Reads the manifest and every text it names into issue, checks them all, and
 // sorts sections and items into key order. True when nothing is wrong.
-bool loadIssue(const std::string& manifestPath, IssueSpec& issue, Faults& faults);
+bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults);
 
 // Bytes of text the issue holds, help texts included.
-std::size_t issueBytes(const IssueSpec& issue);
-int issueTextCount(const IssueSpec& issue);
+std::size_t issueBytes(const IssuePlan& issue);
+int issueTextCount(const IssuePlan& issue);

@@ -120,7 +120,7 @@ std::string menuDefinition(const SectionSpec& s, const TextSpec& picture, const 
     return out;
 }
 
-std::string unitsHeader(const IssueSpec& issue)
+std::string unitsHeader(const IssuePlan& issue)
 {
     std::string out = Banner;
     out += "// What the units of the issue give each other.\n#pragma once\n#include \"content/issue.h\"\n\n";
@@ -163,7 +163,7 @@ std::string submenuSource(const SectionSpec& s, const ItemSpec& sub)
     return out;
 }
 
-std::string frontSource(const IssueSpec& issue)
+std::string frontSource(const IssuePlan& issue)
 {
     std::string out = unitHead("The issue: intro screens, main-menu picture, help texts, sections.");
     out += "namespace {\n\n";
@@ -188,7 +188,7 @@ std::string frontSource(const IssueSpec& issue)
     return out;
 }
 
-std::string closingSource(const IssueSpec& issue)
+std::string closingSource(const IssuePlan& issue)
 {
     std::string out = unitHead("The closing screens.");
     for (std::size_t i = 0; i < issue.closings.size(); ++i)
@@ -239,7 +239,7 @@ std::string cppLiteral(const std::string& bytes, const std::string& indent)
     return out;
 }
 
-std::vector<std::string> issueUnitNames(const IssueSpec& issue)
+std::vector<std::string> issueUnitNames(const IssuePlan& issue)
 {
     std::vector<std::string> names = {"issue_units.h", "issue_front.cpp", "issue_closing.cpp"};
     for (const SectionSpec& s : issue.sections) {
@@ -251,7 +251,7 @@ std::vector<std::string> issueUnitNames(const IssueSpec& issue)
     return names;
 }
 
-bool writeIssueUnits(const IssueSpec& issue, const std::string& outDir, Faults& faults)
+bool writeIssueUnits(const IssuePlan& issue, const std::string& outDir, Faults& faults)
 {
     const fs::path dir(outDir);
     bool ok = writeFile(dir / "issue_units.h", unitsHeader(issue), faults);

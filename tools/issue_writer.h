@@ -10,11 +10,11 @@
 
 // The files writeIssueUnits writes, without directory: the header
 // issue_units.h, then the .cpp units.
-std::vector<std::string> issueUnitNames(const IssueSpec& issue);
+std::vector<std::string> issueUnitNames(const IssuePlan& issue);
 
 // Writes them into outDir (which must exist). False, with a fault, when a
 // file cannot be written.
-bool writeIssueUnits(const IssueSpec& issue, const std::string& outDir, Faults& faults);
+bool writeIssueUnits(const IssuePlan& issue, const std::string& outDir, Faults& faults);
 
 // The bytes as the body of a C++ string literal, split into lines after each
 // LF and every few dozen characters, each line indented and quoted. Bytes

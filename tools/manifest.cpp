@@ -54,7 +54,7 @@ bool readCount(const std::string& s, int& value)
 
 class Parser {
 public:
-    Parser(IssueSpec& issue, Faults& faults)
+    Parser(IssuePlan& issue, Faults& faults)
         : issue_(issue), faults_(faults), base_(std::filesystem::path(issue.manifest).parent_path())
     {}
 
@@ -215,7 +215,7 @@ private:
         openSubmenu_ = false;
     }
 
-    IssueSpec& issue_;
+    IssuePlan& issue_;
     Faults& faults_;
     std::filesystem::path base_;
     SectionSpec* current_ = nullptr;  // the last section read; renewed at each push
@@ -226,9 +226,9 @@ private:
 
 }  // namespace
 
-bool parseManifest(const std::string& manifestPath, IssueSpec& issue, Faults& faults)
+bool parseManifest(const std::string& manifestPath, IssuePlan& issue, Faults& faults)
 {
-    issue = IssueSpec{};
+    issue = IssuePlan{};
     issue.manifest = manifestPath;
     std::FILE* f = std::fopen(manifestPath.c_str(), "rb");
     if (!f) {

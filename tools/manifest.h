@@ -62,7 +62,7 @@ struct SectionSpec {
     ArticleSpec article;           // article section
 };
 
-struct IssueSpec {
+struct IssuePlan {
     std::string manifest;  // path of the manifest as given
     std::vector<TextSpec> intros;
     TextSpec mainMenu;
@@ -74,4 +74,4 @@ struct IssueSpec {
 
 // Reads the manifest; every line it cannot understand is a fault. The
 // entries it could read are in issue either way.
-bool parseManifest(const std::string& manifestPath, IssueSpec& issue, Faults& faults);
+bool parseManifest(const std::string& manifestPath, IssuePlan& issue, Faults& faults);
