@@ -7,6 +7,7 @@
 
 #include "console/ansi.h"
 #include "content/issue.h"
+#include "issue_screens.h"
 
 namespace {
 
@@ -22,40 +23,12 @@ std::string corpus()
     return all;
 }
 
-// Every screen of the issue once, as the stream hands them over (LF as CR LF).
-std::string wholeIssue()
+// Every screen of the issue once, as one stream.
+std::string wholeIssueBytes()
 {
     std::string all;
-    auto add = [&](const char* t) {
-        for (const char* p = t; *p; ++p) {
-            if (*p == '\n')
-                all += '\r';
-            all += *p;
-        }
-        all += "\r\n";
-    };
-    const Issue& is = theIssue();
-    for (auto t : is.introScreens) add(t);
-    add(is.mainMenuScreen);
-    for (int i = 0; i < is.sectionCount; ++i) {
-        const Section& s = is.sections[i];
-        auto article = [&](const Article& a) { for (int p = 0; p < a.pageCount; ++p) add(a.pages[p]); };
-        if (s.kind == ArticleSection) {
-            article(*s.article);
-            continue;
-        }
-        add(s.menu->menuScreen);
-        for (int j = 0; j < s.menu->itemCount; ++j) {
-            const MenuItem& it = s.menu->items[j];
-            if (it.kind == ArticleItem) article(*it.article);
-            else if (it.kind == ScreenItem) add(it.screen);
-            else {
-                add(it.submenu->menuScreen);
-                for (int k = 0; k < it.submenu->itemCount; ++k) add(it.submenu->items[k].screen);
-            }
-        }
-    }
-    for (auto t : is.closingScreens) add(t);
+    for (const std::string& t : wholeIssue())
+        all += t;
     return all;
 }
 
@@ -86,7 +59,7 @@ void feed(benchmark::State& state, const std::string& bytes)
 
 void BM_AnsiCorpus(benchmark::State& state) { feed(state, corpus()); }
 void BM_AnsiFullPicture(benchmark::State& state) { feed(state, fullPicture()); }
-void BM_AnsiWholeIssue(benchmark::State& state) { feed(state, wholeIssue()); }
+void BM_AnsiWholeIssue(benchmark::State& state) { feed(state, wholeIssueBytes()); }
 
 BENCHMARK(BM_AnsiCorpus);
 BENCHMARK(BM_AnsiFullPicture);

@@ -19,27 +19,6 @@
 namespace {
 
 const std::string F2 = ext(0x3C);
-const std::string Header = "\r\n       \xCC\xCD\xCD\xCD\xCDThis article is Copyrighted (c) Brisquell Magazine"
-                           "\xCD\xCD\xCD\xCD\xB9\r\n\r\n";
-
-// A page as the file holds it; for the issue's plain-text pages: the clear
-// left out, every line end as CR CR LF.
-std::string savedPlainPage(const std::string& page)
-{
-    std::string out;
-    for (char c : page.substr(4))
-        out += c == '\n' ? std::string("\r\r\n") : std::string(1, c);
-    return out;
-}
-
-std::string savedArticle(const Article& a)
-{
-    std::string out = Header;
-    for (int i = 0; i < a.pageCount; ++i)
-        out += savedPlainPage(a.pages[i]);
-    return out;
-}
-
 TEST(WritePageText, Table)
 {
     const std::string l85(85, 'x'), l80(80, 'y');
@@ -126,7 +105,7 @@ TEST_F(Dialog, DrawsTheFrameThePromptAndTheName)
     EXPECT_EQ(now.window, FullScreen);
     EXPECT_TRUE(saveStream.isOpen());
     ASSERT_TRUE(saveStream.close());
-    EXPECT_EQ(readFile(dir.file("ab")), Header);
+    EXPECT_EQ(readFile(dir.file("ab")), SavedHeader);
 }
 
 TEST_F(Dialog, EscapeFirstCreatesNothing)
@@ -263,19 +242,11 @@ TEST(Saving, F2FromALaterPageSavesEveryPageAndShowsPageZero)
 TEST(Saving, EveryArticleOfTheIssueSavesWhole)
 {
     TempDir dir;
-    for (int i = 0; i < issue().sectionCount; ++i) {
-        const Section& s = issue().sections[i];
-        if (s.kind != MenuSection)
-            continue;
-        for (int j = 0; j < s.menu->itemCount; ++j) {
-            const MenuItem& item = s.menu->items[j];
-            if (item.kind != ArticleItem)
-                continue;
-            const std::string name = std::string(1, s.key) + item.key;
-            runReader({}, "xy" + name + F2 + name + "\r\x1bI", dir.path);
-            EXPECT_EQ(readFile(dir.file(name)), savedArticle(*item.article)) << name;
-        }
-    }
+    forEachArticleItem([&](const Section& s, const MenuItem& item) {
+        const std::string name = std::string(1, s.key) + item.key;
+        runReader({}, "xy" + name + F2 + name + "\r\x1bI", dir.path);
+        EXPECT_EQ(readFile(dir.file(name)), savedArticle(*item.article)) << name;
+    });
 }
 
 TEST(Saving, EscapeInTheDialogLeavesTheArticleAndCreatesNothing)

@@ -18,25 +18,17 @@ std::string page(const Article& a, int i) { return shown(a.pages[i]) + Prompt; }
 
 TEST(Pager, EveryArticleReadsThroughWithDAndReturnsToItsMenu)
 {
-    for (int i = 0; i < issue().sectionCount; ++i) {
-        const Section& s = issue().sections[i];
-        if (s.kind != MenuSection)
-            continue;
-        for (int j = 0; j < s.menu->itemCount; ++j) {
-            const MenuItem& item = s.menu->items[j];
-            if (item.kind != ArticleItem)
-                continue;
-            const Article& a = *item.article;
-            std::string expect = mainMenu() + shown(s.menu->menuScreen) + Clear;
-            for (int p = 0; p < a.pageCount; ++p)
-                expect += page(a, p);
-            expect += shown(s.menu->menuScreen) + mainMenu();
-            const RunResult r = runReader(
-                {"/0"}, std::string(1, s.key) + item.key + std::string(a.pageCount, 'd') + "\x1bI");
-            EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(r.out, expect) << s.key << item.key;
-        }
-    }
+    forEachArticleItem([](const Section& s, const MenuItem& item) {
+        const Article& a = *item.article;
+        std::string expect = mainMenu() + shown(s.menu->menuScreen) + Clear;
+        for (int p = 0; p < a.pageCount; ++p)
+            expect += page(a, p);
+        expect += shown(s.menu->menuScreen) + mainMenu();
+        const RunResult r =
+            runReader({"/0"}, std::string(1, s.key) + item.key + std::string(a.pageCount, 'd') + "\x1bI");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, expect) << s.key << item.key;
+    });
 }
 
 TEST(Pager, MovesStopAtTheEdgesAndWriteThePageAgain)

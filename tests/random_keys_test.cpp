@@ -8,33 +8,16 @@
 #include <string>
 
 #include "content/issue.h"
+#include "support/issue_views.h"
 #include "support/run_reader.h"
 
 namespace {
 
-const Issue& issue() { return theIssue(); }
-
-// Every article as its saved file holds it (the issue's savable pages are plain text).
+// Every article as its saved file holds it.
 std::set<std::string> wholeSavedFiles()
 {
-    const std::string header = "\r\n       \xCC\xCD\xCD\xCD\xCDThis article is Copyrighted (c) Brisquell Magazine"
-                               "\xCD\xCD\xCD\xCD\xB9\r\n\r\n";
     std::set<std::string> files;
-    for (int i = 0; i < issue().sectionCount; ++i) {
-        const Section& s = issue().sections[i];
-        if (s.kind != MenuSection)
-            continue;
-        for (int j = 0; j < s.menu->itemCount; ++j) {
-            if (s.menu->items[j].kind != ArticleItem)
-                continue;
-            const Article& a = *s.menu->items[j].article;
-            std::string f = header;
-            for (int p = 0; p < a.pageCount; ++p)
-                for (const char* c = a.pages[p] + 4; *c; ++c)
-                    f += *c == '\n' ? std::string("\r\r\n") : std::string(1, *c);
-            files.insert(f);
-        }
-    }
+    forEachArticleItem([&](const Section&, const MenuItem& item) { files.insert(savedArticle(*item.article)); });
     return files;
 }
 

@@ -16,6 +16,7 @@
 #include "console/key_source.h"
 #include "reader/main_menu.h"
 #include "support/run_reader.h"
+#include "support/utf8_text.h"
 
 namespace e2e {
 
@@ -28,22 +29,6 @@ constexpr int DosToTerminalIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9
 // The VGA's sixteen colours (brown is 0xAA5500, not dark yellow).
 constexpr int VgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                             0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-std::string utf8(char32_t u)
-{
-    std::string s;
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
-}
 
 bool blankByte(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
 

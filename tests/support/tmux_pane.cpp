@@ -11,24 +11,9 @@
 
 #include "console/ascii_fallback.h"
 #include "console/cp437.h"
+#include "support/utf8_text.h"
 
 namespace {
-
-std::string utf8(char32_t u)
-{
-    std::string s;
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
-}
 
 std::string rtrim(std::string s)
 {
