@@ -45,7 +45,12 @@ void startConsole()
         static RecordingKeys recording{0};
         keys = &recording;
     }
-    resetConsole(keys, 1, !outTty, display);
+    // Standard output on a socket is a caller's connection (a door behind a
+    // board): DOS bytes as for a file, but each write goes out at once, so
+    // every screen and prompt is whole before the reader waits for a key.
+    struct stat out {};
+    const bool outSocket = !outTty && ::fstat(1, &out) == 0 && S_ISSOCK(out.st_mode);
+    resetConsole(keys, 1, !outTty && !outSocket, display);
 }
 
 void streamWrite(const char* text, std::size_t n, bool addLineFeed)

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/stdout_stream.h"
+#include "content/issue.h"
 #include "support/run_reader.h"
 
 namespace {
@@ -124,6 +126,48 @@ TEST(ReaderOutput, FullDiskOnStandardOutputStillEndsWithStatusZero)
     ::waitpid(pid, &st, 0);
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Behind a board the caller's connection is a socket: each screen must reach
+// the caller before the reader waits for the next key, not when a block fills.
+TEST(ReaderOutput, SocketGetsEachScreenBeforeTheKeyWait)
+{
+    int sock[2], keys[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sock), 0);
+    ASSERT_EQ(::pipe(keys), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(keys[0], 0);
+        ::dup2(sock[1], 1);
+        ::close(keys[1]);
+        ::close(sock[0]);
+        ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, "/0", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(keys[0]);
+    ::close(sock[1]);
+    // No key yet: the main menu must still arrive whole.
+    const std::string want = shown(theIssue().mainMenuScreen);
+    std::string got;
+    pollfd p{sock[0], POLLIN, 0};
+    while (got.size() < want.size() && ::poll(&p, 1, 10000) == 1) {
+        char buf[4096];
+        const ssize_t n = ::read(sock[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, want);
+    ASSERT_EQ(::write(keys[1], "I", 1), 1);
+    ::close(keys[1]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    ::close(sock[0]);
 }
 
 }  // namespace
