@@ -29,15 +29,6 @@ void lineFeed(Screen& s)
         ++s.row;
 }
 
-void putGlyph(Screen& s, std::uint8_t ch)
-{
-    s.cells[s.row][s.col] = Cell{ch, s.attr};
-    if (++s.col == ScreenCols) {
-        s.col = 0;
-        lineFeed(s);
-    }
-}
-
 void carriageReturn(Screen& s) { s.col = 0; }
 
 void clearScreen(Screen& s)

@@ -43,7 +43,6 @@ void scrollRect(Screen& s, const Rect& r, std::uint8_t attr);
 void fillRect(Screen& s, const Rect& r, std::uint8_t attr);
 
 // Stream-side operations (whole screen).
-void putGlyph(Screen& s, std::uint8_t ch);   // draws, then wraps at once after column 80
 void lineFeed(Screen& s);                    // down one row, same column; scrolls at row 25
 void carriageReturn(Screen& s);
 void clearScreen(Screen& s);                 // blanks in the current attributes, cursor home

@@ -171,15 +171,7 @@ std::vector<Screen> emulatedWaits(const std::vector<std::string>& args, const st
         runMainMenu(static_cast<int>(all.size()), argv.data());
     }
     ::close(fds[1]);
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n > 0)
-            data.append(buf, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
+    const std::string data = readAll(fds[0]);
     ::close(fds[0]);
     int st = 0;
     ::waitpid(pid, &st, 0);

@@ -15,6 +15,16 @@
 
 namespace {
 
+void decodeStatus(int st, RunResult& r)
+{
+    if (WIFEXITED(st))
+        r.status = WEXITSTATUS(st);
+    else if (WIFSIGNALED(st))
+        r.signal = WTERMSIG(st);
+}
+
+}  // namespace
+
 std::string readAll(int fd)
 {
     std::string out;
@@ -28,16 +38,6 @@ std::string readAll(int fd)
     }
     return out;
 }
-
-void decodeStatus(int st, RunResult& r)
-{
-    if (WIFEXITED(st))
-        r.status = WEXITSTATUS(st);
-    else if (WIFSIGNALED(st))
-        r.signal = WTERMSIG(st);
-}
-
-}  // namespace
 
 RunResult runReader(const std::vector<std::string>& args, const std::string& keys, const std::string& dir,
                     unsigned timeoutSeconds)

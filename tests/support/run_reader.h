@@ -38,6 +38,8 @@ struct TempDir {
 };
 
 std::string readFile(const std::string& path);
+// Everything left to read on fd, up to its end.
+std::string readAll(int fd);
 bool fileExists(const std::string& path);
 
 // What the DOS stream makes of bytes: every LF as CR LF.

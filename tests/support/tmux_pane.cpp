@@ -11,6 +11,7 @@
 
 #include "console/ascii_fallback.h"
 #include "console/cp437.h"
+#include "support/run_reader.h"
 #include "support/utf8_text.h"
 
 namespace {
@@ -72,15 +73,7 @@ std::string TmuxServer::run(const std::vector<std::string>& args, int* status) c
         ::_exit(127);
     }
     ::close(fds[1]);
-    std::string out;
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n > 0)
-            out.append(buf, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
+    const std::string out = readAll(fds[0]);
     ::close(fds[0]);
     int st = 0;
     ::waitpid(pid, &st, 0);
