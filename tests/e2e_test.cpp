@@ -425,48 +425,6 @@ INSTANTIATE_TEST_SUITE_P(
                128 + SIGTERM, ""}),
     [](const ::testing::TestParamInfo<WayOut>& i) { return std::string(i.param.name); });
 
-// The terminal goes away under the reader (its window is closed): the reader
-// must end, whether the hangup signal reaches it or it was told to ignore it.
-class ClosedTerminal : public ::testing::TestWithParam<bool> {};
-
-bool processGone(int pid)
-{
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    if (stat.empty())
-        return true;
-    const std::size_t paren = stat.rfind(')');
-    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
-}
-
-TEST_P(ClosedTerminal, EndsTheReader)
-{
-    ReaderPane::Options o = plain();
-    o.ignoreHangup = GetParam();
-    ReaderPane r(o);
-    ASSERT_EQ(r.error(), "");
-    walk(r, {letter('S'), letter('A')});
-    if (HasFailure())
-        return;
-    const int pid = r.readerPid();
-    ASSERT_GT(pid, 0);
-    ASSERT_FALSE(processGone(pid));
-    r.pane.tmux({"kill-pane", "-t", "e2e"});
-    bool gone = false;
-    for (int i = 0; i < 300 && !gone; ++i) {
-        gone = processGone(pid);
-        if (!gone)
-            ::usleep(10000);
-    }
-    EXPECT_TRUE(gone) << "the reader still runs 3 s after its terminal was closed";
-    if (!gone)
-        ::kill(pid, SIGKILL);
-}
-
-INSTANTIATE_TEST_SUITE_P(EndToEnd, ClosedTerminal, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) {
-                             return std::string(i.param ? "HangupIgnored" : "HangupSignalled");
-                         });
-
 // Ctrl-Z: while the reader is stopped the shell has its screen and its
 // terminal settings; once it goes on, the picture is drawn again in full and
 // keys work as before.

@@ -340,8 +340,7 @@ ReaderPane::ReaderPane(Options o, const std::string& stdinContent)
         std::ofstream f(pane.file(o.stdinFrom), std::ios::binary);
         f << stdinContent;
     }
-    const std::string traps = o.ignoreHangup ? "trap \"\" HUP; " : "";
-    std::string command = "sh -c '" + traps + "echo $$ > reader.pid; exec \"$0\" \"$@\"' " + quote(BRISQUELL_BINARY);
+    std::string command = "sh -c 'echo $$ > reader.pid; exec \"$0\" \"$@\"' " + quote(BRISQUELL_BINARY);
     for (const auto& a : args)
         command += " " + quote(a);
     if (!o.stdinFrom.empty())

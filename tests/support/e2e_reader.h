@@ -71,7 +71,6 @@ public:
         std::vector<std::string> env;   // NAME=value, for the pane
         std::string stdinFrom;          // a file in the pane's directory for standard input; empty: the terminal
         int cols = 80, rows = 25;
-        bool ignoreHangup = false;      // the reader is started with SIGHUP ignored
         // The script runs the reader as a job of its own, the way an
         // interactive shell does; when Ctrl-Z stops it, the script makes the
         // file reader.stopped and waits for continueReader() to bring it back
