@@ -209,6 +209,49 @@ TEST_F(Dialog, NameThatCannotBeOpenedIsTold)
     EXPECT_EQ(keys.left(), 0u);
 }
 
+// Runs as an ordinary user for its lifetime, so that permissions hold even
+// when the tests run as root; the real user stays, so it can be undone.
+struct OrdinaryUser {
+    OrdinaryUser()
+    {
+        if (::geteuid() == 0)
+            ok = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~OrdinaryUser()
+    {
+        if (::getuid() == 0) {
+            EXPECT_EQ(::seteuid(0), 0);
+            EXPECT_EQ(::setegid(0), 0);
+        }
+    }
+    bool ok = true;
+};
+
+TEST_F(Dialog, NamesThatPermissionsForbidAreToldAndNothingIsTouched)
+{
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file("ro").c_str(), 0555), 0);
+    {
+        std::ofstream f(dir.file("kept.txt"), std::ios::binary);
+        f << "an earlier save";
+    }
+    ASSERT_EQ(::chmod(dir.file("kept.txt").c_str(), 0444), 0);
+    for (const std::string name : {"ro/x.txt", "kept.txt"}) {
+        SCOPED_TRACE(name);
+        keys.keys(name + "\r").key('k');
+        {
+            OrdinaryUser user;
+            ASSERT_TRUE(user.ok);
+            EXPECT_EQ(askSaveFile(), 1);
+        }
+        EXPECT_FALSE(saveStream.isOpen());
+        const Screen& s = keys.seen.back();
+        EXPECT_EQ(at(s, 13, 13, 14 + static_cast<int>(name.size())), "  cannot open " + name);
+    }
+    EXPECT_FALSE(fileExists(dir.file("ro/x.txt")));
+    EXPECT_EQ(readFile(dir.file("kept.txt")), "an earlier save");
+}
+
 TEST_F(Dialog, CannotSaveMessage)
 {
     keys.key('k');
