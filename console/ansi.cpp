@@ -5,7 +5,11 @@ namespace {
 constexpr int MaxParamValue = 9999;
 
 // The bytes that are not drawn as glyphs.
-inline bool isControl(std::uint8_t b) { return b == 0x1B || b == '\n' || b == '\r'; }
+constexpr struct ControlTable {
+    bool is[256] = {};
+    constexpr ControlTable() { is[0x1B] = is['\n'] = is['\r'] = true; }
+    constexpr bool operator[](std::uint8_t b) const { return is[b]; }
+} ControlByte;
 
 int param(const AnsiState& st, int i, int missing)
 {
@@ -95,15 +99,21 @@ void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t l
                 carriageReturn(s);
             } else {
                 // A run of glyphs, drawn in one go: most of a screen's bytes.
-                const Cell* const end = &s.cells[s.row][ScreenCols];
-                Cell* cell = &s.cells[s.row][s.col];
-                for (;;) {
-                    *cell++ = Cell{bytes[i], s.attr};
-                    if (cell == end || i + 1 == len || isControl(bytes[i + 1]))
-                        break;
-                    ++i;
+                // It ends at a control byte, at the end of the bytes or at
+                // the end of the row, whichever comes first.
+                const std::size_t room = static_cast<std::size_t>(ScreenCols - s.col);
+                const std::size_t last = len - i < room ? len : i + room;
+                std::size_t j = i + 1;
+                while (j < last && !ControlByte[bytes[j]])
+                    ++j;
+                Cell* const cell = &s.cells[s.row][s.col];
+                const std::uint8_t attr = s.attr;
+                for (std::size_t k = 0; k < j - i; ++k) {
+                    cell[k].ch = bytes[i + k];
+                    cell[k].attr = attr;
                 }
-                s.col = static_cast<int>(cell - &s.cells[s.row][0]);
+                s.col += static_cast<int>(j - i);
+                i = j - 1;
                 if (s.col == ScreenCols) {
                     s.col = 0;  // the wrap after column 80 happens at once
                     lineFeed(s);

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,15 +61,15 @@ void streamWrite(const char* text, std::size_t n, bool addLineFeed)
     // The stream hands the console LF as CR LF, so the interpreter sees what
     // a DOS console would.
     const std::uint8_t crlf[2] = {'\r', '\n'};
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (bytes[i] == '\n') {
-            ansiFeed(c.ansi, c.screen, bytes + start, i - start);
-            ansiFeed(c.ansi, c.screen, crlf, 2);
-            start = i + 1;
-        }
+    const std::uint8_t* start = bytes;
+    const std::uint8_t* const end = bytes + n;
+    while (const void* lf = std::memchr(start, '\n', static_cast<std::size_t>(end - start))) {
+        const auto* at = static_cast<const std::uint8_t*>(lf);
+        ansiFeed(c.ansi, c.screen, start, static_cast<std::size_t>(at - start));
+        ansiFeed(c.ansi, c.screen, crlf, 2);
+        start = at + 1;
     }
-    ansiFeed(c.ansi, c.screen, bytes + start, n - start);
+    ansiFeed(c.ansi, c.screen, start, static_cast<std::size_t>(end - start));
     if (addLineFeed)
         ansiFeed(c.ansi, c.screen, crlf, 2);
 
