@@ -229,6 +229,11 @@ struct OrdinaryUser {
 
 TEST_F(Dialog, NamesThatPermissionsForbidAreToldAndNothingIsTouched)
 {
+    {
+        OrdinaryUser probe;
+        if (!probe.ok)
+            GTEST_SKIP() << "running as root without the right to act as another user";
+    }
     ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dir.file("ro").c_str(), 0555), 0);
     {
@@ -241,7 +246,6 @@ TEST_F(Dialog, NamesThatPermissionsForbidAreToldAndNothingIsTouched)
         keys.keys(name + "\r").key('k');
         {
             OrdinaryUser user;
-            ASSERT_TRUE(user.ok);
             EXPECT_EQ(askSaveFile(), 1);
         }
         EXPECT_FALSE(saveStream.isOpen());
