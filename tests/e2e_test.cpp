@@ -103,14 +103,22 @@ std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press>& b)
     return a;
 }
 
-TEST(EndToEnd, IntroScreensMainMenuAndInstantQuit)
+// The reader in a pane of its own, walked through the presses, which end
+// it; the shell is back afterwards, the reader's status 0.
+void walkToTheShell(const ReaderPane::Options& o, const std::vector<Press>& presses,
+                    ColourDepth depth = ColourDepth::Basic)
 {
-    ReaderPane r(normal());
+    ReaderPane r(o);
     ASSERT_EQ(r.error(), "");
-    walk(r, PastTheIntro + std::vector<Press>{letter('I')});
-    if (HasFailure())
+    walk(r, presses, depth);
+    if (::testing::Test::HasFailure())
         return;
     expectShellBack(r, 0);
+}
+
+TEST(EndToEnd, IntroScreensMainMenuAndInstantQuit)
+{
+    walkToTheShell(normal(), PastTheIntro + std::vector<Press>{letter('I')});
 }
 
 TEST(EndToEnd, EverySectionThenQuitThroughTheClosingScreens)
@@ -127,12 +135,7 @@ TEST(EndToEnd, EverySectionThenQuitThroughTheClosingScreens)
         }
     }
     presses = presses + std::vector<Press>{letter('q'), named("Enter"), letter('z'), named("Space")};
-    ReaderPane r(normal());
-    ASSERT_EQ(r.error(), "");
-    walk(r, presses);
-    if (HasFailure())
-        return;
-    expectShellBack(r, 0);
+    walkToTheShell(normal(), presses);
 }
 
 TEST(EndToEnd, AdvertisementsAndTheFillersSubmenuDismissedByAnyKey)
@@ -155,12 +158,7 @@ TEST(EndToEnd, AdvertisementsAndTheFillersSubmenuDismissedByAnyKey)
         presses.push_back(dismiss[static_cast<std::size_t>(i + 3) % dismiss.size()]);
     }
     presses = presses + std::vector<Press>{letter('R'), named("Escape"), letter('i')};
-    ReaderPane r(normal());
-    ASSERT_EQ(r.error(), "");
-    walk(r, presses);
-    if (HasFailure())
-        return;
-    expectShellBack(r, 0);
+    walkToTheShell(normal(), presses);
 }
 
 TEST(EndToEnd, PagingWithLettersAndWithTheTerminalsPagingKeys)
@@ -185,12 +183,7 @@ TEST(EndToEnd, PagingWithLettersAndWithTheTerminalsPagingKeys)
                             letter('L'), letter('D'),  // past the last page: back to the Fillers menu
                             letter('B'), named("Escape"),  // and out with Esc
                             letter('I')};
-    ReaderPane r(normal());
-    ASSERT_EQ(r.error(), "");
-    walk(r, presses);
-    if (HasFailure())
-        return;
-    expectShellBack(r, 0);
+    walkToTheShell(normal(), presses);
 }
 
 // The help popup over what was there: the help text in black on cyan at
@@ -338,16 +331,11 @@ TEST(EndToEnd, TwentyFourBitColourShowsTheVgaPalette)
 {
     ReaderPane::Options o = plain();
     o.env = {"COLORTERM=truecolor"};
-    ReaderPane r(o);
-    ASSERT_EQ(r.error(), "");
-    walk(r,
-         {letter('F'), named("F1"), named("Escape"), letter('A'), letter('B'), named("Space"), named("Escape"),
-          letter('B'), named("F2"), named("Escape"), letter('W'), letter('a'), named("Escape"), named("Escape"),
-          letter('i')},
-         ColourDepth::TrueColour);
-    if (HasFailure())
-        return;
-    expectShellBack(r, 0);
+    walkToTheShell(o,
+                   {letter('F'), named("F1"), named("Escape"), letter('A'), letter('B'), named("Space"),
+                    named("Escape"), letter('B'), named("F2"), named("Escape"), letter('W'), letter('a'),
+                    named("Escape"), named("Escape"), letter('i')},
+                   ColourDepth::TrueColour);
 }
 
 TEST(EndToEnd, ALargerTerminalShowsTheScreenAtItsTopLeftAndTheRestBlank)
@@ -355,12 +343,8 @@ TEST(EndToEnd, ALargerTerminalShowsTheScreenAtItsTopLeftAndTheRestBlank)
     ReaderPane::Options o = plain();
     o.cols = 100;
     o.rows = 32;
-    ReaderPane r(o);
-    ASSERT_EQ(r.error(), "");
-    walk(r, {letter('V'), letter('A'), named("F1"), letter('x'), named("Escape"), named("Escape"), letter('I')});
-    if (HasFailure())
-        return;
-    expectShellBack(r, 0);
+    walkToTheShell(o,
+                   {letter('V'), letter('A'), named("F1"), letter('x'), named("Escape"), named("Escape"), letter('I')});
 }
 
 // Ways out of the reader, each from some state of it; afterwards the shell
