@@ -17,7 +17,7 @@ seed() { printf "\\x$(printf %02x "$1")" > "$corpus/seed-$n"; cat "$2" >> "$corp
 while IFS= read -r -d '' f; do
   seed 0 "$f"   # the interpreter
   seed 1 "$f"   # the window services
-done < <(find "$top/content" "$top/../shared/ansi-corpus" -type f \( -name '*.ans' -o -name '*.txt' \) -print0 2>/dev/null)
+done < <(find "$top/content" "$top/tests/fixtures/ansi-corpus" -type f \( -name '*.ans' -o -name '*.txt' \) -print0 2>/dev/null)
 keys=$build/fuzz-keys
 printf '\x1bOP\x1b[6~\x1b[[A\x1b[1;2P\x1b[15;5~\xe2\x95\x90\x1b\x1bx\r\x7f' > "$keys"
 seed 2 "$keys"
