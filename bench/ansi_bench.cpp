@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/ansi.h"
+#include "dos/ansi.h"
 #include "content/issue.h"
 #include "issue_screens.h"
 

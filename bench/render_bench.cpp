@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "console/ansi.h"
-#include "console/cp437.h"
-#include "console/renderer.h"
+#include "dos/ansi.h"
+#include "dos/cp437.h"
+#include "terminal/renderer.h"
 #include "content/issue.h"
 #include "issue_screens.h"
 

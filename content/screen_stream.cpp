@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/console.h"
+#include "dos/console.h"
 
 void showScreen(ScreenText text)
 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/services.h"
+#include "dos/services.h"
 
 SaveFile saveStream;
 

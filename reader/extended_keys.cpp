@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "console/services.h"
+#include "dos/services.h"
 #include "content/issue.h"
 #include "reader/main_menu.h"
 

@@ -1,5 +1,5 @@
-#include "console/console.h"
 #include "reader/main_menu.h"
+#include "terminal/start_console.h"
 
 #include <csignal>
 

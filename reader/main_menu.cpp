@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "console/console.h"
-#include "console/services.h"
+#include "dos/console.h"
+#include "dos/services.h"
 #include "content/issue.h"
 #include "content/screen_stream.h"
 #include "reader/extended_keys.h"

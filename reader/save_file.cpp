@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/write_all.h"
+#include "dos/write_all.h"
 
 bool SaveFile::open(const char* name)
 {

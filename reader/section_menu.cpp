@@ -1,7 +1,7 @@
 #include "reader/section_menu.h"
 
-#include "console/console.h"
-#include "console/services.h"
+#include "dos/console.h"
+#include "dos/services.h"
 #include "content/screen_stream.h"
 #include "reader/extended_keys.h"
 #include "reader/main_menu.h"

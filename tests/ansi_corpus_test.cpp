@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "console/ansi.h"
+#include "dos/ansi.h"
 #include "support/run_reader.h"
 
 namespace {

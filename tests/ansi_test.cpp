@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/ansi.h"
+#include "dos/ansi.h"
 #include "support/run_reader.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/console.h"
+#include "dos/console.h"
 #include "content/issue.h"
 #include "reader/article_saving.h"
 #include "reader/pager.h"

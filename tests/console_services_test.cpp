@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/services.h"
+#include "dos/console.h"
+#include "dos/services.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"
 

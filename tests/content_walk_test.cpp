@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/ansi.h"
-#include "console/screen.h"
+#include "dos/ansi.h"
+#include "dos/screen.h"
 #include "content/issue.h"
 
 namespace {

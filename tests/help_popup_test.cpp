@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "dos/console.h"
 #include "content/issue.h"
 #include "content/screen_stream.h"
 #include "reader/extended_keys.h"

@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/terminal_keys.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_keys.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/ansi.h"
-#include "console/palette.h"
+#include "dos/ansi.h"
+#include "terminal/palette.h"
 
 namespace {
 

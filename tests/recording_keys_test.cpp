@@ -4,7 +4,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "console/recording_keys.h"
+#include "dos/recording_keys.h"
 
 namespace {
 

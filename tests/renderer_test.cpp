@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "console/ansi.h"
-#include "console/ascii_fallback.h"
-#include "console/cp437.h"
-#include "console/renderer.h"
-#include "console/terminal.h"
+#include "dos/ansi.h"
+#include "terminal/ascii_fallback.h"
+#include "dos/cp437.h"
+#include "terminal/renderer.h"
+#include "terminal/local_session.h"
 
 namespace {
 

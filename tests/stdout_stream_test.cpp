@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "console/stdout_stream.h"
+#include "dos/stdout_stream.h"
 #include "content/issue.h"
 #include "support/run_reader.h"
 

@@ -10,9 +10,10 @@
 #include <iterator>
 #include <string>
 
-#include "console/ansi.h"
-#include "console/console.h"
-#include "console/services.h"
+#include "dos/ansi.h"
+#include "dos/console.h"
+#include "dos/services.h"
+#include "terminal/start_console.h"
 
 int main(int argc, char** argv)
 {

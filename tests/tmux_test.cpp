@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "console/ansi.h"
+#include "dos/ansi.h"
 #include "content/issue.h"
 #include "support/run_reader.h"
 #include "support/tmux_pane.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "console/ansi.h"
-#include "console/console.h"
-#include "console/key_decoder.h"
-#include "console/services.h"
+#include "dos/ansi.h"
+#include "dos/console.h"
+#include "terminal/key_decoder.h"
+#include "dos/services.h"
 
 namespace {
 

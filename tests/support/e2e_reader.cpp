@@ -11,9 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "console/cp437.h"
-#include "console/key_source.h"
+#include "dos/console.h"
+#include "dos/cp437.h"
+#include "dos/key_source.h"
 #include "reader/main_menu.h"
 #include "support/run_reader.h"
 #include "support/utf8_text.h"

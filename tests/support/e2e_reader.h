@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/palette.h"
-#include "console/screen.h"
+#include "terminal/palette.h"
+#include "dos/screen.h"
 #include "content/issue.h"
 #include "support/e2e_tmux.h"
 

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "console/console.h"
+#include "dos/console.h"
 
 namespace {
 

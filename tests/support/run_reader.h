@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
+#include "dos/screen.h"
 
 struct RunResult {
     std::string out;  // every byte written to standard output

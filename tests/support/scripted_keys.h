@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "console/key_source.h"
+#include "dos/key_source.h"
 
 class ScriptedKeys : public KeySource {
 public:

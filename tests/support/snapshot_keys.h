@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "console/console.h"
+#include "dos/console.h"
 #include "support/scripted_keys.h"
 
 class SnapshotKeys : public ScriptedKeys {

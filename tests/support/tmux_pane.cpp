@@ -9,8 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "console/ascii_fallback.h"
-#include "console/cp437.h"
+#include "terminal/ascii_fallback.h"
+#include "dos/cp437.h"
 #include "support/run_reader.h"
 #include "support/utf8_text.h"
 

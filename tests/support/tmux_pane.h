@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/palette.h"
-#include "console/screen.h"
+#include "terminal/palette.h"
+#include "dos/screen.h"
 #include "support/run_reader.h"
 
 class TmuxServer {

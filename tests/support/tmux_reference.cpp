@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/console.h"
+#include "dos/console.h"
 #include "reader/main_menu.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
+#include "dos/screen.h"
 
 // One key press: as tmux sends it, and as DOS codes.
 struct Press {

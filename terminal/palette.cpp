@@ -1,6 +1,6 @@
-#include "console/palette.h"
+#include "terminal/palette.h"
 
-#include "console/screen.h"
+#include "dos/screen.h"
 
 const PaletteEntry DosPalette[16] = {
     {30, {0x00, 0x00, 0x00}},  // black

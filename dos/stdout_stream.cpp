@@ -1,9 +1,9 @@
-#include "console/stdout_stream.h"
+#include "dos/stdout_stream.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "console/write_all.h"
+#include "dos/write_all.h"
 
 void DosStream::write(const std::uint8_t* bytes, std::size_t n)
 {

@@ -1,4 +1,4 @@
-#include "console/screen.h"
+#include "dos/screen.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "console/renderer.h"
+#include "terminal/renderer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "console/ascii_fallback.h"
-#include "console/cp437.h"
+#include "terminal/ascii_fallback.h"
+#include "dos/cp437.h"
 
 const char* const TooSmallNotice[3] = {
     "Brisquell needs a terminal",

@@ -1,8 +1,8 @@
-#include "console/services.h"
+#include "dos/services.h"
 
 #include <cstdarg>
 
-#include "console/console.h"
+#include "dos/console.h"
 
 namespace {
 

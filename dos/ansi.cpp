@@ -1,4 +1,4 @@
-#include "console/ansi.h"
+#include "dos/ansi.h"
 
 namespace {
 

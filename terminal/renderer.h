@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console/palette.h"
-#include "console/screen.h"
+#include "terminal/palette.h"
+#include "dos/screen.h"
 
 struct TerminalCaps {
     bool utf8 = true;  // glyphs as UTF-8; otherwise ASCII stand-ins

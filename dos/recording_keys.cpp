@@ -1,4 +1,4 @@
-#include "console/recording_keys.h"
+#include "dos/recording_keys.h"
 
 #include <cerrno>
 #include <unistd.h>

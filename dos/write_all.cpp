@@ -1,4 +1,4 @@
-#include "console/write_all.h"
+#include "dos/write_all.h"
 
 #include <cerrno>
 #include <unistd.h>

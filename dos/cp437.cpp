@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "dos/cp437.h"
 
 // Every CP437 byte as the character a DOS screen shows for it; 0x00 and 0xFF
 // are blanks.

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "terminal/local_session.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/write_all.h"
+#include "dos/write_all.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/key_source.h"
+#include "dos/key_source.h"
 
 class RecordingKeys : public KeySource {
 public:

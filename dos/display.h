@@ -1,6 +1,6 @@
 // The real terminal's view of the emulated screen.
 #pragma once
-#include "console/screen.h"
+#include "dos/screen.h"
 
 class Display {
 public:

@@ -5,11 +5,11 @@
 #pragma once
 #include <cstddef>
 
-#include "console/ansi.h"
-#include "console/display.h"
-#include "console/key_source.h"
-#include "console/screen.h"
-#include "console/stdout_stream.h"
+#include "dos/ansi.h"
+#include "dos/display.h"
+#include "dos/key_source.h"
+#include "dos/screen.h"
+#include "dos/stdout_stream.h"
 
 struct Console {
     Screen screen;
@@ -21,9 +21,6 @@ struct Console {
 };
 
 Console& console();
-
-// Sets the console up for this process from what standard input and output are.
-void startConsole();
 
 // Puts a fresh console in place with the given keys and output descriptor;
 // the tests and tools drive the reader this way.

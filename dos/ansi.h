@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/screen.h"
+#include "dos/screen.h"
 
 struct AnsiState {
     enum class Mode : std::uint8_t { Ground, Escape, Csi, Skip };

@@ -6,8 +6,8 @@
 // drawn afresh. Keys typed ahead at the end are dropped, not left for the
 // shell.
 #pragma once
-#include "console/display.h"
-#include "console/renderer.h"
+#include "dos/display.h"
+#include "terminal/renderer.h"
 
 // What the environment says of the terminal: 24-bit colour when COLORTERM
 // is truecolor or 24bit; UTF-8 when the locale (LC_ALL, else LC_CTYPE, else
