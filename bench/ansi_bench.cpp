@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "dos/ansi.h"
 #include "content/issue.h"
+#include "dos/ansi.h"
 #include "issue_screens.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "content/issue.h"
 #include "dos/ansi.h"
 #include "dos/cp437.h"
-#include "terminal/renderer.h"
-#include "content/issue.h"
 #include "issue_screens.h"
+#include "terminal/renderer.h"
 
 namespace {
 

@@ -4,9 +4,6 @@
 
 #include "dos/console.h"
 
-void showScreen(ScreenText text)
-{
-    streamWrite(text, std::strlen(text), true);
-}
+void showScreen(ScreenText text) { streamWrite(text, std::strlen(text), true); }
 
 void writeStdout(const char* text) { streamWrite(text, std::strlen(text)); }

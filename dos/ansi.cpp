@@ -47,8 +47,7 @@ void dispatch(const AnsiState& st, Screen& s, std::uint8_t final)
         return;
     switch (final) {
     case 'H':
-        moveCursorTo(s, param(st, 0, 1) == 0 ? 1 : param(st, 0, 1),
-                     param(st, 1, 1) == 0 ? 1 : param(st, 1, 1));
+        moveCursorTo(s, param(st, 0, 1) == 0 ? 1 : param(st, 0, 1), param(st, 1, 1) == 0 ? 1 : param(st, 1, 1));
         break;
     case 'A': moveCursorBy(s, -count(st), 0); break;
     case 'B': moveCursorBy(s, count(st), 0); break;

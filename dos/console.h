@@ -15,9 +15,9 @@ struct Console {
     Screen screen;
     AnsiState ansi;
     DosStream file{1};
-    bool toFile = true;            // standard output is a file or a pipe: 512-byte blocks
+    bool toFile = true;  // standard output is a file or a pipe: 512-byte blocks
     KeySource* keys = nullptr;
-    Display* display = nullptr;    // set when standard output is a terminal
+    Display* display = nullptr;  // set when standard output is a terminal
 };
 
 Console& console();

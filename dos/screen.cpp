@@ -4,8 +4,8 @@
 
 bool rectOnScreen(const Rect& r)
 {
-    return r.left >= 1 && r.top >= 1 && r.right <= ScreenCols && r.bottom <= ScreenRows &&
-           r.left <= r.right && r.top <= r.bottom;
+    return r.left >= 1 && r.top >= 1 && r.right <= ScreenCols && r.bottom <= ScreenRows && r.left <= r.right &&
+           r.top <= r.bottom;
 }
 
 void scrollRect(Screen& s, const Rect& r, std::uint8_t attr)
@@ -78,12 +78,8 @@ void windowPut(Screen& s, std::uint8_t ch)
 {
     clampIntoWindow(s);
     switch (ch) {
-    case '\r':
-        s.col = s.window.left - 1;
-        return;
-    case '\n':
-        windowLineFeed(s);
-        return;
+    case '\r': s.col = s.window.left - 1; return;
+    case '\n': windowLineFeed(s); return;
     case '\b':
         if (s.col > s.window.left - 1)
             --s.col;

@@ -27,10 +27,10 @@ constexpr Rect FullScreen{1, 1, ScreenCols, ScreenRows};
 
 struct Screen {
     Cell cells[ScreenRows][ScreenCols];
-    int row = 0, col = 0;            // cursor, 0-based
-    std::uint8_t attr = NormalAttr;  // attributes of the escape-sequence stream
-    int savedRow = 0, savedCol = 0;  // the single saved-cursor slot
-    Rect window = FullScreen;        // text window of the console services
+    int row = 0, col = 0;                  // cursor, 0-based
+    std::uint8_t attr = NormalAttr;        // attributes of the escape-sequence stream
+    int savedRow = 0, savedCol = 0;        // the single saved-cursor slot
+    Rect window = FullScreen;              // text window of the console services
     std::uint8_t windowAttr = NormalAttr;  // colours of the console services
 };
 
@@ -43,9 +43,9 @@ void scrollRect(Screen& s, const Rect& r, std::uint8_t attr);
 void fillRect(Screen& s, const Rect& r, std::uint8_t attr);
 
 // Stream-side operations (whole screen).
-void lineFeed(Screen& s);                    // down one row, same column; scrolls at row 25
+void lineFeed(Screen& s);  // down one row, same column; scrolls at row 25
 void carriageReturn(Screen& s);
-void clearScreen(Screen& s);                 // blanks in the current attributes, cursor home
+void clearScreen(Screen& s);                       // blanks in the current attributes, cursor home
 void moveCursorTo(Screen& s, int row1, int col1);  // 1-based, clamped
 void moveCursorBy(Screen& s, int drow, int dcol);  // clamped at the edges
 

@@ -9,10 +9,9 @@ SaveFile saveStream;
 namespace {
 
 // 70 bytes; its three LF are stored as CR LF.
-constexpr char SaveHeader[] =
-    "\n       \xCC\xCD\xCD\xCD\xCD"
-    "This article is Copyrighted (c) Brisquell Magazine"
-    "\xCD\xCD\xCD\xCD\xB9\n\n";
+constexpr char SaveHeader[] = "\n       \xCC\xCD\xCD\xCD\xCD"
+                              "This article is Copyrighted (c) Brisquell Magazine"
+                              "\xCD\xCD\xCD\xCD\xB9\n\n";
 static_assert(sizeof SaveHeader - 1 == 70);
 
 // The name of the file last opened, for the message when its writing fails.

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "dos/services.h"
 #include "content/issue.h"
+#include "dos/services.h"
 #include "reader/main_menu.h"
 
 namespace {
@@ -11,10 +11,7 @@ namespace {
 constexpr int PopupLeft = 17, PopupTop = 4, PopupRight = 65, PopupBottom = 21;
 constexpr int PopupBytes = (PopupRight - PopupLeft + 1) * (PopupBottom - PopupTop + 1) * 2;
 
-const char* helpText(HelpKind kind)
-{
-    return kind == MenuHelp ? theIssue().menuHelpText : theIssue().articleHelpText;
-}
+const char* helpText(HelpKind kind) { return kind == MenuHelp ? theIssue().menuHelpText : theIssue().articleHelpText; }
 
 }  // namespace
 
@@ -24,13 +21,13 @@ std::uint8_t readExtendedKey(HelpKind kind)
     if (plainMode == 1)
         return 0x20;
     switch (code) {
-    case 0x3B:
-        showHelp(kind);
-        return 0x3B;
-    case 0x3C: case 0x47: case 0x49: case 0x4F: case 0x51:
-        return static_cast<std::uint8_t>(code);
-    default:
-        return 0;
+    case 0x3B: showHelp(kind); return 0x3B;
+    case 0x3C:
+    case 0x47:
+    case 0x49:
+    case 0x4F:
+    case 0x51: return static_cast<std::uint8_t>(code);
+    default: return 0;
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "dos/console.h"
-#include "dos/services.h"
 #include "content/issue.h"
 #include "content/screen_stream.h"
+#include "dos/console.h"
+#include "dos/services.h"
 #include "reader/extended_keys.h"
 #include "reader/section_menu.h"
 

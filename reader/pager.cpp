@@ -17,10 +17,14 @@ PagerResult mapKey(int key, std::int16_t page, std::int16_t count)
 {
     switch (key) {
     case 27: return PagerQuit;
-    case 'B': case 'b': return 0;
-    case 'D': case 'd': return static_cast<PagerResult>(page + 1);
-    case 'L': case 'l': return static_cast<PagerResult>(count - 1);
-    case 'U': case 'u': return previous(page);
+    case 'B':
+    case 'b': return 0;
+    case 'D':
+    case 'd': return static_cast<PagerResult>(page + 1);
+    case 'L':
+    case 'l': return static_cast<PagerResult>(count - 1);
+    case 'U':
+    case 'u': return previous(page);
     case 0:
         switch (readExtendedKey(ArticleHelp)) {
         case 0x3C: return PagerSave;

@@ -1,8 +1,8 @@
 #include "reader/section_menu.h"
 
+#include "content/screen_stream.h"
 #include "dos/console.h"
 #include "dos/services.h"
-#include "content/screen_stream.h"
 #include "reader/extended_keys.h"
 #include "reader/main_menu.h"
 #include "reader/pager.h"
@@ -12,16 +12,12 @@ namespace {
 void openItem(const MenuItem& item)
 {
     switch (item.kind) {
-    case ArticleItem:
-        pageArticle(*item.article);
-        break;
+    case ArticleItem: pageArticle(*item.article); break;
     case ScreenItem:
         showScreen(item.screen);
         readKey();  // any key dismisses it; nothing pending is dropped first
         break;
-    case SubmenuItem:
-        runSubmenu(*item.submenu);
-        break;
+    case SubmenuItem: runSubmenu(*item.submenu); break;
     }
 }
 

@@ -9,10 +9,10 @@ struct NumberKey {
     std::uint8_t number, scan;
 };
 constexpr NumberKey TildeKeys[] = {
-    {1, scan::Home},  {2, scan::Insert}, {3, scan::Delete}, {4, scan::End},   {5, scan::PgUp},
-    {6, scan::PgDn},  {7, scan::Home},   {8, scan::End},    {11, scan::F1},   {12, scan::F2},
-    {13, scan::F3},   {14, scan::F4},    {15, scan::F5},    {17, scan::F6},   {18, scan::F7},
-    {19, scan::F8},   {20, scan::F9},    {21, scan::F10},   {23, scan::F11},  {24, scan::F12},
+    {1, scan::Home}, {2, scan::Insert}, {3, scan::Delete}, {4, scan::End},  {5, scan::PgUp},
+    {6, scan::PgDn}, {7, scan::Home},   {8, scan::End},    {11, scan::F1},  {12, scan::F2},
+    {13, scan::F3},  {14, scan::F4},    {15, scan::F5},    {17, scan::F6},  {18, scan::F7},
+    {19, scan::F8},  {20, scan::F9},    {21, scan::F10},   {23, scan::F11}, {24, scan::F12},
 };
 
 // Final letters of ESC [ ... X and ESC O ... X (xterm, VTE, tmux, PuTTY, rxvt).
@@ -21,15 +21,15 @@ struct LetterKey {
     std::uint8_t scan;
 };
 constexpr LetterKey CsiLetterKeys[] = {
-    {'A', scan::Up},   {'B', scan::Down}, {'C', scan::Right}, {'D', scan::Left}, {'H', scan::Home},
-    {'F', scan::End},  {'P', scan::F1},   {'Q', scan::F2},    {'R', scan::F3},   {'S', scan::F4},
-    {'Z', scan::ShiftTab},
-    {'a', scan::Up},   {'b', scan::Down}, {'c', scan::Right}, {'d', scan::Left},  // rxvt shifted arrows
+    {'A', scan::Up},   {'B', scan::Down},  {'C', scan::Right},    {'D', scan::Left},
+    {'H', scan::Home}, {'F', scan::End},   {'P', scan::F1},       {'Q', scan::F2},
+    {'R', scan::F3},   {'S', scan::F4},    {'Z', scan::ShiftTab}, {'a', scan::Up},
+    {'b', scan::Down}, {'c', scan::Right}, {'d', scan::Left},  // rxvt shifted arrows
 };
 constexpr LetterKey Ss3LetterKeys[] = {
-    {'A', scan::Up},   {'B', scan::Down}, {'C', scan::Right}, {'D', scan::Left}, {'H', scan::Home},
-    {'F', scan::End},  {'P', scan::F1},   {'Q', scan::F2},    {'R', scan::F3},   {'S', scan::F4},
-    {'a', scan::Up},   {'b', scan::Down}, {'c', scan::Right}, {'d', scan::Left},  // rxvt control arrows
+    {'A', scan::Up},  {'B', scan::Down}, {'C', scan::Right}, {'D', scan::Left}, {'H', scan::Home},
+    {'F', scan::End}, {'P', scan::F1},   {'Q', scan::F2},    {'R', scan::F3},   {'S', scan::F4},
+    {'a', scan::Up},  {'b', scan::Down}, {'c', scan::Right}, {'d', scan::Left},  // rxvt control arrows
 };
 // The Linux console's ESC [ [ A-E.
 constexpr LetterKey LinuxKeys[] = {
@@ -41,17 +41,15 @@ struct KeypadKey {
     char ch;
 };
 constexpr KeypadKey KeypadKeys[] = {
-    {'M', '\r'}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'},
-    {'p', '0'},  {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
-    {'w', '7'},  {'x', '8'}, {'y', '9'}, {'X', '='},
+    {'M', '\r'}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'p', '0'}, {'q', '1'},
+    {'r', '2'},  {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'}, {'X', '='},
 };
 
 KeyCodes none() { return {}; }
 KeyCodes plain(std::uint8_t c) { return KeyCodes{{c, 0}, 1}; }
 KeyCodes extended(std::uint8_t s) { return KeyCodes{{0, s}, 2}; }
 
-template <typename Table>
-KeyCodes byLetter(const Table& table, std::uint8_t b)
+template <typename Table> KeyCodes byLetter(const Table& table, std::uint8_t b)
 {
     for (const auto& k : table)
         if (static_cast<std::uint8_t>(k.letter) == b)
@@ -93,8 +91,10 @@ KeyCodes ground(KeyDecoder& d, std::uint8_t b)
     using State = KeyDecoder::State;
     switch (b) {
     case 0x1B: d.state = State::Escape; return none();
-    case '\r': case '\n': return plain(13);
-    case 0x7F: case 0x08: return plain(8);
+    case '\r':
+    case '\n': return plain(13);
+    case 0x7F:
+    case 0x08: return plain(8);
     case 0x00: return extended(scan::CtrlAt);
     default: break;
     }
@@ -127,8 +127,7 @@ KeyCodes decodeKeyByte(KeyDecoder& d, std::uint8_t b)
 {
     using State = KeyDecoder::State;
     switch (d.state) {
-    case State::Ground:
-        return ground(d, b);
+    case State::Ground: return ground(d, b);
     case State::Escape:
         if (b == '[') {
             beginCsi(d);
@@ -169,9 +168,7 @@ KeyCodes decodeKeyByte(KeyDecoder& d, std::uint8_t b)
         }
         d.state = State::Ground;  // a byte that cannot be in a sequence ends it
         return decodeKeyByte(d, b);
-    case State::CsiLinux:
-        d.state = State::Ground;
-        return byLetter(LinuxKeys, b);
+    case State::CsiLinux: d.state = State::Ground; return byLetter(LinuxKeys, b);
     case State::Ss3:
         if (b >= '0' && b <= '9')
             return none();  // modifier, as in ESC O 2 P

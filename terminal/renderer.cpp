@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "terminal/ascii_fallback.h"
 #include "dos/cp437.h"
+#include "terminal/ascii_fallback.h"
 
 const char* const TooSmallNotice[3] = {
     "Brisquell needs a terminal",

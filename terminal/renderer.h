@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "terminal/palette.h"
 #include "dos/screen.h"
+#include "terminal/palette.h"
 
 struct TerminalCaps {
     bool utf8 = true;  // glyphs as UTF-8; otherwise ASCII stand-ins
@@ -31,10 +31,10 @@ struct TerminalView {
     };
     Cell cells[ScreenRows][ScreenCols];
     int rows = ScreenRows, cols = ScreenCols;  // the terminal's size
-    bool drawn = false;   // cells hold what the terminal shows; else everything is drawn afresh
-    bool notice = false;  // the too-small notice is up
-    int cursorRow = -1, cursorCol = -1;  // -1: not known
-    int sgr = -1;  // the attribute the terminal draws in; -1: not known, or its own colours
+    bool drawn = false;                        // cells hold what the terminal shows; else everything is drawn afresh
+    bool notice = false;                       // the too-small notice is up
+    int cursorRow = -1, cursorCol = -1;        // -1: not known
+    int sgr = -1;                              // the attribute the terminal draws in; -1: not known, or its own colours
     // The screen of the last frame, once the terminal shows it whole: rows
     // alike in the next one need no look.
     ::Cell shown[ScreenRows][ScreenCols];

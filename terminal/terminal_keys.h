@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "terminal/key_decoder.h"
 #include "dos/key_source.h"
+#include "terminal/key_decoder.h"
 
 class TerminalKeys : public KeySource {
 public:

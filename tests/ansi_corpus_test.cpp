@@ -53,7 +53,8 @@ TEST(AnsiCorpus, CleanerScrollsAndWrapsLikeTheConsole)
     EXPECT_EQ(row(s, 21), std::string(80, ' '));
     EXPECT_EQ(row(s, 22).substr(0, 29), "  Just create your own world,");
     EXPECT_EQ(row(s, 24).substr(35, 11), "\xFE A N S i \xFE");
-    EXPECT_EQ(row(s, 18).substr(15, 14), "\xDB" "A\xDB\xDB\xDB\xDB\xDBN\xDB\xDB\xDB\xDB\xDBS");
+    EXPECT_EQ(row(s, 18).substr(15, 14), "\xDB"
+                                         "A\xDB\xDB\xDB\xDB\xDBN\xDB\xDB\xDB\xDB\xDBS");
     EXPECT_EQ(s.row, 24);
     EXPECT_EQ(s.col, 0);
 }

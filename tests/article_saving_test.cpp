@@ -2,14 +2,14 @@
 // failure told as such.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <fcntl.h>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dos/console.h"
 #include "content/issue.h"
+#include "dos/console.h"
 #include "reader/article_saving.h"
 #include "reader/pager.h"
 #include "support/issue_views.h"
@@ -97,7 +97,7 @@ TEST_F(Dialog, DrawsTheFrameThePromptAndTheName)
     EXPECT_EQ(first.cells[14][54].attr & 0xF0, 0x40);  // red frame, bottom right
     EXPECT_EQ(first.cells[5][12].attr, 0x70);          // black on light grey inside
     EXPECT_EQ(first.cells[13][53].attr, 0x70);
-    EXPECT_EQ(first.cells[4][10].attr, NormalAttr);    // nothing outside the frame
+    EXPECT_EQ(first.cells[4][10].attr, NormalAttr);  // nothing outside the frame
     const Screen& now = console().screen;
     EXPECT_EQ(at(now, 11, 20, 2), "ab");
     EXPECT_EQ(at(now, 13, 13, 33), "    >>>>>Saving this article<<<<<");
@@ -126,10 +126,8 @@ TEST_F(Dialog, NameEntryRules)
         std::string keys, file;
     };
     const Case cases[] = {
-        {"BackspaceTakesBackOne", "ab\bc\r", "ac"},
-        {"BackspaceOnEmptyChangesNothing", "\b\bok\r", "ok"},
-        {"F1AddsSemicolon", "x" + ext(0x3B) + "y\r", "x;y"},
-        {"EnterOnEmptyIsIgnored", "\r\rname\r", "name"},
+        {"BackspaceTakesBackOne", "ab\bc\r", "ac"},          {"BackspaceOnEmptyChangesNothing", "\b\bok\r", "ok"},
+        {"F1AddsSemicolon", "x" + ext(0x3B) + "y\r", "x;y"}, {"EnterOnEmptyIsIgnored", "\r\rname\r", "name"},
         {"KeysTypedBeforeTheDialogCount", "pre\r", "pre"},
     };
     for (const Case& c : cases) {
@@ -173,7 +171,7 @@ TEST_F(Dialog, IgnoredKeysAreTakenBackEvenInTheLastCell)
     std::string typed = "\n\n\n" + std::string(34, 'a') + std::string(22, '\n');  // 59 characters
     keys.keys(typed + "xyz").key('\r');
     ASSERT_EQ(askSaveFile(), 0);
-    const Screen& full = keys.seen[typed.size()];      // waiting for x: the name is full
+    const Screen& full = keys.seen[typed.size()];       // waiting for x: the name is full
     const Screen& after = keys.seen[typed.size() + 3];  // waiting for Enter: x, y, z taken back
     for (int y = 5; y < 14; ++y)
         for (int x = 12; x < 54; ++x)
@@ -322,8 +320,8 @@ TEST(Saving, FullDiskIsToldAndTheArticleGoesOnAtPageZero)
     keys.key('d').key(0).key(0x3C).keys("/dev/full\r").key('k').key(27);
     const RunResult r = runInChild(keys, [&] { pageArticle(a); });
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, dos("\x1b[2J") + shown(a.pages[0]) + Prompt + shown(a.pages[1]) + Prompt + shown(a.pages[0]) +
-                         Prompt);
+    EXPECT_EQ(r.out,
+              dos("\x1b[2J") + shown(a.pages[0]) + Prompt + shown(a.pages[1]) + Prompt + shown(a.pages[0]) + Prompt);
 }
 
 TEST_F(Dialog, PagerTellsAFailedWriteAndGoesOnAtPageZero)

@@ -57,13 +57,14 @@ std::string whereItIs(int pid)
     std::string stat = readFile(base + "/stat");
     if (stat.size() > 60)
         stat.resize(60);
-    return "state: " + stat + "\nwaiting in: " + readFile(base + "/wchan") + "\nsyscall: " + readFile(base + "/syscall");
+    return "state: " + stat + "\nwaiting in: " + readFile(base + "/wchan") +
+           "\nsyscall: " + readFile(base + "/syscall");
 }
 
 struct Case {
     const char* name;
     bool ignoreHangup;
-    bool plain;        // started with /0
+    bool plain;                     // started with /0
     std::vector<std::string> keys;  // typed before the terminal goes, each as the terminal sends it
 };
 

@@ -70,7 +70,9 @@ TEST_F(Services, LineFeedOnTheBottomRowScrollsTheWindowOnly)
 {
     stream("outside");
     setTextWindow(10, 10, 12, 11);
-    writeInWindow("AAA" "BB" "\n");
+    writeInWindow("AAA"
+                  "BB"
+                  "\n");
     EXPECT_EQ(text(10, 10, 3), "BB ");
     EXPECT_EQ(text(11, 10, 3), "   ");
     EXPECT_EQ(text(1, 1, 7), "outside");

@@ -55,7 +55,8 @@ Faults check(const std::string& manifest)
 std::string listed(const Faults& faults)
 {
     std::string s;
-    for (const Fault& f : faults) s += formatFault(f) + "\n";
+    for (const Fault& f : faults)
+        s += formatFault(f) + "\n";
     return s;
 }
 
@@ -85,13 +86,15 @@ const TextCase TextCases[] = {
     {"erase-line.ans", "issue/closing-2.ans", 2, 1, "the escape sequence ESC[2K is not one the reader's console knows"},
     {"private-marker.ans", "m/kitchen/a.ans", 1, 5, "an escape sequence is broken by '?' before its final letter"},
     {"bad-colour.ans", "notices/page-1.ans", 1, 5, "the colour sequence ESC[1;38m uses 38"},
-    {"five-colours.ans", "issue/intro-2.ans", 1, 5, "the colour sequence ESC[0;1;5;37;44m has more than four parameters"},
+    {"five-colours.ans", "issue/intro-2.ans", 1, 5,
+     "the colour sequence ESC[0;1;5;37;44m has more than four parameters"},
     {"off-screen.ans", "issue/main-menu.ans", 3, 1, "the cursor position ESC[26;1H lies off the 80 x 25 screen"},
     {"leading-zero.ans", "m/menu.ans", 1, 5, "the escape sequence ESC[05;1H has a number with a leading zero"},
     {"move-zero.ans", "m/menu.ans", 1, 5, "the cursor move ESC[0C needs a count from 1 to 255"},
     {"save-with-number.ans", "m/menu.ans", 1, 5, "the escape sequence ESC[1s takes no parameters"},
     {"cut-off.ans", "issue/closing-3.ans", 1, 9, "an escape sequence is cut off by the end of the text"},
-    {"broken-by-lf.ans", "issue/closing-1.ans", 1, 5, "an escape sequence is broken by a line break before its final letter"},
+    {"broken-by-lf.ans", "issue/closing-1.ans", 1, 5,
+     "an escape sequence is broken by a line break before its final letter"},
     {"no-bracket.ans", "m/kitchen/menu.ans", 1, 5, "ESC is not followed by '['"},
     {"no-clear.ans", "issue/intro-1.ans", 0, 0, "the text does not begin with the clear-screen sequence ESC[2J"},
     {"eof-in-middle.ans", "m/ad.ans", 1, 7, "a DOS end-of-file byte (0x1A) before the end of the text"},
@@ -170,18 +173,28 @@ struct ManifestCase {
 
 const ManifestCase ManifestCases[] = {
     {"section M", "section Q", 13, "the key Q of section Q \"Miscellany\" is reserved: Q quits the reader"},
-    {"section A", "section i", 11, "the key i of section i \"Notices\" is reserved: I quits the reader at once (in either case)"},
-    {"screen C", "screen R", 19, "the key R of screen R \"An Advertisement\" of section M \"Miscellany\" is reserved: R goes back"},
-    {"screen B \"Bread\"", "screen q \"Bread\"", 16, "the key q of screen q \"Bread\" of submenu A \"Kitchen\" of section M \"Miscellany\" is reserved"},
-    {"screen C", "screen c", 19, "the key c of screen c \"An Advertisement\" of section M \"Miscellany\" must be written as an upper-case letter (C)"},
-    {"screen C", "screen 7", 19, "the key \"7\" of screen 7 \"An Advertisement\" of section M \"Miscellany\" is not a letter A to Z"},
+    {"section A", "section i", 11,
+     "the key i of section i \"Notices\" is reserved: I quits the reader at once (in either case)"},
+    {"screen C", "screen R", 19,
+     "the key R of screen R \"An Advertisement\" of section M \"Miscellany\" is reserved: R goes back"},
+    {"screen B \"Bread\"", "screen q \"Bread\"", 16,
+     "the key q of screen q \"Bread\" of submenu A \"Kitchen\" of section M \"Miscellany\" is reserved"},
+    {"screen C", "screen c", 19,
+     "the key c of screen c \"An Advertisement\" of section M \"Miscellany\" must be written as an upper-case letter "
+     "(C)"},
+    {"screen C", "screen 7", 19,
+     "the key \"7\" of screen 7 \"An Advertisement\" of section M \"Miscellany\" is not a letter A to Z"},
     {"screen C", "screen AB", 19, "the key \"AB\" of screen AB"},
-    {"screen C", "screen B", 19, "the key B of screen B \"An Advertisement\" of section M \"Miscellany\" is already used on line 18"},
+    {"screen C", "screen B", 19,
+     "the key B of screen B \"An Advertisement\" of section M \"Miscellany\" is already used on line 18"},
     {"section M", "section A", 13, "the key A of section A \"Miscellany\" is already used on line 11"},
-    {"m/story 2", "m/story 3", 18, "the manifest gives 3 pages for article B \"A Story\" of section M \"Miscellany\", but "},
+    {"m/story 2", "m/story 3", 18,
+     "the manifest gives 3 pages for article B \"A Story\" of section M \"Miscellany\", but "},
     {"notices 2", "notices 1", 11, "the manifest gives 1 pages for section A \"Notices\", but "},
-    {"m/ad.ans", "m/advert.ans", 0, "the file is missing or cannot be read (screen C \"An Advertisement\" of section M \"Miscellany\")"},
-    {"m/story 2", "m/tale 2", 0, "the article's directory is missing (article B \"A Story\" of section M \"Miscellany\")"},
+    {"m/ad.ans", "m/advert.ans", 0,
+     "the file is missing or cannot be read (screen C \"An Advertisement\" of section M \"Miscellany\")"},
+    {"m/story 2", "m/tale 2", 0,
+     "the article's directory is missing (article B \"A Story\" of section M \"Miscellany\")"},
     {"closing      issue/closing-3.ans\n", "", 0, "the manifest names 2 closing screens; an issue has 3"},
     {"menu-help    issue/help-menu.txt\n", "", 0, "the manifest has no \"menu-help\" entry"},
     {"  end\n", "", 14, "the submenu opened here is not closed with \"end\""},
@@ -202,7 +215,8 @@ TEST(ContentChecker, EachBrokenRuleOfTheManifestGivesItsMessage)
         const Faults faults = check(issue.manifest());
         bool found = false;
         for (const Fault& f : faults) {
-            if (f.message.find(c.message) == std::string::npos) continue;
+            if (f.message.find(c.message) == std::string::npos)
+                continue;
             found = true;
             if (c.line > 0) {
                 EXPECT_EQ(f.file, issue.manifest());
@@ -240,7 +254,8 @@ TEST(ContentChecker, EditorTrailersAreAcceptedAndLeftOut)
     const std::string saved = readTextFile(issue.path("m/ad.ans")).bytes;
     EXPECT_EQ(saved.size() + 1 + 5 + 2 * 64 + 128, fs::file_size(issue.path("m/ad.ans")));
     EXPECT_EQ(saved.substr(saved.size() - 11), "\x1b[23;1H\x1b[0m");
-    EXPECT_EQ(readTextFile(issue.path("m/kitchen/a.ans")).bytes.size() + 1, fs::file_size(issue.path("m/kitchen/a.ans")));
+    EXPECT_EQ(readTextFile(issue.path("m/kitchen/a.ans")).bytes.size() + 1,
+              fs::file_size(issue.path("m/kitchen/a.ans")));
 }
 
 TEST(ContentChecker, TrailerStrippingKeepsEverythingElse)
@@ -259,10 +274,14 @@ TEST(ContentChecker, TrailerStrippingKeepsEverythingElse)
         {"\x1b[2Jab\x1a" + sauce, "\x1b[2Jab"},
         {"\x1b[2Jab\x1a" + comment + withComment, "\x1b[2Jab"},
         {"\x1b[2Jab" + sauce, "\x1b[2Jab"},
-        {"\x1b[2Ja\x1a" "b", "\x1b[2Ja\x1a" "b"},  // not at the end: a fault for the rules, not a trailer
+        {"\x1b[2Ja\x1a"
+         "b",
+         "\x1b[2Ja\x1a"
+         "b"},  // not at the end: a fault for the rules, not a trailer
         {"\x1b[2Jab\x1a\x1a", "\x1b[2Jab\x1a"},
     };
-    for (const auto& c : cases) EXPECT_EQ(stripEditorTrailer(c.raw), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(stripEditorTrailer(c.raw), c.text);
 }
 
 // The tool as the editor runs it: faults on standard error in the form
@@ -275,7 +294,8 @@ TEST(ContentChecker, CommandLineReportsAndSetsTheExitStatus)
         char buf[4096];
         std::size_t n;
         out.clear();
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
         const int status = pclose(p);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
@@ -320,22 +340,26 @@ TEST(RealContent, PassesTheCheckerAndIsBuiltInByteForByte)
     same(plan.menuHelp, issue.menuHelpText);
     same(plan.articleHelp, issue.articleHelpText);
     ASSERT_EQ(plan.closings.size(), 3u);
-    for (int i = 0; i < 3; ++i) same(plan.closings[i], issue.closingScreens[i]);
+    for (int i = 0; i < 3; ++i)
+        same(plan.closings[i], issue.closingScreens[i]);
 
     auto article = [&](const ArticleSpec& a, const Article* built) {
         ASSERT_NE(built, nullptr);
         ASSERT_EQ(built->pageCount, static_cast<int>(a.pages.size()));
-        for (int i = 0; i < built->pageCount; ++i) same(a.pages[i], built->pages[i]);
+        for (int i = 0; i < built->pageCount; ++i)
+            same(a.pages[i], built->pages[i]);
     };
     std::function<void(const std::vector<ItemSpec>&, const Menu&)> menu = [&](const std::vector<ItemSpec>& items,
-                                                                               const Menu& built) {
+                                                                              const Menu& built) {
         ASSERT_EQ(built.itemCount, static_cast<int>(items.size()));
         for (int i = 0; i < built.itemCount; ++i) {
             const ItemSpec& it = items[i];
             const MenuItem& b = built.items[i];
             EXPECT_EQ(std::string(1, b.key), it.key);
-            if (it.kind == ItemSpecKind::Screen) same(it.screen, b.screen);
-            if (it.kind == ItemSpecKind::Article) article(it.article, b.article);
+            if (it.kind == ItemSpecKind::Screen)
+                same(it.screen, b.screen);
+            if (it.kind == ItemSpecKind::Article)
+                article(it.article, b.article);
             if (it.kind == ItemSpecKind::Submenu) {
                 ASSERT_NE(b.submenu, nullptr);
                 same(it.screen, b.submenu->menuScreen);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "content/issue.h"
 #include "dos/ansi.h"
 #include "dos/screen.h"
-#include "content/issue.h"
 
 namespace {
 
@@ -30,8 +30,10 @@ void collect(const Menu& m, const std::string& name, bool submenu, std::vector<S
     for (int i = 0; i < m.itemCount; ++i) {
         const MenuItem& it = m.items[i];
         const std::string n = name + "/" + it.key;
-        if (it.kind == ScreenItem) out.push_back({n, it.screen, submenu ? Role::Recipe : Role::Ad});
-        if (it.kind == SubmenuItem) collect(*it.submenu, n, true, out);
+        if (it.kind == ScreenItem)
+            out.push_back({n, it.screen, submenu ? Role::Recipe : Role::Ad});
+        if (it.kind == SubmenuItem)
+            collect(*it.submenu, n, true, out);
         for (int p = 0; it.kind == ArticleItem && p < it.article->pageCount; ++p)
             out.push_back({n + " page " + std::to_string(p + 1), it.article->pages[p], Role::SavablePage,
                            p + 1 == it.article->pageCount});
@@ -49,7 +51,8 @@ std::vector<Shown> everyScreen()
     for (int i = 0; i < issue.sectionCount; ++i) {
         const Section& s = issue.sections[i];
         const std::string name(1, s.key);
-        if (s.kind == MenuSection) collect(*s.menu, name, false, out);
+        if (s.kind == MenuSection)
+            collect(*s.menu, name, false, out);
         for (int p = 0; s.kind == ArticleSection && p < s.article->pageCount; ++p)
             out.push_back({name + " page " + std::to_string(p + 1), s.article->pages[p], Role::SectionPage,
                            p + 1 == s.article->pageCount});
@@ -61,9 +64,9 @@ struct Walk {
     Screen screen;
     int endRow = 0, endCol = 0;  // 1-based, where the text itself leaves the cursor
     std::uint8_t endAttr = 0;
-    int cornerDraws = 0;         // glyphs drawn in row 25, column 80
-    int scrolls = 0;             // of the text and the line feeds after it
-    int wrapDependent = 0;       // relative moves or saves right after a glyph in column 80
+    int cornerDraws = 0;    // glyphs drawn in row 25, column 80
+    int scrolls = 0;        // of the text and the line feeds after it
+    int wrapDependent = 0;  // relative moves or saves right after a glyph in column 80
 };
 
 // Feeds one byte, keeping count of what the walk looks for.
@@ -74,9 +77,12 @@ void feed(Walk& w, AnsiState& st, std::uint8_t b, bool& afterWrap)
     const bool inSequence = st.mode == AnsiState::Mode::Csi;
     const bool glyph = ground && b != 0x1B && b != '\r' && b != '\n';
     const bool lastRow = s.row == ScreenRows - 1;
-    if (glyph && lastRow && s.col == ScreenCols - 1) ++w.cornerDraws;
-    if (ground && b == '\n' && lastRow) ++w.scrolls;
-    if (glyph && lastRow && s.col == ScreenCols - 1) ++w.scrolls;
+    if (glyph && lastRow && s.col == ScreenCols - 1)
+        ++w.cornerDraws;
+    if (ground && b == '\n' && lastRow)
+        ++w.scrolls;
+    if (glyph && lastRow && s.col == ScreenCols - 1)
+        ++w.scrolls;
     const bool wraps = glyph && s.col == ScreenCols - 1;
     ansiFeed(st, s, &b, 1);
     if (wraps) {
@@ -85,8 +91,10 @@ void feed(Walk& w, AnsiState& st, std::uint8_t b, bool& afterWrap)
         afterWrap = false;
     } else if (inSequence && st.mode == AnsiState::Mode::Ground) {
         // a sequence ended with b
-        if (afterWrap && (b == 'A' || b == 'B' || b == 'C' || b == 'D' || b == 's')) ++w.wrapDependent;
-        if (b != 'm') afterWrap = false;
+        if (afterWrap && (b == 'A' || b == 'B' || b == 'C' || b == 'D' || b == 's'))
+            ++w.wrapDependent;
+        if (b != 'm')
+            afterWrap = false;
     }
 }
 
@@ -97,7 +105,8 @@ Walk walk(const Shown& shown)
     bool afterWrap = false;
     const std::string text = shown.text;
     for (unsigned char b : text) {
-        if (b == '\n') feed(w, st, '\r', afterWrap);
+        if (b == '\n')
+            feed(w, st, '\r', afterWrap);
         feed(w, st, b, afterWrap);
     }
     w.endRow = w.screen.row + 1;
@@ -117,7 +126,8 @@ TEST(ContentWalk, NoScreenDrawsInTheBottomRightCell)
 {
     const std::vector<Shown> all = everyScreen();
     EXPECT_EQ(all.size(), 250u);
-    for (const Shown& s : all) EXPECT_EQ(walk(s).cornerDraws, 0) << s.name;
+    for (const Shown& s : all)
+        EXPECT_EQ(walk(s).cornerDraws, 0) << s.name;
 }
 
 TEST(ContentWalk, OnlyThreeAdsAndTheLastNewsPageScroll)
@@ -179,7 +189,8 @@ TEST(ContentWalk, OneAdDrawsRightOnlyWithWrapAtColumn80)
 {
     int dependent = 0;
     for (const Shown& s : everyScreen()) {
-        if (s.role == Role::Ad && walk(s).wrapDependent > 0) ++dependent;
+        if (s.role == Role::Ad && walk(s).wrapDependent > 0)
+            ++dependent;
     }
     EXPECT_EQ(dependent, 1);
 }

@@ -6,9 +6,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 #include "content/issue.h"
@@ -142,7 +142,7 @@ TEST(EndToEnd, AdvertisementsAndTheFillersSubmenuDismissedByAnyKey)
 {
     std::vector<Press> presses = PastTheIntro + std::vector<Press>{letter('B')};
     // Every key dismisses a single screen, those that mean something elsewhere too.
-    const std::vector<Press> dismiss = {named("Space"), named("Escape"), letter('Q'), letter('I'),
+    const std::vector<Press> dismiss = {named("Space"), named("Escape"), letter('Q'),    letter('I'),
                                         named("F1"),    letter('r'),     named("NPage"), named("Enter")};
     const Menu& ads = *sectionOf('B').menu;
     for (int i = 0; i < ads.itemCount; ++i) {
@@ -166,23 +166,23 @@ TEST(EndToEnd, PagingWithLettersAndWithTheTerminalsPagingKeys)
     const Article& a = *itemOf(*sectionOf('F').menu, 'B').article;
     ASSERT_GE(a.pageCount, 4);
     std::vector<Press> presses = PastTheIntro + std::vector<Press>{letter('F'), letter('B')};
-    presses = presses + std::vector<Press>{
-                            letter('D'), letter('d'), letter('U'), letter('L'), letter('b'),
-                            letter('u'),        // on the first page: shown again
-                            named("NPage"), named("NPage"), named("PPage"), named("End"),
-                            named("End"),       // on the last page: shown again
-                            named("Home"),
-                            // the same keys as other terminals send them
-                            bytes({"1b", "4f", "46"}, {0, 0x4F}, "End as ESC O F"),
-                            bytes({"1b", "5b", "48"}, {0, 0x47}, "Home as ESC [ H"),
-                            bytes({"1b", "5b", "34", "7e"}, {0, 0x4F}, "End as ESC [ 4 ~"),
-                            bytes({"1b", "5b", "31", "7e"}, {0, 0x47}, "Home as ESC [ 1 ~"),
-                            bytes({"1b", "5b", "37", "7e"}, {0, 0x47}, "Home as ESC [ 7 ~"),
-                            // keys the pager does not know: nothing changes
-                            named("Up"), named("Down"), named("Enter"), named("Space"), named("F3"), letter('z'),
-                            letter('L'), letter('D'),  // past the last page: back to the Fillers menu
-                            letter('B'), named("Escape"),  // and out with Esc
-                            letter('I')};
+    presses = presses + std::vector<Press>{letter('D'), letter('d'), letter('U'), letter('L'), letter('b'),
+                                           letter('u'),  // on the first page: shown again
+                                           named("NPage"), named("NPage"), named("PPage"), named("End"),
+                                           named("End"),  // on the last page: shown again
+                                           named("Home"),
+                                           // the same keys as other terminals send them
+                                           bytes({"1b", "4f", "46"}, {0, 0x4F}, "End as ESC O F"),
+                                           bytes({"1b", "5b", "48"}, {0, 0x47}, "Home as ESC [ H"),
+                                           bytes({"1b", "5b", "34", "7e"}, {0, 0x4F}, "End as ESC [ 4 ~"),
+                                           bytes({"1b", "5b", "31", "7e"}, {0, 0x47}, "Home as ESC [ 1 ~"),
+                                           bytes({"1b", "5b", "37", "7e"}, {0, 0x47}, "Home as ESC [ 7 ~"),
+                                           // keys the pager does not know: nothing changes
+                                           named("Up"), named("Down"), named("Enter"), named("Space"), named("F3"),
+                                           letter('z'), letter('L'),
+                                           letter('D'),  // past the last page: back to the Fillers menu
+                                           letter('B'), named("Escape"),  // and out with Esc
+                                           letter('I')};
     walkToTheShell(normal(), presses);
 }
 
@@ -236,16 +236,16 @@ TEST(EndToEnd, HelpPopupInEveryContextAndTheScreenBackAfterOneKey)
         presses.push_back(named("F1"));
         presses.push_back(close);
     };
-    help(menuHelp, letter('q'));              // main menu; Q only closes the popup
+    help(menuHelp, letter('q'));  // main menu; Q only closes the popup
     presses.push_back(letter('F'));
-    help(articleHelp, named("Escape"));        // a section menu; Esc only closes it
+    help(articleHelp, named("Escape"));  // a section menu; Esc only closes it
     presses.push_back(letter('A'));
-    help(articleHelp, named("F1"));            // the submenu; F1 closes it, its second code is dropped
+    help(articleHelp, named("F1"));  // the submenu; F1 closes it, its second code is dropped
     presses.push_back(named("Escape"));
     presses.push_back(letter('B'));
     presses.push_back(letter('D'));
-    help(articleHelp, letter('D'));            // the pager; D only closes it
-    presses.push_back(named("NPage"));         // the pager goes on from the same page
+    help(articleHelp, letter('D'));     // the pager; D only closes it
+    presses.push_back(named("NPage"));  // the pager goes on from the same page
     presses.push_back(named("Escape"));
     presses.push_back(letter('I'));
 
@@ -282,12 +282,12 @@ TEST(EndToEnd, SaveAnArticleUnderATypedNameAndTheCannotSaveMessage)
     presses = presses + typed("saveX") + std::vector<Press>{named("BSpace")} + typed("d.txt") +
               std::vector<Press>{named("Enter")};
     const std::size_t saved = presses.size();  // the pane after this press: page 1 again, the file written
-    presses = presses + std::vector<Press>{named("Escape"), named("Escape"),
-                                           // Tallowick News cannot be saved
-                                           letter('N'), letter('D'), named("F2"), named("Space"),
-                                           named("Escape"),
-                                           // a save left with Esc goes back to the menu and writes nothing
-                                           letter('F'), letter('C'), named("F2")} +
+    presses = presses +
+              std::vector<Press>{named("Escape"), named("Escape"),
+                                 // Tallowick News cannot be saved
+                                 letter('N'), letter('D'), named("F2"), named("Space"), named("Escape"),
+                                 // a save left with Esc goes back to the menu and writes nothing
+                                 letter('F'), letter('C'), named("F2")} +
               typed("never.txt") + std::vector<Press>{named("Escape"), letter('I')};
     ReaderPane r(normal());
     ASSERT_EQ(r.error(), "");
@@ -306,13 +306,13 @@ TEST(EndToEnd, SaveAnArticleUnderATypedNameAndTheCannotSaveMessage)
 
 TEST(EndToEnd, PlainModeIgnoresEveryExtendedKeyAndSkipsTheIntroAndTwoClosingScreens)
 {
-    const std::vector<Press> presses = {
-        named("F1"),                                    // main menu: nothing
-        letter('F'), named("F1"),                       // section menu: nothing
-        letter('B'), named("NPage"), named("F1"), named("F2"), named("End"),  // pager: nothing
-        letter('D'), letter('L'), letter('B'),          // the letters still page
-        named("Escape"), letter('Q'),                   // only the last closing screen
-        named("Space")};
+    const std::vector<Press> presses = {named("F1"),                   // main menu: nothing
+                                        letter('F'),     named("F1"),  // section menu: nothing
+                                        letter('B'),     named("NPage"), named("F1"),
+                                        named("F2"),     named("End"),                 // pager: nothing
+                                        letter('D'),     letter('L'),    letter('B'),  // the letters still page
+                                        named("Escape"), letter('Q'),                  // only the last closing screen
+                                        named("Space")};
     ReaderPane r(plain());
     ASSERT_EQ(r.error(), "");
     const std::vector<PaneGrid> seen = walk(r, presses);
@@ -392,21 +392,47 @@ const Press CtrlBackslash{{"C-\\"}, {}, "Ctrl-\\"};
 INSTANTIATE_TEST_SUITE_P(
     EndToEnd, WaysOut,
     ::testing::Values(
-        WayOut{"InstantQuitFromASectionMenu", {}, PastTheIntro + std::vector<Press>{letter('H')}, {letter('i')}, 0, 0, ""},
-        WayOut{"QuitFromTheSubmenuThroughTheClosingScreens", {"/0"}, {letter('F'), letter('A'), letter('Q')},
-               {letter('x')}, 0, 0, ""},
+        WayOut{
+            "InstantQuitFromASectionMenu", {}, PastTheIntro + std::vector<Press>{letter('H')}, {letter('i')}, 0, 0, ""},
+        WayOut{"QuitFromTheSubmenuThroughTheClosingScreens",
+               {"/0"},
+               {letter('F'), letter('A'), letter('Q')},
+               {letter('x')},
+               0,
+               0,
+               ""},
         WayOut{"EndOfInputFromARecording", {}, {}, {}, 0, 0, std::string("xyFBD\0\x51")},
         WayOut{"CtrlCAtTheMainMenu", {}, PastTheIntro, {CtrlC}, 0, 128 + SIGINT, ""},
-        WayOut{"CtrlCInTheHelpPopup", {}, PastTheIntro + std::vector<Press>{letter('E'), named("F1")}, {CtrlC}, 0,
-               128 + SIGINT, ""},
+        WayOut{"CtrlCInTheHelpPopup",
+               {},
+               PastTheIntro + std::vector<Press>{letter('E'), named("F1")},
+               {CtrlC},
+               0,
+               128 + SIGINT,
+               ""},
         WayOut{"CtrlCAtTheFirstIntroScreen", {}, {}, {CtrlC}, 0, 128 + SIGINT, ""},
-        WayOut{"CtrlBackslashInThePager", {"/0"}, {letter('R'), letter('A'), letter('D')}, {CtrlBackslash}, 0,
-               128 + SIGQUIT, ""},
-        WayOut{"SigtermInTheSaveDialog", {"/0"}, {letter('W'), letter('A')}, {named("F2"), letter('n')}, SIGTERM,
-               128 + SIGTERM, ""},
+        WayOut{"CtrlBackslashInThePager",
+               {"/0"},
+               {letter('R'), letter('A'), letter('D')},
+               {CtrlBackslash},
+               0,
+               128 + SIGQUIT,
+               ""},
+        WayOut{"SigtermInTheSaveDialog",
+               {"/0"},
+               {letter('W'), letter('A')},
+               {named("F2"), letter('n')},
+               SIGTERM,
+               128 + SIGTERM,
+               ""},
         WayOut{"SighupAtTheMainMenu", {"/0"}, {}, {}, SIGHUP, 128 + SIGHUP, ""},
-        WayOut{"SigtermAtTheClosingScreen", {}, PastTheIntro + std::vector<Press>{letter('Q')}, {}, SIGTERM,
-               128 + SIGTERM, ""}),
+        WayOut{"SigtermAtTheClosingScreen",
+               {},
+               PastTheIntro + std::vector<Press>{letter('Q')},
+               {},
+               SIGTERM,
+               128 + SIGTERM,
+               ""}),
     [](const ::testing::TestParamInfo<WayOut>& i) { return std::string(i.param.name); });
 
 // Ctrl-Z: while the reader is stopped the shell has its screen and its

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/console.h"
 #include "content/issue.h"
 #include "content/screen_stream.h"
+#include "dos/console.h"
 #include "reader/extended_keys.h"
 #include "reader/main_menu.h"
 #include "reader/pager.h"
@@ -17,7 +17,6 @@
 #include "support/snapshot_keys.h"
 
 namespace {
-
 
 // The help text's 17 rows as the popup lays them out.
 struct Row {
@@ -136,10 +135,10 @@ TEST_F(Popup, ExtendedKeyFilterTable)
         std::uint8_t result;
         bool popup;
     };
-    const Case cases[] = {{0x3B, 0x3B, true}, {0x3C, 0x3C, false}, {0x47, 0x47, false}, {0x49, 0x49, false},
-                          {0x4F, 0x4F, false}, {0x51, 0x51, false}, {0x48, 0, false},   {0x50, 0, false},
-                          {0x3D, 0, false},    {0x44, 0, false},    {0x52, 0, false},   {0x53, 0, false},
-                          {0x85, 0, false},    {0x00, 0, false},    {'A', 0, false},    {0xFF, 0, false}};
+    const Case cases[] = {{0x3B, 0x3B, true},  {0x3C, 0x3C, false}, {0x47, 0x47, false}, {0x49, 0x49, false},
+                          {0x4F, 0x4F, false}, {0x51, 0x51, false}, {0x48, 0, false},    {0x50, 0, false},
+                          {0x3D, 0, false},    {0x44, 0, false},    {0x52, 0, false},    {0x53, 0, false},
+                          {0x85, 0, false},    {0x00, 0, false},    {'A', 0, false},     {0xFF, 0, false}};
     for (const Case& c : cases) {
         keys.key(c.second, true);
         if (c.popup)
@@ -168,7 +167,6 @@ TEST_F(Popup, KeyAlreadyWaitingClosesThePopupAtOnce)
     EXPECT_EQ(readExtendedKey(MenuHelp), 0x3B);
     EXPECT_EQ(keys.left(), 0u);
 }
-
 
 bool sameCells(const Screen& a, const Screen& b)
 {
@@ -234,9 +232,8 @@ TEST(PopupInTheReader, ExtendedKeyThatClosesThePopupLeavesItsSecondCodeToBeDropp
 {
     // PgDn's second code is 0x51, the letter Q: were it not dropped, the menu would quit
     const RunResult r = runReader({}, "xyE" + ext(0x3B) + ext(0x51) + "\x1bI");
-    EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) +
-                         shown(issue().mainMenuScreen) + shown(section('E').menu->menuScreen) +
-                         shown(issue().mainMenuScreen));
+    EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + shown(issue().mainMenuScreen) +
+                         shown(section('E').menu->menuScreen) + shown(issue().mainMenuScreen));
 }
 
 TEST(PopupInTheReader, PlainModeF1DoesNothingInMenus)
@@ -252,16 +249,15 @@ TEST(ExtendedKeysElsewhere, SecondCodeAtAnIntroScreenIsDropped)
 {
     // F1 ends the first intro wait; its second code is dropped, so W ends the second
     const RunResult r = runReader({}, ext(0x3B) + "W\x1bI");
-    EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) +
-                         shown(issue().mainMenuScreen));
+    EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + shown(issue().mainMenuScreen));
 }
 
 TEST(ExtendedKeysElsewhere, SecondCodeAtTheLastClosingScreenIsLeftUnread)
 {
     const RunResult r = runReader({"/0"}, "Q" + ext(0x3B));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, shown(issue().mainMenuScreen) + shown(issue().closingScreens[2]) + shown("\x1b[0;m") +
-                         shown("\x1b[0;m"));
+    EXPECT_EQ(r.out,
+              shown(issue().mainMenuScreen) + shown(issue().closingScreens[2]) + shown("\x1b[0;m") + shown("\x1b[0;m"));
 }
 
 TEST(PopupInTheReader, MenuRedrawsNothingAfterThePopup)

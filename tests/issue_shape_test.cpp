@@ -17,7 +17,8 @@ std::size_t len(ScreenText t) { return std::strlen(t); }
 std::size_t articleSize(const Article& a)
 {
     std::size_t n = 0;
-    for (int i = 0; i < a.pageCount; ++i) n += len(a.pages[i]);
+    for (int i = 0; i < a.pageCount; ++i)
+        n += len(a.pages[i]);
     return n;
 }
 
@@ -26,9 +27,12 @@ std::size_t menuSize(const Menu& m)
     std::size_t n = len(m.menuScreen);
     for (int i = 0; i < m.itemCount; ++i) {
         const MenuItem& it = m.items[i];
-        if (it.kind == ArticleItem) n += articleSize(*it.article);
-        if (it.kind == ScreenItem) n += len(it.screen);
-        if (it.kind == SubmenuItem) n += menuSize(*it.submenu);
+        if (it.kind == ArticleItem)
+            n += articleSize(*it.article);
+        if (it.kind == ScreenItem)
+            n += len(it.screen);
+        if (it.kind == SubmenuItem)
+            n += menuSize(*it.submenu);
     }
     return n;
 }
@@ -36,7 +40,8 @@ std::size_t menuSize(const Menu& m)
 std::size_t count(const std::string& text, const std::string& what)
 {
     std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
     return n;
 }
 
@@ -51,7 +56,8 @@ const Section& section(char key)
 {
     const Issue& issue = theIssue();
     for (int i = 0; i < issue.sectionCount; ++i) {
-        if (issue.sections[i].key == key) return issue.sections[i];
+        if (issue.sections[i].key == key)
+            return issue.sections[i];
     }
     ADD_FAILURE() << "no section " << key;
     return issue.sections[0];
@@ -60,7 +66,8 @@ const Section& section(char key)
 const MenuItem& item(const Menu& m, char key)
 {
     for (int i = 0; i < m.itemCount; ++i) {
-        if (m.items[i].key == key) return m.items[i];
+        if (m.items[i].key == key)
+            return m.items[i];
     }
     ADD_FAILURE() << "no item " << key;
     return m.items[0];
@@ -78,8 +85,10 @@ void collect(const Menu& m, const std::string& name, std::vector<Named>& out)
     for (int i = 0; i < m.itemCount; ++i) {
         const MenuItem& it = m.items[i];
         const std::string n = name + "/" + it.key;
-        if (it.kind == ScreenItem) out.push_back({n, it.screen});
-        if (it.kind == SubmenuItem) collect(*it.submenu, n, out);
+        if (it.kind == ScreenItem)
+            out.push_back({n, it.screen});
+        if (it.kind == SubmenuItem)
+            collect(*it.submenu, n, out);
         if (it.kind == ArticleItem) {
             for (int p = 0; p < it.article->pageCount; ++p)
                 out.push_back({n + " page " + std::to_string(p + 1), it.article->pages[p]});
@@ -90,16 +99,14 @@ void collect(const Menu& m, const std::string& name, std::vector<Named>& out)
 std::vector<Named> allScreens()
 {
     const Issue& issue = theIssue();
-    std::vector<Named> out = {{"intro 1", issue.introScreens[0]},
-                              {"intro 2", issue.introScreens[1]},
-                              {"main menu", issue.mainMenuScreen},
-                              {"closing 1", issue.closingScreens[0]},
-                              {"closing 2", issue.closingScreens[1]},
-                              {"closing 3", issue.closingScreens[2]}};
+    std::vector<Named> out = {{"intro 1", issue.introScreens[0]},     {"intro 2", issue.introScreens[1]},
+                              {"main menu", issue.mainMenuScreen},    {"closing 1", issue.closingScreens[0]},
+                              {"closing 2", issue.closingScreens[1]}, {"closing 3", issue.closingScreens[2]}};
     for (int i = 0; i < issue.sectionCount; ++i) {
         const Section& s = issue.sections[i];
         const std::string name(1, s.key);
-        if (s.kind == MenuSection) collect(*s.menu, name, out);
+        if (s.kind == MenuSection)
+            collect(*s.menu, name, out);
         for (int p = 0; s.kind == ArticleSection && p < s.article->pageCount; ++p)
             out.push_back({name + " page " + std::to_string(p + 1), s.article->pages[p]});
     }
@@ -125,20 +132,15 @@ struct SectionRow {
     SectionKind kind;
     std::size_t menuPicture;  // 0 for an article section
     int items;
-    std::size_t size;         // menu picture and every text of its items
+    std::size_t size;  // menu picture and every text of its items
 };
 
 const SectionRow Sections[] = {
-    {'A', "Announcements", ArticleSection, 0, 0, 8881},
-    {'B', "BBS Tallowick Ads", MenuSection, 1471, 10, 31959},
-    {'E', "Editor's Corner", MenuSection, 797, 2, 14924},
-    {'F', "Fillers", MenuSection, 1231, 5, 51321 + 4872},
-    {'H', "Humor and Fun", MenuSection, 936, 3, 49871},
-    {'N', "Tallowick News", ArticleSection, 0, 0, 6528},
-    {'R', "Roundabout!", MenuSection, 924, 4, 56564},
-    {'S', "Some Reviews", MenuSection, 675, 6, 4684},
-    {'V', "Views and News", MenuSection, 856, 3, 11894},
-    {'W', "Writer's Block", MenuSection, 971, 3, 21207},
+    {'A', "Announcements", ArticleSection, 0, 0, 8881},   {'B', "BBS Tallowick Ads", MenuSection, 1471, 10, 31959},
+    {'E', "Editor's Corner", MenuSection, 797, 2, 14924}, {'F', "Fillers", MenuSection, 1231, 5, 51321 + 4872},
+    {'H', "Humor and Fun", MenuSection, 936, 3, 49871},   {'N', "Tallowick News", ArticleSection, 0, 0, 6528},
+    {'R', "Roundabout!", MenuSection, 924, 4, 56564},     {'S', "Some Reviews", MenuSection, 675, 6, 4684},
+    {'V', "Views and News", MenuSection, 856, 3, 11894},  {'W', "Writer's Block", MenuSection, 971, 3, 21207},
 };
 
 TEST(IssueShape, SectionsInKeyOrderWithTitlesKindsAndSizes)
@@ -175,20 +177,18 @@ struct ItemRow {
 };
 
 const ItemRow Items[] = {
-    {'B', 'A', ScreenItem, 0, 4054}, {'B', 'B', ScreenItem, 0, 1938}, {'B', 'C', ScreenItem, 0, 2034},
-    {'B', 'D', ScreenItem, 0, 1976}, {'B', 'E', ScreenItem, 0, 9209}, {'B', 'F', ScreenItem, 0, 1973},
-    {'B', 'G', ScreenItem, 0, 3257}, {'B', 'H', ScreenItem, 0, 1319}, {'B', 'J', ScreenItem, 0, 2306},
-    {'B', 'K', ScreenItem, 0, 2422},
-    {'E', 'A', ArticleItem, 8, 9236}, {'E', 'B', ArticleItem, 5, 4891},
-    {'F', 'A', SubmenuItem, 0, 4872}, {'F', 'B', ArticleItem, 34, 30315}, {'F', 'C', ArticleItem, 3, 1725},
-    {'F', 'D', ArticleItem, 7, 6131}, {'F', 'E', ArticleItem, 14, 11919},
-    {'H', 'A', ArticleItem, 21, 27444}, {'H', 'B', ArticleItem, 6, 4392}, {'H', 'C', ArticleItem, 14, 17099},
-    {'R', 'A', ArticleItem, 15, 17028}, {'R', 'B', ArticleItem, 12, 13400}, {'R', 'C', ArticleItem, 28, 25136},
-    {'R', 'D', ArticleItem, 1, 76},
-    {'S', 'A', ArticleItem, 3, 3417}, {'S', 'B', ArticleItem, 1, 70}, {'S', 'C', ArticleItem, 1, 70},
-    {'S', 'D', ArticleItem, 1, 70}, {'S', 'E', ArticleItem, 1, 70}, {'S', 'F', ArticleItem, 1, 312},
-    {'V', 'A', ArticleItem, 2, 1074}, {'V', 'B', ArticleItem, 4, 3127}, {'V', 'C', ArticleItem, 8, 6837},
-    {'W', 'A', ArticleItem, 12, 13470}, {'W', 'B', ArticleItem, 5, 3864}, {'W', 'C', ArticleItem, 4, 2902},
+    {'B', 'A', ScreenItem, 0, 4054},    {'B', 'B', ScreenItem, 0, 1938},    {'B', 'C', ScreenItem, 0, 2034},
+    {'B', 'D', ScreenItem, 0, 1976},    {'B', 'E', ScreenItem, 0, 9209},    {'B', 'F', ScreenItem, 0, 1973},
+    {'B', 'G', ScreenItem, 0, 3257},    {'B', 'H', ScreenItem, 0, 1319},    {'B', 'J', ScreenItem, 0, 2306},
+    {'B', 'K', ScreenItem, 0, 2422},    {'E', 'A', ArticleItem, 8, 9236},   {'E', 'B', ArticleItem, 5, 4891},
+    {'F', 'A', SubmenuItem, 0, 4872},   {'F', 'B', ArticleItem, 34, 30315}, {'F', 'C', ArticleItem, 3, 1725},
+    {'F', 'D', ArticleItem, 7, 6131},   {'F', 'E', ArticleItem, 14, 11919}, {'H', 'A', ArticleItem, 21, 27444},
+    {'H', 'B', ArticleItem, 6, 4392},   {'H', 'C', ArticleItem, 14, 17099}, {'R', 'A', ArticleItem, 15, 17028},
+    {'R', 'B', ArticleItem, 12, 13400}, {'R', 'C', ArticleItem, 28, 25136}, {'R', 'D', ArticleItem, 1, 76},
+    {'S', 'A', ArticleItem, 3, 3417},   {'S', 'B', ArticleItem, 1, 70},     {'S', 'C', ArticleItem, 1, 70},
+    {'S', 'D', ArticleItem, 1, 70},     {'S', 'E', ArticleItem, 1, 70},     {'S', 'F', ArticleItem, 1, 312},
+    {'V', 'A', ArticleItem, 2, 1074},   {'V', 'B', ArticleItem, 4, 3127},   {'V', 'C', ArticleItem, 8, 6837},
+    {'W', 'A', ArticleItem, 12, 13470}, {'W', 'B', ArticleItem, 5, 3864},   {'W', 'C', ArticleItem, 4, 2902},
 };
 
 TEST(IssueShape, ItemsWithKeysKindsPageCountsAndSizes)
@@ -219,10 +219,12 @@ TEST(IssueShape, ItemsWithKeysKindsPageCountsAndSizes)
     // Nothing beyond the table: every menu's items are exactly its rows, in key order.
     int items = 0;
     for (const SectionRow& s : Sections) {
-        if (s.kind != MenuSection) continue;
+        if (s.kind != MenuSection)
+            continue;
         const Menu& m = *section(s.key).menu;
         items += m.itemCount;
-        for (int i = 1; i < m.itemCount; ++i) EXPECT_LT(m.items[i - 1].key, m.items[i].key);
+        for (int i = 1; i < m.itemCount; ++i)
+            EXPECT_LT(m.items[i - 1].key, m.items[i].key);
     }
     EXPECT_EQ(items, seen);
 }
@@ -247,7 +249,8 @@ TEST(IssueShape, ArticleSectionPagesHaveTheirSizes)
     for (auto [key, sizes] : {std::pair{'A', a}, std::pair{'N', n}}) {
         const Article& art = *section(key).article;
         ASSERT_EQ(art.pageCount, static_cast<int>(sizes.size()));
-        for (int i = 0; i < art.pageCount; ++i) EXPECT_EQ(len(art.pages[i]), sizes[i]) << key << " page " << i + 1;
+        for (int i = 0; i < art.pageCount; ++i)
+            EXPECT_EQ(len(art.pages[i]), sizes[i]) << key << " page " << i + 1;
     }
 }
 
@@ -261,7 +264,8 @@ TEST(IssueShape, WholeIssueHoldsItsBytesAndTexts)
     }
     EXPECT_EQ(sections, 262705u);
     std::size_t all = 0;
-    for (const Named& t : allScreens()) all += len(t.text);
+    for (const Named& t : allScreens())
+        all += len(t.text);
     EXPECT_EQ(all + len(issue.menuHelpText) + len(issue.articleHelpText), 286634u);
     EXPECT_EQ(allScreens().size(), 250u);
 }
@@ -280,7 +284,8 @@ TEST(IssueShape, IdenticalTextsAreNotShared)
     EXPECT_EQ(tables.size(), 4u);
     EXPECT_EQ(texts.size(), 4u);
     std::set<const void*> every;
-    for (const Named& t : allScreens()) every.insert(t.text);
+    for (const Named& t : allScreens())
+        every.insert(t.text);
     EXPECT_EQ(every.size(), 250u);
 }
 
@@ -296,9 +301,11 @@ TEST(IssueShape, SavablePagesKeepThePageForm)
     std::vector<const Article*> savable;
     for (int i = 0; i < issue.sectionCount; ++i) {
         const Section& s = issue.sections[i];
-        if (s.kind != MenuSection) continue;
+        if (s.kind != MenuSection)
+            continue;
         for (int k = 0; k < s.menu->itemCount; ++k) {
-            if (s.menu->items[k].kind == ArticleItem) savable.push_back(s.menu->items[k].article);
+            if (s.menu->items[k].kind == ArticleItem)
+                savable.push_back(s.menu->items[k].article);
         }
     }
     for (const Article* a : savable) {
@@ -309,7 +316,8 @@ TEST(IssueShape, SavablePagesKeepThePageForm)
             SCOPED_TRACE(page.substr(0, 60));
             ASSERT_EQ(page.compare(0, 4, "\x1b[2J"), 0);
             const std::string body = page.substr(4);
-            for (unsigned char c : body) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7E)) << int(c);
+            for (unsigned char c : body)
+                EXPECT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7E)) << int(c);
             EXPECT_TRUE(endsWith(page, "\n"));
             const std::size_t lf = count(body, "\n");
             if (p + 1 < a->pageCount)
@@ -326,7 +334,8 @@ TEST(IssueShape, SavablePagesKeepThePageForm)
                 atLongest = 0;
                 longestIn = a;
             }
-            if (page.size() == longest) ++atLongest;
+            if (page.size() == longest)
+                ++atLongest;
         }
     }
     EXPECT_EQ(articles, 25);
@@ -338,23 +347,24 @@ TEST(IssueShape, SavablePagesKeepThePageForm)
 
 TEST(IssueShape, EveryScreenBeginsWithAClear)
 {
-    for (const Named& t : allScreens()) EXPECT_EQ(std::string(t.text).compare(0, 4, "\x1b[2J"), 0) << t.name;
+    for (const Named& t : allScreens())
+        EXPECT_EQ(std::string(t.text).compare(0, 4, "\x1b[2J"), 0) << t.name;
 }
 
 TEST(IssueShape, MenusIntroAndClosingsEndAtRow23WithNormalColours)
 {
     const Issue& issue = theIssue();
-    std::vector<Named> ending = {{"intro 2", issue.introScreens[1]},
-                                 {"main menu", issue.mainMenuScreen},
-                                 {"closing 1", issue.closingScreens[0]},
-                                 {"closing 2", issue.closingScreens[1]},
-                                 {"closing 3", issue.closingScreens[2]},
-                                 {"cooking", item(*section('F').menu, 'A').submenu->menuScreen}};
+    std::vector<Named> ending = {
+        {"intro 2", issue.introScreens[1]},     {"main menu", issue.mainMenuScreen},
+        {"closing 1", issue.closingScreens[0]}, {"closing 2", issue.closingScreens[1]},
+        {"closing 3", issue.closingScreens[2]}, {"cooking", item(*section('F').menu, 'A').submenu->menuScreen}};
     for (const SectionRow& s : Sections) {
-        if (s.kind == MenuSection) ending.push_back({s.title, section(s.key).menu->menuScreen});
+        if (s.kind == MenuSection)
+            ending.push_back({s.title, section(s.key).menu->menuScreen});
     }
     EXPECT_EQ(ending.size(), 14u);
-    for (const Named& t : ending) EXPECT_TRUE(endsWith(t.text, MenuEnd)) << t.name;
+    for (const Named& t : ending)
+        EXPECT_TRUE(endsWith(t.text, MenuEnd)) << t.name;
 }
 
 TEST(IssueShape, FirstIntroIsDrawnOneCellAtATime)
@@ -376,10 +386,13 @@ TEST(IssueShape, ArticleSectionPagesEndAsThePagerNeeds)
         const Article& a = *section(key).article;
         for (int p = 0; p < a.pageCount; ++p) {
             const std::string page = a.pages[p];
-            if (endsWith(page, "\n")) ++lineFeedEnd;
+            if (endsWith(page, "\n"))
+                ++lineFeedEnd;
             const std::size_t esc = page.rfind('\x1b');
-            if (esc != std::string::npos && page.find_first_of("ABCDHJmsu", esc) == page.size() - 1) ++escapeEnd;
-            if (endsWith(page, MenuEnd)) ++menuEnd;
+            if (esc != std::string::npos && page.find_first_of("ABCDHJmsu", esc) == page.size() - 1)
+                ++escapeEnd;
+            if (endsWith(page, MenuEnd))
+                ++menuEnd;
         }
     }
     EXPECT_EQ(escapeEnd, 7);
@@ -396,7 +409,8 @@ TEST(IssueShape, PictureGlyphsStandWhereTheIssuePutsThem)
     for (const Named& t : allScreens()) {
         const std::string s = t.text;
         const std::size_t d = count(s, "\x04"), sun = count(s, "\x0f"), heart = count(s, "\x03");
-        if (d) withDiamond.insert(t.name);
+        if (d)
+            withDiamond.insert(t.name);
         if (sun) {
             EXPECT_EQ(t.name, "N page 1");
         }
@@ -408,13 +422,15 @@ TEST(IssueShape, PictureGlyphsStandWhereTheIssuePutsThem)
     }
     EXPECT_EQ(suns, 2u);
     EXPECT_EQ(hearts, 1u);
-    const std::set<std::string> menus = {"main menu", "B menu", "E menu", "F menu", "F/A menu", "H menu",
-                                         "R menu",    "S menu", "V menu", "W menu"};
-    for (const std::string& m : menus) EXPECT_TRUE(withDiamond.count(m)) << m;
+    const std::set<std::string> menus = {"main menu", "B menu", "E menu", "F menu", "F/A menu",
+                                         "H menu",    "R menu", "S menu", "V menu", "W menu"};
+    for (const std::string& m : menus)
+        EXPECT_TRUE(withDiamond.count(m)) << m;
     EXPECT_TRUE(withDiamond.count("closing 3"));
     int aPages = 0, nPages = 0;
     for (const std::string& name : withDiamond) {
-        if (menus.count(name) || name == "closing 3") continue;
+        if (menus.count(name) || name == "closing 3")
+            continue;
         if (name.rfind("A page", 0) == 0)
             ++aPages;
         else if (name.rfind("N page", 0) == 0)

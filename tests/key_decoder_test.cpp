@@ -106,8 +106,14 @@ const KeyCase Keys[] = {
     {"Utf8Sterling", "\xc2\xa3", {0x9C}},
     {"Utf8WithoutCp437Form", "\xe2\x82\xac", {}},
     {"Utf8Emoji", "\xf0\x9f\x98\x80", {}},
-    {"BrokenUtf8DropsOnlyItself", "\xc3" "a", {'a'}},
-    {"StrayContinuationByte", "\x80" "b", {'b'}},
+    {"BrokenUtf8DropsOnlyItself",
+     "\xc3"
+     "a",
+     {'a'}},
+    {"StrayContinuationByte",
+     "\x80"
+     "b",
+     {'b'}},
 };
 
 class Decoding : public ::testing::TestWithParam<KeyCase> {};

@@ -39,13 +39,13 @@ TEST_P(Arguments, OnlySlashZeroAsTheWholeFirstArgumentIsPlainMode)
     EXPECT_EQ(r.out, (c.plain ? "" : intro()) + mainMenu());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Arguments,
-    ::testing::Values(ArgCase{"Switch", {"/0"}, true}, ArgCase{"SwitchThenMore", {"/0", "more"}, true},
-                      ArgCase{"SwitchWithTail", {"/0x"}, false}, ArgCase{"Hyphen", {"-0"}, false},
-                      ArgCase{"LetterO", {"/O"}, false}, ArgCase{"NoArgument", {}, false},
-                      ArgCase{"SwitchSecond", {"x", "/0"}, false}, ArgCase{"Empty", {""}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Arguments,
+                         ::testing::Values(ArgCase{"Switch", {"/0"}, true},
+                                           ArgCase{"SwitchThenMore", {"/0", "more"}, true},
+                                           ArgCase{"SwitchWithTail", {"/0x"}, false}, ArgCase{"Hyphen", {"-0"}, false},
+                                           ArgCase{"LetterO", {"/O"}, false}, ArgCase{"NoArgument", {}, false},
+                                           ArgCase{"SwitchSecond", {"x", "/0"}, false}, ArgCase{"Empty", {""}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainMenu, InstantQuitWritesNothingMore)
 {
@@ -84,7 +84,8 @@ TEST(MainMenu, ExtendedKeyAtAClosingScreenAnswersTwoWaits)
 
 TEST(MainMenu, UnknownKeysWriteNothing)
 {
-    std::string keys = "\x1b" "Zz0123456789 \r\x08\tJjKkLlMmOoPpTtUuXxYy";
+    std::string keys = "\x1b"
+                       "Zz0123456789 \r\x08\tJjKkLlMmOoPpTtUuXxYy";
     for (int c = 0x80; c <= 0xFF; ++c)
         keys += static_cast<char>(c);
     for (int scan : {0x3C, 0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53, 0x3D, 0x44, 0x85, 0x00, 0x41})
@@ -124,10 +125,9 @@ TEST(Lookups, MatchLettersInEitherCaseAndNothingElse)
         int key;
         char section;  // 0: none
     };
-    const Case cases[] = {{'A', 'A'}, {'a', 'A'}, {'W', 'W'}, {'w', 'W'}, {'R', 'R'}, {'r', 'R'},
-                          {'N', 'N'}, {'n', 'N'}, {'I', 0},   {'q', 0},   {'Z', 0},   {'@', 0},
-                          {'[', 0},   {'`', 0},   {'{', 0},   {0, 0},     {0xC1, 0},  {0xE1, 0},
-                          {'A' + 0x80, 0}, {27, 0}};
+    const Case cases[] = {{'A', 'A'}, {'a', 'A'}, {'W', 'W'}, {'w', 'W'}, {'R', 'R'},      {'r', 'R'}, {'N', 'N'},
+                          {'n', 'N'}, {'I', 0},   {'q', 0},   {'Z', 0},   {'@', 0},        {'[', 0},   {'`', 0},
+                          {'{', 0},   {0, 0},     {0xC1, 0},  {0xE1, 0},  {'A' + 0x80, 0}, {27, 0}};
     for (const Case& c : cases) {
         const Section* s = findSection(issue(), c.key);
         if (c.section == 0) {

@@ -42,10 +42,8 @@ TEST(Pager, MovesStopAtTheEdgesAndWriteThePageAgain)
         std::vector<int> pages;  // shown after page 0
     };
     const Case cases[] = {
-        {"UpAtTheFirstPage", "Uu", {0, 0}},
-        {"BeginAtTheFirstPage", "Bb", {0, 0}},
-        {"LastThenLastAgain", "Ll", {last, last}},
-        {"DownDownUpBegin", "DdUB", {1, 2, 1, 0}},
+        {"UpAtTheFirstPage", "Uu", {0, 0}},        {"BeginAtTheFirstPage", "Bb", {0, 0}},
+        {"LastThenLastAgain", "Ll", {last, last}}, {"DownDownUpBegin", "DdUB", {1, 2, 1, 0}},
         {"LastThenUp", "LU", {last, last - 1}},
     };
     for (const Case& c : cases) {
@@ -61,12 +59,11 @@ TEST(Pager, ExtendedKeysPageInNormalMode)
 {
     const Article& a = fillersLists();
     const int last = a.pageCount - 1;
-    const std::string start = shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() +
-                              menuOf('F') + Clear + page(a, 0);
+    const std::string start =
+        shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menuOf('F') + Clear + page(a, 0);
     const std::string keys = ext(0x51) + ext(0x51) + ext(0x49) + ext(0x4F) + ext(0x4F) + ext(0x47) + ext(0x49);
-    EXPECT_EQ(runReader({}, "xyFB" + keys + "\x1b").out,
-              start + page(a, 1) + page(a, 2) + page(a, 1) + page(a, last) + page(a, last) + page(a, 0) +
-                  page(a, 0) + menuOf('F'));
+    EXPECT_EQ(runReader({}, "xyFB" + keys + "\x1b").out, start + page(a, 1) + page(a, 2) + page(a, 1) + page(a, last) +
+                                                             page(a, last) + page(a, 0) + page(a, 0) + menuOf('F'));
 }
 
 TEST(Pager, DownPastTheLastPageLeavesAsEscDoes)
@@ -74,8 +71,8 @@ TEST(Pager, DownPastTheLastPageLeavesAsEscDoes)
     const Article& a = fillersLists();
     const std::string viaD = runReader({"/0"}, "FBLD\x1b").out;
     const std::string viaPgDn = runReader({}, "xyFBL" + ext(0x51) + "\x1b").out;
-    EXPECT_EQ(viaD, mainMenu() + menuOf('F') + Clear + page(a, 0) + page(a, a.pageCount - 1) + menuOf('F') +
-                        mainMenu());
+    EXPECT_EQ(viaD,
+              mainMenu() + menuOf('F') + Clear + page(a, 0) + page(a, a.pageCount - 1) + menuOf('F') + mainMenu());
     EXPECT_EQ(viaPgDn.substr(viaPgDn.size() - (menuOf('F') + mainMenu()).size()), menuOf('F') + mainMenu());
 }
 
@@ -84,8 +81,8 @@ TEST(Pager, OnePageArticleLeavesOnDownAndShowsItselfAgainOtherwise)
     const Article& a = *findItem(*section('R').menu, 'D')->article;
     ASSERT_EQ(a.pageCount, 1);
     const std::string keys = "UBL" + ext(0x49) + ext(0x47) + ext(0x4F) + "D";
-    std::string expect = shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() +
-                         menuOf('R') + Clear;
+    std::string expect =
+        shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menuOf('R') + Clear;
     for (int i = 0; i < 7; ++i)
         expect += page(a, 0);
     EXPECT_EQ(runReader({}, "xyRD" + keys + "I").out, expect + menuOf('R'));
@@ -100,8 +97,8 @@ TEST(Pager, UnknownKeysWriteNothing)
     for (int scan : {0x48, 0x50, 0x4B, 0x4D, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x52, 0x53, 0x85})
         keys += ext(scan);
     EXPECT_EQ(runReader({}, "xyFB" + keys + "\x1b").out, shown(issue().introScreens[0]) +
-                                                          shown(issue().introScreens[1]) + mainMenu() +
-                                                          menuOf('F') + Clear + page(a, 0) + menuOf('F'));
+                                                             shown(issue().introScreens[1]) + mainMenu() + menuOf('F') +
+                                                             Clear + page(a, 0) + menuOf('F'));
 }
 
 TEST(Pager, PlainModeIgnoresEveryExtendedKey)
@@ -119,9 +116,17 @@ TEST(Pager, AskPageResultsAreSixteenBitPageIndexes)
         std::int16_t page, count, result;
     };
     const Case cases[] = {
-        {"\x1b", 3, 10, PagerQuit},  {"b", 7, 10, 0},  {"d", 9, 10, 10},  {"l", 0, 10, 9},
-        {"u", 0, 10, 0},             {"U", 5, 10, 4},  {ext(0x3C), 4, 10, PagerSave},
-        {ext(0x51), 32766, 32767, 32767}, {"L", 0, 32767, 32766}, {ext(0x4F), 5, 32767, 32766}, {"?" + ext(0x48) + "D", 2, 10, 3},
+        {"\x1b", 3, 10, PagerQuit},
+        {"b", 7, 10, 0},
+        {"d", 9, 10, 10},
+        {"l", 0, 10, 9},
+        {"u", 0, 10, 0},
+        {"U", 5, 10, 4},
+        {ext(0x3C), 4, 10, PagerSave},
+        {ext(0x51), 32766, 32767, 32767},
+        {"L", 0, 32767, 32766},
+        {ext(0x4F), 5, 32767, 32766},
+        {"?" + ext(0x48) + "D", 2, 10, 3},
     };
     for (const Case& c : cases) {
         ScriptedKeys keys;

@@ -10,20 +10,20 @@ namespace {
 
 struct ColourCase {
     const char* name;
-    int fg;              // SGR foreground in 16 colours
-    const char* rgb;     // the VGA value as r;g;b
+    int fg;           // SGR foreground in 16 colours
+    const char* rgb;  // the VGA value as r;g;b
 };
 
 // In DOS order: blue is 1 and red is 4, brown (not dark yellow) is 6.
 const ColourCase Colours[16] = {
-    {"black", 30, "0;0;0"},          {"blue", 34, "0;0;170"},
-    {"green", 32, "0;170;0"},        {"cyan", 36, "0;170;170"},
-    {"red", 31, "170;0;0"},          {"magenta", 35, "170;0;170"},
-    {"brown", 33, "170;85;0"},       {"light grey", 37, "170;170;170"},
-    {"dark grey", 90, "85;85;85"},   {"light blue", 94, "85;85;255"},
+    {"black", 30, "0;0;0"},           {"blue", 34, "0;0;170"},
+    {"green", 32, "0;170;0"},         {"cyan", 36, "0;170;170"},
+    {"red", 31, "170;0;0"},           {"magenta", 35, "170;0;170"},
+    {"brown", 33, "170;85;0"},        {"light grey", 37, "170;170;170"},
+    {"dark grey", 90, "85;85;85"},    {"light blue", 94, "85;85;255"},
     {"light green", 92, "85;255;85"}, {"light cyan", 96, "85;255;255"},
-    {"light red", 91, "255;85;85"},  {"light magenta", 95, "255;85;255"},
-    {"yellow", 93, "255;255;85"},    {"white", 97, "255;255;255"},
+    {"light red", 91, "255;85;85"},   {"light magenta", 95, "255;85;255"},
+    {"yellow", 93, "255;255;85"},     {"white", 97, "255;255;255"},
 };
 
 std::string change(int from, int to, ColourDepth depth)
@@ -39,8 +39,7 @@ TEST(Palette, EveryForegroundInBothDepths)
         SCOPED_TRACE(Colours[c].name);
         // from an unknown state everything is set, after a reset
         EXPECT_EQ(change(-1, c, ColourDepth::Basic), "0;" + std::to_string(Colours[c].fg) + ";40");
-        EXPECT_EQ(change(-1, c, ColourDepth::TrueColour),
-                  std::string("0;38;2;") + Colours[c].rgb + ";48;2;0;0;0");
+        EXPECT_EQ(change(-1, c, ColourDepth::TrueColour), std::string("0;38;2;") + Colours[c].rgb + ";48;2;0;0;0");
         // from another foreground only the foreground changes
         const int other = (c + 1) % 16;
         EXPECT_EQ(change(other, c, ColourDepth::Basic), std::to_string(Colours[c].fg));
@@ -76,13 +75,13 @@ TEST(Palette, BlinkIsSgrFiveAndOnlyChangesAreSent)
         const char* basic;
     };
     const Case cases[] = {
-        {0x07, 0x87, "5"},          // blink on
-        {0x87, 0x07, "25"},         // blink off
-        {-1, 0xCE, "0;93;41;5"},    // yellow on red, blinking
-        {0x1F, 0x1F, ""},           // nothing changed, nothing sent
-        {0x17, 0x1E, "93"},         // bright yellow text, same blue background
-        {0x17, 0x47, "41"},         // background only
-        {0x17, 0xC0, "30;41;5"},    // everything but a reset
+        {0x07, 0x87, "5"},        // blink on
+        {0x87, 0x07, "25"},       // blink off
+        {-1, 0xCE, "0;93;41;5"},  // yellow on red, blinking
+        {0x1F, 0x1F, ""},         // nothing changed, nothing sent
+        {0x17, 0x1E, "93"},       // bright yellow text, same blue background
+        {0x17, 0x47, "41"},       // background only
+        {0x17, 0xC0, "30;41;5"},  // everything but a reset
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.from << " -> " << c.to);

@@ -65,8 +65,8 @@ TEST_P(RandomKeys, NoCrashNoHangStatusZeroAndOnlyWholeFiles)
     for (int run = 0; run < 500; ++run) {
         const std::string keys = randomRecording(rng);
         const bool plain = run % 2 == 0;
-        const RunResult r = runReader(plain ? std::vector<std::string>{"/0"} : std::vector<std::string>{}, keys,
-                                      dir.path, 20);
+        const RunResult r =
+            runReader(plain ? std::vector<std::string>{"/0"} : std::vector<std::string>{}, keys, dir.path, 20);
         ASSERT_EQ(r.signal, 0) << "run " << run << " died by signal " << r.signal;
         ASSERT_EQ(r.status, 0) << "run " << run;
     }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "dos/ansi.h"
-#include "terminal/ascii_fallback.h"
 #include "dos/cp437.h"
-#include "terminal/renderer.h"
+#include "terminal/ascii_fallback.h"
 #include "terminal/local_session.h"
+#include "terminal/renderer.h"
 
 namespace {
 
@@ -49,8 +49,7 @@ struct TermModel {
 
     TermModel(int rows_, int cols_, Widths wide_ = Widths::Narrow)
         : rows(rows_), cols(cols_), wide(wide_), cells(rows_ * cols_), written(rows_ * cols_)
-    {
-    }
+    {}
     TermCell& at(int y, int x) { return cells[y * cols + x]; }
     void clearMarks() { written.assign(written.size(), false); }
 
@@ -70,11 +69,16 @@ struct TermModel {
     {
         for (std::size_t i = 0; i < p.size(); ++i) {
             const int v = p[i];
-            if (v == 0) fg = bg = Default, blink = false;
-            else if (v == 5) blink = true;
-            else if (v == 25) blink = false;
-            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v;
-            else if (v >= 40 && v <= 47) bg = v;
+            if (v == 0)
+                fg = bg = Default, blink = false;
+            else if (v == 5)
+                blink = true;
+            else if (v == 25)
+                blink = false;
+            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97))
+                fg = v;
+            else if (v >= 40 && v <= 47)
+                bg = v;
             else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
                 (v == 38 ? fg : bg) = Rgb | p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4];
                 i += 4;
@@ -99,12 +103,14 @@ struct TermModel {
                 erase(r, c + i);
             break;
         case 'K':
-            if (n(0, 0) != 0) errors.push_back("K");
+            if (n(0, 0) != 0)
+                errors.push_back("K");
             for (int x = c; x < cols; ++x)
                 erase(r, x);
             break;
         case 'J':
-            if (n(0, 0) != 2) errors.push_back("J");
+            if (n(0, 0) != 2)
+                errors.push_back("J");
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < cols; ++x)
                     erase(y, x);
@@ -128,7 +134,8 @@ struct TermModel {
                 std::size_t j = i + 2;
                 bool any = false;
                 int v = 0;
-                for (; j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';'); ++j) {
+                for (; j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';');
+                     ++j) {
                     if (bytes[j] == ';') {
                         p.push_back(any ? v : 0);
                         v = 0, any = false;
@@ -147,7 +154,8 @@ struct TermModel {
             } else if (b == '\r') {
                 c = 0;
             } else if (b == '\n') {
-                if (r == rows - 1) errors.push_back("scrolled");
+                if (r == rows - 1)
+                    errors.push_back("scrolled");
                 r = std::min(r + 1, rows - 1);
             } else if (b < 0x20 || b == 0x7F) {
                 errors.push_back("control byte " + std::to_string(b));
@@ -157,12 +165,18 @@ struct TermModel {
                 // UTF-8: two or three bytes are all the renderer sends
                 char32_t u = 0;
                 int more = 0;
-                if ((b & 0xE0) == 0xC0) u = b & 0x1F, more = 1;
-                else if ((b & 0xF0) == 0xE0) u = b & 0x0F, more = 2;
-                else { errors.push_back("bad UTF-8 lead"); continue; }
+                if ((b & 0xE0) == 0xC0)
+                    u = b & 0x1F, more = 1;
+                else if ((b & 0xF0) == 0xE0)
+                    u = b & 0x0F, more = 2;
+                else {
+                    errors.push_back("bad UTF-8 lead");
+                    continue;
+                }
                 for (int k = 0; k < more; ++k) {
                     const auto t = static_cast<std::uint8_t>(bytes[++i]);
-                    if ((t & 0xC0) != 0x80) errors.push_back("bad UTF-8 tail");
+                    if ((t & 0xC0) != 0x80)
+                        errors.push_back("bad UTF-8 tail");
                     u = u << 6 | (t & 0x3F);
                 }
                 put(u);
@@ -280,7 +294,8 @@ TEST(Renderer, FullPictureInEveryMode)
         resizeView(v, m.rows, m.cols);
         TermModel t(m.rows, m.cols, m.widths);
         // a terminal full of someone else's text
-        for (auto& c : t.cells) c = TermCell{'#', 31, 44, true};
+        for (auto& c : t.cells)
+            c = TermCell{'#', 31, 44, true};
         t.feed(render(v, s, m.caps));
         EXPECT_TRUE(showsScreen(t, s, m.caps));
         // drawn: the same screen again sends nothing
@@ -310,7 +325,8 @@ TEST(Renderer, ChangingFramesStayInStep)
                 for (int k = 1 + rng() % (kind * 4); k > 0; --k) {
                     Cell& c = s.cells[rng() % ScreenRows][rng() % ScreenCols];
                     c.ch = rng() % 3 ? static_cast<std::uint8_t>(rng()) : ' ';
-                    if (rng() % 2) c.attr = static_cast<std::uint8_t>(rng());
+                    if (rng() % 2)
+                        c.attr = static_cast<std::uint8_t>(rng());
                 }
             }
             s.row = rng() % ScreenRows;
@@ -334,9 +350,9 @@ TEST(Renderer, OneCellChangeSendsThatCellAlone)
         Cell c;
     };
     const Case cases[] = {
-        {0, 4, {'X', 0x1E}},   // a letter in the text's own colours
-        {9, 6, {0xCB, 0x1E}},  // a box line among box lines
-        {20, 70, {'!', 0xCF}}, // blinking, new colours, far from the cursor
+        {0, 4, {'X', 0x1E}},     // a letter in the text's own colours
+        {9, 6, {0xCB, 0x1E}},    // a box line among box lines
+        {20, 70, {'!', 0xCF}},   // blinking, new colours, far from the cursor
         {24, 79, {0xDB, 0x17}},  // the bottom-right cell
     };
     for (const Case& c : cases) {
@@ -411,7 +427,8 @@ TEST(Renderer, AttributesAreSentOnlyWhenTheyChange)
         int n = 0;
         for (std::size_t i = 0; (i = out.find("\x1b[", i)) != std::string::npos; ++i) {
             std::size_t j = i + 2;
-            while (j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';')) ++j;
+            while (j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';'))
+                ++j;
             n += out[j] == 'm';
         }
         return n;
@@ -430,8 +447,12 @@ TEST(Renderer, GlyphsThatMayBeDrawnWideDoNotShiftTheRow)
     // Picture symbols that a terminal takes for emoji, and, in a CJK locale,
     // every glyph beyond ASCII: drawn two cells wide, each still followed by
     // the next cell in its own column, because that one is placed absolutely.
-    const Screen s = feedAnsi(Screen{}, "\x1b[2J\x01\x02\x03 Hearts\x03\x04" "abc\x7F" "d\r\n"
-                                        "\xC9\xCD\xCD\xBB Box\xB3" "abc\xDB" "d\x0E\x0Ez\r\n\xB0\xB1\xB2 x\x01y");
+    const Screen s = feedAnsi(Screen{}, "\x1b[2J\x01\x02\x03 Hearts\x03\x04"
+                                        "abc\x7F"
+                                        "d\r\n"
+                                        "\xC9\xCD\xCD\xBB Box\xB3"
+                                        "abc\xDB"
+                                        "d\x0E\x0Ez\r\n\xB0\xB1\xB2 x\x01y");
     const char32_t rows[3][20] = {U"\u263A\u263B\u2665 Hearts\u2665\u2666abc\u2302d",
                                   U"\u2554\u2550\u2550\u2557 Box\u2502abc\u2588d\u266B\u266Bz",
                                   U"\u2591\u2592\u2593 x\u263Ay"};
@@ -440,8 +461,8 @@ TEST(Renderer, GlyphsThatMayBeDrawnWideDoNotShiftTheRow)
         Widths widths;
         bool cjk;
     };
-    for (const Case& c : {Case{"odd glyphs wide", Widths::OddGlyphsWide, false},
-                          Case{"CJK locale, all wide", Widths::AllWide, true}}) {
+    for (const Case& c :
+         {Case{"odd glyphs wide", Widths::OddGlyphsWide, false}, Case{"CJK locale, all wide", Widths::AllWide, true}}) {
         SCOPED_TRACE(c.name);
         TerminalView v;
         TermModel t(25, 80, c.widths);
@@ -467,9 +488,9 @@ TEST(Renderer, WhichGlyphsMayBeWide)
         bool inUtf8, inCjk;
     };
     const Case cases[] = {
-        {0x01, true, true},  {0x03, true, true},   {0x1F, true, true},   {0x7F, true, true},
-        {'A', false, false}, {' ', false, false},  {0xC4, false, true},  {0xDB, false, true},
-        {0xB0, false, true}, {0x82, false, true},  {0xFF, false, false},  // a blank
+        {0x01, true, true},  {0x03, true, true},  {0x1F, true, true},   {0x7F, true, true},
+        {'A', false, false}, {' ', false, false}, {0xC4, false, true},  {0xDB, false, true},
+        {0xB0, false, true}, {0x82, false, true}, {0xFF, false, false},  // a blank
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ch));
@@ -492,7 +513,7 @@ TEST(Renderer, CapabilitiesFromTheEnvironment)
         {"24bit", nullptr, nullptr, "C.utf8", true, false, ColourDepth::TrueColour},
         {"yes", nullptr, nullptr, "C.UTF-8", true, false, ColourDepth::Basic},
         {nullptr, "C", nullptr, "en_US.UTF-8", false, false, ColourDepth::Basic},  // LC_ALL first
-        {nullptr, "", "de_DE.UTF-8", "C", true, false, ColourDepth::Basic},          // then LC_CTYPE
+        {nullptr, "", "de_DE.UTF-8", "C", true, false, ColourDepth::Basic},        // then LC_CTYPE
         {nullptr, nullptr, nullptr, "en_GB.ISO-8859-1", false, false, ColourDepth::Basic},
         {nullptr, nullptr, nullptr, "ja_JP.UTF-8", true, true, ColourDepth::Basic},
         {nullptr, nullptr, "zh_CN.utf8", nullptr, true, true, ColourDepth::Basic},
@@ -550,7 +571,8 @@ TEST(Renderer, LargerTerminalKeepsTheRestBlank)
     TerminalView v;
     resizeView(v, 40, 120);
     TermModel t(40, 120);
-    for (auto& c : t.cells) c = TermCell{'#', 31, 44, false};
+    for (auto& c : t.cells)
+        c = TermCell{'#', 31, 44, false};
     t.feed(render(v, s, caps));
     EXPECT_TRUE(showsScreen(t, s, caps));  // the cells beyond 80 x 25 blank, default colours
     // a change next to the edge does not spill over it

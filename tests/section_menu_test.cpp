@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // What opening an item and leaving it at once writes (Esc for an article or a
 // submenu, any key for a screen).
 std::string openedAndLeft(const MenuItem& item)
@@ -58,7 +57,11 @@ TEST(SectionMenus, SubmenuScreensOpenAndEscOrRGoBackOneLevel)
         expect += shown(sub.items[j].screen) + shown(sub.menuScreen);
     }
     // Esc back to Fillers, a back to the submenu, R back to Fillers, r to the main menu
-    keys += "\x1b" "a" "R" "r" "I";
+    keys += "\x1b"
+            "a"
+            "R"
+            "r"
+            "I";
     expect += menuOf('F') + shown(sub.menuScreen) + menuOf('F') + mainMenu();
     EXPECT_EQ(runReader({"/0"}, keys).out, expect);
 }
@@ -84,8 +87,7 @@ TEST(SectionMenus, UnknownKeysWriteNothing)
     EXPECT_EQ(runReader({"/0"}, "E" + keys + "GgCc" + "\x1bI").out, mainMenu() + menuOf('E') + mainMenu());
     EXPECT_EQ(runReader({"/0"}, "B" + keys + "Ll" + "\x1bI").out, mainMenu() + menuOf('B') + mainMenu());
     EXPECT_EQ(runReader({"/0"}, "FA" + keys + "Ff" + "\x1bI").out,
-              mainMenu() + menuOf('F') + shown(findItem(*section('F').menu, 'A')->submenu->menuScreen) +
-                  menuOf('F'));
+              mainMenu() + menuOf('F') + shown(findItem(*section('F').menu, 'A')->submenu->menuScreen) + menuOf('F'));
 }
 
 TEST(SectionMenus, RReturnsFromASectionMenu)
@@ -105,9 +107,8 @@ TEST(SectionMenus, InstantQuitAndQuitWorkFromEveryLevel)
     EXPECT_EQ(q.out, mainMenu() + menuOf('S') + closing);
     EXPECT_EQ(runReader({"/0"}, "FAQk").out, mainMenu() + menuOf('F') + sub + closing);
     const RunResult normal = runReader({}, "xyHQabc");
-    EXPECT_EQ(normal.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() +
-                              menuOf('H') + shown(issue().closingScreens[0]) + shown(issue().closingScreens[1]) +
-                              closing);
+    EXPECT_EQ(normal.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menuOf('H') +
+                              shown(issue().closingScreens[0]) + shown(issue().closingScreens[1]) + closing);
 }
 
 TEST(SectionMenus, SingleScreenTakesExactlyOneCode)
@@ -118,7 +119,11 @@ TEST(SectionMenus, SingleScreenTakesExactlyOneCode)
               shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menuOf('B') +
                   shown(ad.screen) + menuOf('B') + mainMenu());
     // Esc, I and Q dismiss a screen and do nothing else
-    EXPECT_EQ(runReader({"/0"}, "BA\x1b" "AI" "AQ" "\x1bI").out,
+    EXPECT_EQ(runReader({"/0"}, "BA\x1b"
+                                "AI"
+                                "AQ"
+                                "\x1bI")
+                  .out,
               mainMenu() + menuOf('B') + (shown(ad.screen) + menuOf('B')) + (shown(ad.screen) + menuOf('B')) +
                   (shown(ad.screen) + menuOf('B')) + mainMenu());
 }

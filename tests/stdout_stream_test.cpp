@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dos/stdout_stream.h"
 #include "content/issue.h"
+#include "dos/stdout_stream.h"
 #include "support/run_reader.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "dos/ansi.h"
 #include "content/issue.h"
+#include "dos/ansi.h"
 #include "support/run_reader.h"
 #include "support/tmux_pane.h"
 #include "support/tmux_reference.h"
@@ -162,7 +162,9 @@ TEST_F(Tmux, TooSmallWindowShowsANoticeUntilItIsLargeEnough)
     ASSERT_TRUE(tmux.start(programLine(BRISQUELL_BINARY, args, ColourDepth::Basic), 60, 20));
     std::string got;
     EXPECT_TRUE(tmux.waitFor(
-        [](const std::string& c) { return c.find("80 x 25") != std::string::npos && c.find("60 x 20") != std::string::npos; },
+        [](const std::string& c) {
+            return c.find("80 x 25") != std::string::npos && c.find("60 x 20") != std::string::npos;
+        },
         &got))
         << got;
     // every resize redraws: smaller still, then large enough, then larger
@@ -243,7 +245,8 @@ std::string lastLine(const std::string& capture)
     if (end == std::string::npos)
         return "";
     const std::size_t start = capture.rfind('\n', end);
-    return capture.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return capture.substr(start == std::string::npos ? 0 : start + 1,
+                          end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 class Restoration : public Tmux, public ::testing::WithParamInterface<WayOut> {
@@ -260,7 +263,8 @@ protected:
         tmux.type(line);
         tmux.key("Enter");
         std::string got;
-        ASSERT_TRUE(tmux.waitFor([&](const std::string& c) { return c.find("\n" + printed) != std::string::npos; }, &got))
+        ASSERT_TRUE(
+            tmux.waitFor([&](const std::string& c) { return c.find("\n" + printed) != std::string::npos; }, &got))
             << got;
     }
     void startReader(bool noInput = false)
@@ -282,10 +286,7 @@ protected:
     {
         std::string got;
         EXPECT_TRUE(tmux.waitFor(
-            [&](const std::string& c) {
-                return tmux.display("#{alternate_on}") == "0" && lastLine(c) == "$";
-            },
-            &got))
+            [&](const std::string& c) { return tmux.display("#{alternate_on}") == "0" && lastLine(c) == "$"; }, &got))
             << got;
     }
     void expectTerminalAsBefore()
@@ -324,14 +325,13 @@ TEST_P(Restoration, TerminalIsAsItWasBefore)
     EXPECT_NE(screenAfter.find("\nrc=" + std::to_string(way.status) + "\n"), std::string::npos) << screenAfter;
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysOut, Restoration, ::testing::ValuesIn(WaysOut),
-                         [](const auto& info) {
-                             std::string n;
-                             for (char c : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(c)))
-                                     n += c;
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(WaysOut, Restoration, ::testing::ValuesIn(WaysOut), [](const auto& info) {
+    std::string n;
+    for (char c : std::string(info.param.name))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            n += c;
+    return n;
+});
 
 TEST_F(Restoration, StopRestoresAndContinueRedraws)
 {

@@ -23,17 +23,21 @@ int usage()
 
 void report(const Faults& faults)
 {
-    for (const Fault& f : faults) std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+    for (const Fault& f : faults)
+        std::fprintf(stderr, "%s\n", formatFault(f).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) return usage();
+    if (argc < 3)
+        return usage();
     const bool build = std::strcmp(argv[1], "build") == 0;
-    if (!build && std::strcmp(argv[1], "check") != 0) return usage();
-    if (argc != (build ? 4 : 3)) return usage();
+    if (!build && std::strcmp(argv[1], "check") != 0)
+        return usage();
+    if (argc != (build ? 4 : 3))
+        return usage();
 
     IssuePlan issue;
     Faults faults;

@@ -17,7 +17,9 @@ std::string sectionName(const SectionSpec& s) { return "section " + s.key + " " 
 
 std::string itemName(const ItemSpec& it)
 {
-    const char* kind = it.kind == ItemSpecKind::Article ? "article " : it.kind == ItemSpecKind::Submenu ? "submenu " : "screen ";
+    const char* kind = it.kind == ItemSpecKind::Article   ? "article "
+                       : it.kind == ItemSpecKind::Submenu ? "submenu "
+                                                          : "screen ";
     return kind + it.key + (it.title.empty() ? "" : " " + quoted(it.title));
 }
 
@@ -43,22 +45,26 @@ void loadText(TextSpec& t, const std::string& role, Rules rules, Faults& faults)
 int pageNumber(const std::string& name)
 {
     const std::string prefix = "page-";
-    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == prefix.size()) return 0;
+    if (dot == std::string::npos || dot == prefix.size())
+        return 0;
     const std::string ext = name.substr(dot);
-    if (ext != ".txt" && ext != ".ans") return 0;
+    if (ext != ".txt" && ext != ".ans")
+        return 0;
     long n = 0;
     for (std::size_t i = prefix.size(); i < dot; ++i) {
-        if (name[i] < '0' || name[i] > '9') return 0;
+        if (name[i] < '0' || name[i] > '9')
+            return 0;
         n = n * 10 + (name[i] - '0');
-        if (n > 32767) return 0;
+        if (n > 32767)
+            return 0;
     }
     return static_cast<int>(n);
 }
 
-void loadArticle(ArticleSpec& a, const std::string& manifest, const std::string& owner, bool savable,
-                 Faults& faults)
+void loadArticle(ArticleSpec& a, const std::string& manifest, const std::string& owner, bool savable, Faults& faults)
 {
     std::error_code ec;
     if (!fs::is_directory(a.path, ec)) {
@@ -69,7 +75,8 @@ void loadArticle(ArticleSpec& a, const std::string& manifest, const std::string&
     for (fs::directory_iterator it(a.path, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const int n = pageNumber(name);
-        if (n > 0) byNumber[n].push_back(name);
+        if (n > 0)
+            byNumber[n].push_back(name);
     }
     if (ec) {
         faults.push_back({a.path, 0, 0, "the article's directory cannot be read (" + owner + ")"});
@@ -103,15 +110,14 @@ void loadArticle(ArticleSpec& a, const std::string& manifest, const std::string&
                               a.path + " holds " + std::to_string(found) + " page files"});
     }
     for (int i = 0; i < found; ++i) {
-        const std::string role =
-            "page " + std::to_string(i + 1) + " of " + std::to_string(found) + " of " + owner;
+        const std::string role = "page " + std::to_string(i + 1) + " of " + std::to_string(found) + " of " + owner;
         loadText(a.pages[i], role, savable ? Rules::SavablePage : Rules::Screen, faults);
     }
 }
 
 struct KeyRules {
-    const char* reserved;      // upper-case letters the reader keeps for itself
-    const char* const* why;    // the reason for each, same order
+    const char* reserved;    // upper-case letters the reader keeps for itself
+    const char* const* why;  // the reason for each, same order
 };
 
 const char* const MainMenuWhy[] = {"I quits the reader at once", "Q quits the reader with the closing screens"};
@@ -142,7 +148,8 @@ void checkKey(const std::string& key, const std::string& what, const KeyRules& r
         return;
     }
     auto [it, fresh] = seen.emplace(upper, line);
-    if (!fresh) fault("the key " + key + " of " + what + " is already used on line " + std::to_string(it->second));
+    if (!fresh)
+        fault("the key " + key + " of " + what + " is already used on line " + std::to_string(it->second));
 }
 
 bool keyLess(const std::string& a, const std::string& b) { return a < b; }
@@ -158,7 +165,8 @@ void loadItems(std::vector<ItemSpec>& items, const std::string& owner, const std
         case ItemSpecKind::Article: loadArticle(it.article, manifest, name, true, faults); break;
         case ItemSpecKind::Submenu:
             loadText(it.screen, "the menu picture of " + name, Rules::Screen, faults);
-            if (it.items.empty()) faults.push_back({manifest, it.line, 0, "the " + name + " has no screens"});
+            if (it.items.empty())
+                faults.push_back({manifest, it.line, 0, "the " + name + " has no screens"});
             loadItems(it.items, name, manifest, faults);
             break;
         }
@@ -180,14 +188,16 @@ void requireText(TextSpec& t, const std::string& entry, const std::string& role,
 std::size_t articleBytes(const ArticleSpec& a)
 {
     std::size_t n = 0;
-    for (const TextSpec& p : a.pages) n += p.text.size();
+    for (const TextSpec& p : a.pages)
+        n += p.text.size();
     return n;
 }
 
 std::size_t itemsBytes(const std::vector<ItemSpec>& items)
 {
     std::size_t n = 0;
-    for (const ItemSpec& it : items) n += it.screen.text.size() + articleBytes(it.article) + itemsBytes(it.items);
+    for (const ItemSpec& it : items)
+        n += it.screen.text.size() + articleBytes(it.article) + itemsBytes(it.items);
     return n;
 }
 
@@ -195,7 +205,8 @@ int itemsTexts(const std::vector<ItemSpec>& items)
 {
     int n = 0;
     for (const ItemSpec& it : items) {
-        if (it.kind != ItemSpecKind::Article) ++n;
+        if (it.kind != ItemSpecKind::Article)
+            ++n;
         n += static_cast<int>(it.article.pages.size()) + itemsTexts(it.items);
     }
     return n;
@@ -215,19 +226,22 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
 
     const char* const introRole[] = {"the first intro screen", "the second intro screen"};
     if (issue.intros.size() != 2)
-        faults.push_back({m, 0, 0, "the manifest names " + std::to_string(issue.intros.size()) +
-                                       " intro screens; an issue has 2"});
-    for (std::size_t i = 0; i < issue.intros.size(); ++i) loadText(issue.intros[i], introRole[i], Rules::Screen, faults);
+        faults.push_back(
+            {m, 0, 0, "the manifest names " + std::to_string(issue.intros.size()) + " intro screens; an issue has 2"});
+    for (std::size_t i = 0; i < issue.intros.size(); ++i)
+        loadText(issue.intros[i], introRole[i], Rules::Screen, faults);
     requireText(issue.mainMenu, "main-menu", "the main-menu picture", Rules::Screen, m, faults);
     requireText(issue.menuHelp, "menu-help", "the main menu's help text", Rules::HelpText, m, faults);
     requireText(issue.articleHelp, "article-help", "the help text of menus and articles", Rules::HelpText, m, faults);
     if (issue.closings.size() != 3)
-        faults.push_back({m, 0, 0, "the manifest names " + std::to_string(issue.closings.size()) +
-                                       " closing screens; an issue has 3"});
+        faults.push_back(
+            {m, 0, 0,
+             "the manifest names " + std::to_string(issue.closings.size()) + " closing screens; an issue has 3"});
     for (std::size_t i = 0; i < issue.closings.size(); ++i)
         loadText(issue.closings[i], "closing screen " + std::to_string(i + 1), Rules::Screen, faults);
 
-    if (issue.sections.empty()) faults.push_back({m, 0, 0, "the manifest names no section"});
+    if (issue.sections.empty())
+        faults.push_back({m, 0, 0, "the manifest names no section"});
     std::map<char, int> seen;
     for (SectionSpec& s : issue.sections) {
         const std::string name = sectionName(s);
@@ -236,7 +250,8 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
             loadArticle(s.article, m, name, false, faults);
         } else {
             loadText(s.menuPicture, "the menu picture of " + name, Rules::Screen, faults);
-            if (s.items.empty()) faults.push_back({m, s.line, 0, "the " + name + " has no items"});
+            if (s.items.empty())
+                faults.push_back({m, s.line, 0, "the " + name + " has no items"});
             loadItems(s.items, name, m, faults);
         }
     }
@@ -248,8 +263,10 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
 std::size_t issueBytes(const IssuePlan& issue)
 {
     std::size_t n = issue.mainMenu.text.size() + issue.menuHelp.text.size() + issue.articleHelp.text.size();
-    for (const TextSpec& t : issue.intros) n += t.text.size();
-    for (const TextSpec& t : issue.closings) n += t.text.size();
+    for (const TextSpec& t : issue.intros)
+        n += t.text.size();
+    for (const TextSpec& t : issue.closings)
+        n += t.text.size();
     for (const SectionSpec& s : issue.sections)
         n += s.menuPicture.text.size() + articleBytes(s.article) + itemsBytes(s.items);
     return n;
@@ -259,7 +276,8 @@ int issueTextCount(const IssuePlan& issue)
 {
     int n = static_cast<int>(issue.intros.size() + issue.closings.size()) + 3;
     for (const SectionSpec& s : issue.sections) {
-        if (!s.isArticle) ++n;
+        if (!s.isArticle)
+            ++n;
         n += static_cast<int>(s.article.pages.size()) + itemsTexts(s.items);
     }
     return n;

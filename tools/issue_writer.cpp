@@ -22,7 +22,8 @@ std::string twoDigits(int n)
 std::string withCommas(std::size_t n)
 {
     std::string s = std::to_string(n);
-    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<std::size_t>(i), ",");
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
+        s.insert(static_cast<std::size_t>(i), ",");
     return s;
 }
 
@@ -34,9 +35,8 @@ std::string submenuUnit(const SectionSpec& s, const ItemSpec& it)
 std::string sectionSymbol(const SectionSpec& s) { return "issueSection" + s.key + (s.isArticle ? "Article" : "Menu"); }
 std::string submenuSymbol(const SectionSpec& s, const ItemSpec& it) { return "issueSubmenu" + s.key + it.key; }
 
-const char* const Banner =
-    "// Built by brisquell-content from the issue's manifest and texts.\n"
-    "// Do not edit: change the texts under content/ and build again.\n";
+const char* const Banner = "// Built by brisquell-content from the issue's manifest and texts.\n"
+                           "// Do not edit: change the texts under content/ and build again.\n";
 
 // One text as a named array, with its source file and size in a comment and
 // a check of its size.
@@ -54,9 +54,11 @@ std::string articleTable(const std::string& prefix, const ArticleSpec& a)
 {
     const int n = static_cast<int>(a.pages.size());
     std::string out;
-    for (int i = 0; i < n; ++i) out += "extern const char " + prefix + "Page" + twoDigits(i + 1) + "[];\n";
+    for (int i = 0; i < n; ++i)
+        out += "extern const char " + prefix + "Page" + twoDigits(i + 1) + "[];\n";
     out += "const ScreenText " + prefix + "Pages[] = {";
-    for (int i = 0; i < n; ++i) out += (i % 6 == 0 ? "\n    " : " ") + prefix + "Page" + twoDigits(i + 1) + ",";
+    for (int i = 0; i < n; ++i)
+        out += (i % 6 == 0 ? "\n    " : " ") + prefix + "Page" + twoDigits(i + 1) + ",";
     out += "\n};\n";
     out += "constexpr std::int16_t " + prefix + "PageCount = " + std::to_string(n) + ";\n";
     return out;
@@ -127,7 +129,8 @@ std::string unitsHeader(const IssuePlan& issue)
     for (const SectionSpec& s : issue.sections) {
         out += std::string("extern const ") + (s.isArticle ? "Article " : "Menu ") + sectionSymbol(s) + ";\n";
         for (const ItemSpec& it : s.items) {
-            if (it.kind == ItemSpecKind::Submenu) out += "extern const Menu " + submenuSymbol(s, it) + ";\n";
+            if (it.kind == ItemSpecKind::Submenu)
+                out += "extern const Menu " + submenuSymbol(s, it) + ";\n";
         }
     }
     for (std::size_t i = 0; i < issue.closings.size(); ++i)
@@ -200,8 +203,10 @@ bool writeFile(const fs::path& path, const std::string& content, Faults& faults)
 {
     std::FILE* f = std::fopen(path.string().c_str(), "wb");
     bool ok = f && std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) faults.push_back({path.string(), 0, 0, "cannot write this generated file"});
+    if (f && std::fclose(f) != 0)
+        ok = false;
+    if (!ok)
+        faults.push_back({path.string(), 0, 0, "cannot write this generated file"});
     return ok;
 }
 
@@ -219,7 +224,8 @@ std::string cppLiteral(const std::string& bytes, const std::string& indent)
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b == '\n') {
             line += "\\n";
-            if (i + 1 < bytes.size()) flush();
+            if (i + 1 < bytes.size())
+                flush();
             continue;
         }
         if (b == '"' || b == '\\') {
@@ -232,7 +238,8 @@ std::string cppLiteral(const std::string& bytes, const std::string& indent)
             std::snprintf(buf, sizeof buf, "\\%03o", b);
             line += buf;
         }
-        if (line.size() >= LiteralWidth && b != 0x1B && i + 1 < bytes.size() && bytes[i + 1] != '\n') flush();
+        if (line.size() >= LiteralWidth && b != 0x1B && i + 1 < bytes.size() && bytes[i + 1] != '\n')
+            flush();
     }
     flush();
     out.pop_back();  // the caller ends the statement
@@ -245,7 +252,8 @@ std::vector<std::string> issueUnitNames(const IssuePlan& issue)
     for (const SectionSpec& s : issue.sections) {
         names.push_back(sectionUnit(s));
         for (const ItemSpec& it : s.items) {
-            if (it.kind == ItemSpecKind::Submenu) names.push_back(submenuUnit(s, it));
+            if (it.kind == ItemSpecKind::Submenu)
+                names.push_back(submenuUnit(s, it));
         }
     }
     return names;
@@ -260,7 +268,8 @@ bool writeIssueUnits(const IssuePlan& issue, const std::string& outDir, Faults& 
     for (const SectionSpec& s : issue.sections) {
         ok = writeFile(dir / sectionUnit(s), sectionSource(s), faults) && ok;
         for (const ItemSpec& it : s.items) {
-            if (it.kind == ItemSpecKind::Submenu) ok = writeFile(dir / submenuUnit(s, it), submenuSource(s, it), faults) && ok;
+            if (it.kind == ItemSpecKind::Submenu)
+                ok = writeFile(dir / submenuUnit(s, it), submenuSource(s, it), faults) && ok;
         }
     }
     return ok;

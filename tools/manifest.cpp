@@ -33,7 +33,8 @@ std::vector<Token> tokenize(const std::string& line, bool& ok)
             i = close + 1;
         } else {
             std::size_t j = i;
-            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
+                ++j;
             out.push_back({line.substr(i, j - i), false});
             i = j;
         }
@@ -43,10 +44,12 @@ std::vector<Token> tokenize(const std::string& line, bool& ok)
 
 bool readCount(const std::string& s, int& value)
 {
-    if (s.empty() || s.size() > 5) return false;
+    if (s.empty() || s.size() > 5)
+        return false;
     value = 0;
     for (char c : s) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
         value = value * 10 + (c - '0');
     }
     return true;
@@ -63,20 +66,32 @@ public:
         bool ok;
         const std::vector<Token> t = tokenize(text, ok);
         number_ = number;
-        if (!ok) return fault("a title's closing double quote is missing");
-        if (t.empty()) return;
+        if (!ok)
+            return fault("a title's closing double quote is missing");
+        if (t.empty())
+            return;
         const std::string& word = t[0].text;
-        if (t[0].quoted) return fault("an entry begins with a word such as section, article or screen");
-        if (word == "intro") return issueText(t, issue_.intros, 2, "intro screens");
-        if (word == "closing") return issueText(t, issue_.closings, 3, "closing screens");
-        if (word == "main-menu") return singleText(t, issue_.mainMenu);
-        if (word == "menu-help") return singleText(t, issue_.menuHelp);
-        if (word == "article-help") return singleText(t, issue_.articleHelp);
-        if (word == "section") return section(t);
-        if (word == "screen" || word == "article" || word == "submenu") return item(t);
-        if (word == "end") return end(t);
-        fault("\"" + word + "\" is not an entry of the manifest (intro, main-menu, menu-help, article-help, "
-                            "closing, section, screen, article, submenu, end)");
+        if (t[0].quoted)
+            return fault("an entry begins with a word such as section, article or screen");
+        if (word == "intro")
+            return issueText(t, issue_.intros, 2, "intro screens");
+        if (word == "closing")
+            return issueText(t, issue_.closings, 3, "closing screens");
+        if (word == "main-menu")
+            return singleText(t, issue_.mainMenu);
+        if (word == "menu-help")
+            return singleText(t, issue_.menuHelp);
+        if (word == "article-help")
+            return singleText(t, issue_.articleHelp);
+        if (word == "section")
+            return section(t);
+        if (word == "screen" || word == "article" || word == "submenu")
+            return item(t);
+        if (word == "end")
+            return end(t);
+        fault("\"" + word +
+              "\" is not an entry of the manifest (intro, main-menu, menu-help, article-help, "
+              "closing, section, screen, article, submenu, end)");
     }
 
     void finish()
@@ -112,14 +127,17 @@ private:
 
     void issueText(const std::vector<Token>& t, std::vector<TextSpec>& list, std::size_t most, const char* what)
     {
-        if (t.size() != 2 || !plainWords(t, 1)) return fault("\"" + t[0].text + "\" takes one file name");
-        if (list.size() == most) return fault("an issue has " + std::to_string(most) + " " + what + ", this is one more");
+        if (t.size() != 2 || !plainWords(t, 1))
+            return fault("\"" + t[0].text + "\" takes one file name");
+        if (list.size() == most)
+            return fault("an issue has " + std::to_string(most) + " " + what + ", this is one more");
         list.push_back(text(t[1].text));
     }
 
     void singleText(const std::vector<Token>& t, TextSpec& slot)
     {
-        if (t.size() != 2 || !plainWords(t, 1)) return fault("\"" + t[0].text + "\" takes one file name");
+        if (t.size() != 2 || !plainWords(t, 1))
+            return fault("\"" + t[0].text + "\" takes one file name");
         if (slot.line != 0)
             return fault("\"" + t[0].text + "\" is given twice (first on line " + std::to_string(slot.line) + ")");
         slot = text(t[1].text);
@@ -158,11 +176,13 @@ private:
         s.title = t[2].text;
         s.line = number_;
         if (t[3].text == "menu") {
-            if (t.size() != 5 || !plainWords(t, 4)) return fault("a menu section takes one menu picture file");
+            if (t.size() != 5 || !plainWords(t, 4))
+                return fault("a menu section takes one menu picture file");
             s.menuPicture = text(t[4].text);
         } else if (t[3].text == "article") {
             s.isArticle = true;
-            if (!articleTail(t, 4, s.article)) return;
+            if (!articleTail(t, 4, s.article))
+                return;
         } else {
             return fault("a section is either \"menu\" or \"article\", not \"" + t[3].text + "\"");
         }
@@ -173,10 +193,12 @@ private:
     void item(const std::vector<Token>& t)
     {
         const std::string& word = t[0].text;
-        if (!current_) return fault("the " + word + " entry does not follow a section");
+        if (!current_)
+            return fault("the " + word + " entry does not follow a section");
         if (current_->isArticle)
             return fault("section " + current_->key + " is one article and has no menu items");
-        if (t.size() < 3 || t[1].quoted) return fault("the " + word + " entry needs a key and a file");
+        if (t.size() < 3 || t[1].quoted)
+            return fault("the " + word + " entry needs a key and a file");
         ItemSpec it;
         it.key = t[1].text;
         it.line = number_;
@@ -187,7 +209,8 @@ private:
         }
         if (word == "article") {
             it.kind = ItemSpecKind::Article;
-            if (!articleTail(t, at, it.article)) return;
+            if (!articleTail(t, at, it.article))
+                return;
         } else {
             if (t.size() != at + 1 || !plainWords(t, at))
                 return fault("the " + word + " entry takes a key, an optional title in quotes and one file");
@@ -210,8 +233,10 @@ private:
 
     void end(const std::vector<Token>& t)
     {
-        if (t.size() != 1) return fault("\"end\" stands alone on its line");
-        if (!openSubmenu_) return fault("\"end\" closes a submenu, but none is open");
+        if (t.size() != 1)
+            return fault("\"end\" stands alone on its line");
+        if (!openSubmenu_)
+            return fault("\"end\" closes a submenu, but none is open");
         openSubmenu_ = false;
     }
 
@@ -245,7 +270,8 @@ bool parseManifest(const std::string& manifestPath, IssuePlan& issue, Faults& fa
         c = std::fgetc(f);
         if (c == EOF || c == '\n') {
             ++number;
-            if (c == EOF && line.empty()) break;
+            if (c == EOF && line.empty())
+                break;
             p.line(number, line);
             line.clear();
             more = c != EOF;

@@ -47,9 +47,9 @@ struct ItemSpec {
     std::string title;
     ItemSpecKind kind = ItemSpecKind::Screen;
     int line = 0;
-    TextSpec screen;               // Screen: its text; Submenu: its menu picture
-    ArticleSpec article;           // Article
-    std::vector<ItemSpec> items;   // Submenu: its screens
+    TextSpec screen;              // Screen: its text; Submenu: its menu picture
+    ArticleSpec article;          // Article
+    std::vector<ItemSpec> items;  // Submenu: its screens
 };
 
 struct SectionSpec {
@@ -57,9 +57,9 @@ struct SectionSpec {
     std::string title;
     bool isArticle = false;
     int line = 0;
-    TextSpec menuPicture;          // menu section
-    std::vector<ItemSpec> items;   // menu section
-    ArticleSpec article;           // article section
+    TextSpec menuPicture;         // menu section
+    std::vector<ItemSpec> items;  // menu section
+    ArticleSpec article;          // article section
 };
 
 struct IssuePlan {

@@ -23,9 +23,11 @@ std::string stripEditorTrailer(const std::string& raw)
         end = record;
         const std::size_t lines = static_cast<unsigned char>(raw[record + SauceCommentCount]);
         const std::size_t block = 5 + lines * CommentLineSize;
-        if (lines > 0 && record >= block && startsWithAt(raw, record - block, "COMNT")) end = record - block;
+        if (lines > 0 && record >= block && startsWithAt(raw, record - block, "COMNT"))
+            end = record - block;
     }
-    if (end > 0 && raw[end - 1] == '\x1a') --end;
+    if (end > 0 && raw[end - 1] == '\x1a')
+        --end;
     return raw.substr(0, end);
 }
 
@@ -33,13 +35,16 @@ TextFile readTextFile(const std::string& path)
 {
     TextFile t;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return t;
+    if (!f)
+        return t;
     std::string raw;
     char buf[8192];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) raw.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        raw.append(buf, n);
     t.found = !std::ferror(f);
     std::fclose(f);
-    if (t.found) t.bytes = stripEditorTrailer(raw);
+    if (t.found)
+        t.bytes = stripEditorTrailer(raw);
     return t;
 }

@@ -78,8 +78,8 @@ bool screenByte(unsigned char b)
 // Every kind of bad byte once, with its count and first place: a file saved
 // with CR LF line ends gives one fault, not hundreds.
 template <class Bad>
-void reportBytes(const std::string& text, std::size_t from, const TextPlace& where, Faults& faults,
-                 Bad bad, const char* rule)
+void reportBytes(const std::string& text, std::size_t from, const TextPlace& where, Faults& faults, Bad bad,
+                 const char* rule)
 {
     struct Seen {
         std::size_t first;
@@ -88,13 +88,15 @@ void reportBytes(const std::string& text, std::size_t from, const TextPlace& whe
     std::map<unsigned char, Seen> seen;
     for (std::size_t i = from; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (!bad(b)) continue;
+        if (!bad(b))
+            continue;
         auto [it, fresh] = seen.try_emplace(b, Seen{i, 0});
         ++it->second.count;
     }
     for (const auto& [b, s] : seen) {
         std::string msg = byteName(b) + " at byte offset " + std::to_string(s.first) + rule + byteHint(b);
-        if (s.count > 1) msg += " (" + std::to_string(s.count) + " of them in this file, this is the first)";
+        if (s.count > 1)
+            msg += " (" + std::to_string(s.count) + " of them in this file, this is the first)";
         addAt(faults, where, text, s.first, msg);
     }
 }
@@ -116,12 +118,14 @@ bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 std::vector<std::string> splitParams(const std::string& p)
 {
     std::vector<std::string> out;
-    if (p.empty()) return out;
+    if (p.empty())
+        return out;
     std::size_t from = 0;
     for (;;) {
         const std::size_t semi = p.find(';', from);
         out.push_back(p.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
-        if (semi == std::string::npos) break;
+        if (semi == std::string::npos)
+            break;
         from = semi + 1;
     }
     return out;
@@ -131,11 +135,13 @@ std::vector<std::string> splitParams(const std::string& p)
 // count are clamped so that they stay out of range.
 long valueOf(const std::string& p)
 {
-    if (p.empty()) return -1;
+    if (p.empty())
+        return -1;
     long v = 0;
     for (char c : p) {
         v = v * 10 + (c - '0');
-        if (v > 100000) return 100000;
+        if (v > 100000)
+            return 100000;
     }
     return v;
 }
@@ -153,11 +159,13 @@ std::string sequenceFault(const std::string& text, const Sequence& s)
     const std::string name = shown(text, s);
     const std::vector<std::string> ps = splitParams(s.params);
     for (const std::string& p : ps) {
-        if (p.size() > 1 && p[0] == '0') return "the escape sequence " + name + " has a number with a leading zero";
+        if (p.size() > 1 && p[0] == '0')
+            return "the escape sequence " + name + " has a number with a leading zero";
     }
     switch (s.final) {
     case 'J':
-        if (s.params == "2") return {};
+        if (s.params == "2")
+            return {};
         return "the escape sequence " + name + " is not allowed: the only erase is ESC[2J (clear the screen)";
     case 'H': {
         // ESC[H, ESC[r H, ESC[r;c H and ESC[;c H
@@ -176,15 +184,18 @@ std::string sequenceFault(const std::string& text, const Sequence& s)
         if (ps.size() > 1 || (ps.size() == 1 && ps[0].empty()))
             return "the cursor move " + name + " takes at most one count";
         const long n = ps.empty() ? 1 : valueOf(ps[0]);
-        if (n < 1 || n > 255) return "the cursor move " + name + " needs a count from 1 to 255";
+        if (n < 1 || n > 255)
+            return "the cursor move " + name + " needs a count from 1 to 255";
         return {};
     }
     case 's':
     case 'u':
-        if (ps.empty()) return {};
+        if (ps.empty())
+            return {};
         return "the escape sequence " + name + " takes no parameters (ESC[s saves, ESC[u restores the cursor)";
     case 'm':
-        if (ps.size() > 4) return "the colour sequence " + name + " has more than four parameters";
+        if (ps.size() > 4)
+            return "the colour sequence " + name + " has more than four parameters";
         for (const std::string& p : ps) {
             if (!sgrParam(p))
                 return "the colour sequence " + name + " uses " + p +
@@ -206,37 +217,38 @@ template <class Seen>
 void scanSequences(const std::string& text, const TextPlace& where, Faults& faults, bool checkSubset, Seen seen)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\x1b') continue;
+        if (text[i] != '\x1b')
+            continue;
         if (i + 1 == text.size()) {
             addAt(faults, where, text, i, "an escape sequence is cut off by the end of the text");
             break;
         }
         if (text[i + 1] != '[') {
-            addAt(faults, where, text, i,
-                  "ESC is not followed by '[' (every escape sequence is ESC [ numbers letter)");
+            addAt(faults, where, text, i, "ESC is not followed by '[' (every escape sequence is ESC [ numbers letter)");
             continue;
         }
         std::size_t j = i + 2;
-        while (j < text.size() && (isDigit(text[j]) || text[j] == ';')) ++j;
+        while (j < text.size() && (isDigit(text[j]) || text[j] == ';'))
+            ++j;
         if (j == text.size()) {
             addAt(faults, where, text, i, "an escape sequence is cut off by the end of the text");
             break;
         }
         if (!isLetter(text[j])) {
-            std::string what = text[j] == '\n' ? std::string("a line break")
-                               : static_cast<unsigned char>(text[j]) >= 0x21 &&
-                                       static_cast<unsigned char>(text[j]) <= 0x7E
-                                   ? "'" + std::string(1, text[j]) + "'"
-                                   : "the byte " + hex(static_cast<unsigned char>(text[j]));
-            addAt(faults, where, text, i,
-                  "an escape sequence is broken by " + what + " before its final letter");
+            std::string what =
+                text[j] == '\n' ? std::string("a line break")
+                : static_cast<unsigned char>(text[j]) >= 0x21 && static_cast<unsigned char>(text[j]) <= 0x7E
+                    ? "'" + std::string(1, text[j]) + "'"
+                    : "the byte " + hex(static_cast<unsigned char>(text[j]));
+            addAt(faults, where, text, i, "an escape sequence is broken by " + what + " before its final letter");
             i = j - 1;
             continue;
         }
         const Sequence s{i, j + 1, text.substr(i + 2, j - i - 2), text[j]};
         if (checkSubset) {
             const std::string fault = sequenceFault(text, s);
-            if (!fault.empty()) addAt(faults, where, text, i, fault);
+            if (!fault.empty())
+                addAt(faults, where, text, i, fault);
         }
         seen(s);
         i = j;
@@ -249,21 +261,22 @@ void checkScreen(const std::string& text, const TextPlace& where, Faults& faults
 {
     if (text.compare(0, ClearScreen.size(), ClearScreen) != 0)
         addWhole(faults, where, "the text does not begin with the clear-screen sequence ESC[2J");
-    reportBytes(text, 0, where, faults, [](unsigned char b) { return !screenByte(b); },
-                " is not allowed in a screen");
+    reportBytes(
+        text, 0, where, faults, [](unsigned char b) { return !screenByte(b); }, " is not allowed in a screen");
     scanSequences(text, where, faults, true, [](const Sequence&) {});
 }
 
 void checkSavablePage(const std::string& text, const TextPlace& where, Faults& faults)
 {
     const bool cleared = text.compare(0, ClearScreen.size(), ClearScreen) == 0;
-    if (!cleared) addWhole(faults, where, "the page does not begin with the clear-screen sequence ESC[2J");
+    if (!cleared)
+        addWhole(faults, where, "the page does not begin with the clear-screen sequence ESC[2J");
     const std::size_t body = cleared ? ClearScreen.size() : 0;
 
     // Plain text: printable ASCII and LF, nothing else after the clear.
-    reportBytes(text, body, where, faults,
-                [](unsigned char b) { return b != 0x1B && b != '\n' && (b < 0x20 || b > 0x7E); },
-                " is not plain text; a page of a savable article holds printable ASCII and line feeds only");
+    reportBytes(
+        text, body, where, faults, [](unsigned char b) { return b != 0x1B && b != '\n' && (b < 0x20 || b > 0x7E); },
+        " is not plain text; a page of a savable article holds printable ASCII and line feeds only");
     scanSequences(text, where, faults, false, [&](const Sequence& s) {
         if (s.start >= body)
             addAt(faults, where, text, s.start,
@@ -274,14 +287,16 @@ void checkSavablePage(const std::string& text, const TextPlace& where, Faults& f
     int lineFeeds = 0;
     std::size_t lineStart = body;
     for (std::size_t i = body; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\n') continue;
+        if (i < text.size() && text[i] != '\n')
+            continue;
         const std::size_t length = i - lineStart;
         if (length > static_cast<std::size_t>(PageMaxLineLength)) {
             addAt(faults, where, text, lineStart + PageMaxLineLength,
                   "the line is " + std::to_string(length) + " characters long; a page of a savable article allows " +
                       std::to_string(PageMaxLineLength));
         }
-        if (i < text.size()) ++lineFeeds;
+        if (i < text.size())
+            ++lineFeeds;
         lineStart = i + 1;
     }
     if (lineFeeds > PageMaxLineFeeds) {
@@ -298,6 +313,7 @@ void checkHelpText(const std::string& text, const TextPlace& where, Faults& faul
                  "the help text has " + std::to_string(text.size()) + " characters; it must have exactly " +
                      std::to_string(HelpTextLength) + " (17 rows of 49, without line breaks)");
     }
-    reportBytes(text, 0, where, faults, [](unsigned char b) { return b < 0x20 || b == 0x7F; },
-                " is not allowed in a help text (no control bytes, no line breaks, no escape sequences)");
+    reportBytes(
+        text, 0, where, faults, [](unsigned char b) { return b < 0x20 || b == 0x7F; },
+        " is not allowed in a help text (no control bytes, no line breaks, no escape sequences)");
 }

@@ -8,8 +8,8 @@
 
 #include "dos/ansi.h"
 #include "dos/console.h"
-#include "terminal/key_decoder.h"
 #include "dos/services.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

@@ -35,15 +35,9 @@ std::vector<int> numbers(const std::string& params)
     return v;
 }
 
-int arg(const std::vector<int>& v, std::size_t i, int dflt)
-{
-    return i < v.size() && v[i] > 0 ? v[i] : dflt;
-}
+int arg(const std::vector<int>& v, std::size_t i, int dflt) { return i < v.size() && v[i] > 0 ? v[i] : dflt; }
 
-int arg0(const std::vector<int>& v, std::size_t i)
-{
-    return i < v.size() && v[i] >= 0 ? v[i] : 0;
-}
+int arg0(const std::vector<int>& v, std::size_t i) { return i < v.size() && v[i] >= 0 ? v[i] : 0; }
 
 }  // namespace
 
@@ -120,7 +114,8 @@ void TerminalModel::csi(char final, const std::string& params, char marker)
     if (final != 'm')
         pendingWrap_ = false;
     switch (final) {
-    case 'H': case 'f':
+    case 'H':
+    case 'f':
         row_ = std::clamp(arg(p, 0, 1) - 1, 0, rows_ - 1);
         col_ = std::clamp(arg(p, 1, 1) - 1, 0, cols_ - 1);
         break;
@@ -128,9 +123,16 @@ void TerminalModel::csi(char final, const std::string& params, char marker)
     case 'B': row_ = std::min(row_ + n, rows_ - 1); break;
     case 'C': col_ = std::min(col_ + n, cols_ - 1); break;
     case 'D': col_ = std::max(col_ - n, 0); break;
-    case 'E': row_ = std::min(row_ + n, rows_ - 1); col_ = 0; break;
-    case 'F': row_ = std::max(row_ - n, 0); col_ = 0; break;
-    case 'G': case '`': col_ = std::clamp(n - 1, 0, cols_ - 1); break;
+    case 'E':
+        row_ = std::min(row_ + n, rows_ - 1);
+        col_ = 0;
+        break;
+    case 'F':
+        row_ = std::max(row_ - n, 0);
+        col_ = 0;
+        break;
+    case 'G':
+    case '`': col_ = std::clamp(n - 1, 0, cols_ - 1); break;
     case 'd': row_ = std::clamp(n - 1, 0, rows_ - 1); break;
     case 'J': {
         const int mode = arg0(p, 0);
@@ -183,15 +185,27 @@ void TerminalModel::csi(char final, const std::string& params, char marker)
             for (int i = 0; i < n; ++i)
                 scrollUp(row_, bottom_);
         break;
-    case 'S': for (int i = 0; i < n; ++i) scrollUp(top_, bottom_); break;
-    case 'T': for (int i = 0; i < n; ++i) scrollDown(top_, bottom_); break;
+    case 'S':
+        for (int i = 0; i < n; ++i)
+            scrollUp(top_, bottom_);
+        break;
+    case 'T':
+        for (int i = 0; i < n; ++i)
+            scrollDown(top_, bottom_);
+        break;
     case 'r':
         top_ = std::clamp(arg(p, 0, 1) - 1, 0, rows_ - 1);
         bottom_ = std::clamp(arg(p, 1, rows_) - 1, top_, rows_ - 1);
         row_ = col_ = 0;
         break;
-    case 's': savedRow_ = row_; savedCol_ = col_; break;
-    case 'u': row_ = savedRow_; col_ = savedCol_; break;
+    case 's':
+        savedRow_ = row_;
+        savedCol_ = col_;
+        break;
+    case 'u':
+        row_ = savedRow_;
+        col_ = savedCol_;
+        break;
     case 'm': {
         std::vector<int> q = p;
         if (q.empty())
@@ -230,8 +244,7 @@ void TerminalModel::csi(char final, const std::string& params, char marker)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -254,7 +267,8 @@ void TerminalModel::feed(const std::string& more)
                 if (j < s.size() && (s[j] == '?' || s[j] == '>' || s[j] == '=' || s[j] == '<'))
                     marker = s[j++];
                 const std::size_t paramsAt = j;
-                while (j < s.size() && static_cast<unsigned char>(s[j]) >= 0x20 && static_cast<unsigned char>(s[j]) < 0x40)
+                while (j < s.size() && static_cast<unsigned char>(s[j]) >= 0x20 &&
+                       static_cast<unsigned char>(s[j]) < 0x40)
                     ++j;
                 if (j >= s.size()) {
                     partial_ = s.substr(i);

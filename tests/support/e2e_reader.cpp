@@ -32,7 +32,6 @@ constexpr int VgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0x
 
 bool blankByte(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
 
-
 std::string colourName(int c)
 {
     if (c == DefaultColour)
@@ -121,10 +120,10 @@ Press named(const std::string& name)
         std::vector<int> codes;
     };
     static const Known table[] = {
-        {"F1", {0, 0x3B}},   {"F2", {0, 0x3C}},  {"F3", {0, 0x3D}},  {"F10", {0, 0x44}},
-        {"Home", {0, 0x47}}, {"PPage", {0, 0x49}}, {"End", {0, 0x4F}}, {"NPage", {0, 0x51}},
-        {"Up", {0, 0x48}},   {"Down", {0, 0x50}}, {"Left", {0, 0x4B}}, {"Right", {0, 0x4D}},
-        {"Escape", {27}},    {"Enter", {13}},    {"BSpace", {8}},     {"Space", {' '}},
+        {"F1", {0, 0x3B}},   {"F2", {0, 0x3C}},    {"F3", {0, 0x3D}},   {"F10", {0, 0x44}},
+        {"Home", {0, 0x47}}, {"PPage", {0, 0x49}}, {"End", {0, 0x4F}},  {"NPage", {0, 0x51}},
+        {"Up", {0, 0x48}},   {"Down", {0, 0x50}},  {"Left", {0, 0x4B}}, {"Right", {0, 0x4D}},
+        {"Escape", {27}},    {"Enter", {13}},      {"BSpace", {8}},     {"Space", {' '}},
     };
     for (const Known& k : table)
         if (name == k.name)
@@ -212,8 +211,8 @@ std::string paneVersusPane(const PaneGrid& a, const PaneGrid& b, bool cursorToo,
         }
     }
     if (cursorToo && (a.cursorRow != b.cursorRow || a.cursorCol != b.cursorCol))
-        note("cursor at row " + std::to_string(a.cursorRow + 1) + " col " + std::to_string(a.cursorCol + 1) + " / row " +
-             std::to_string(b.cursorRow + 1) + " col " + std::to_string(b.cursorCol + 1));
+        note("cursor at row " + std::to_string(a.cursorRow + 1) + " col " + std::to_string(a.cursorCol + 1) +
+             " / row " + std::to_string(b.cursorRow + 1) + " col " + std::to_string(b.cursorCol + 1));
     if (a.alternateScreen != b.alternateScreen)
         note("one is on the alternate screen, the other not");
     if (lines > maxLines)
@@ -235,7 +234,8 @@ std::string paneVersusScreen(const PaneGrid& pane, const Screen& s, ColourDepth 
         if (lines++ < maxLines)
             out << m << "\n";
     };
-    if (pane.rows < ScreenRows || pane.cols < ScreenCols || static_cast<int>(pane.cells.size()) != pane.rows * pane.cols) {
+    if (pane.rows < ScreenRows || pane.cols < ScreenCols ||
+        static_cast<int>(pane.cells.size()) != pane.rows * pane.cols) {
         note("the pane is " + std::to_string(pane.cols) + " x " + std::to_string(pane.rows) + " (no capture?)");
         return out.str();
     }
@@ -394,10 +394,7 @@ PaneGrid ReaderPane::press(const Press& p, const Screen& s, ColourDepth depth) c
 
 int ReaderPane::readerPid() const { return std::atoi(readFile(pane.file("reader.pid")).c_str()); }
 
-void ReaderPane::continueReader() const
-{
-    std::ofstream(pane.file("reader.go")) << "";
-}
+void ReaderPane::continueReader() const { std::ofstream(pane.file("reader.go")) << ""; }
 
 bool ReaderPane::waitForEnd(int deadlineMs) const { return pane.waitForFile("reader.ended", deadlineMs); }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "terminal/palette.h"
-#include "dos/screen.h"
 #include "content/issue.h"
+#include "dos/screen.h"
 #include "support/e2e_tmux.h"
+#include "terminal/palette.h"
 
 namespace e2e {
 
@@ -90,8 +90,8 @@ public:
     // Sends the press and waits for the pane to show s.
     PaneGrid press(const Press& p, const Screen& s, ColourDepth depth = ColourDepth::Basic) const;
 
-    int readerPid() const;          // 0 when not known (yet)
-    void continueReader() const;    // fg, in the script (jobControl only)
+    int readerPid() const;                         // 0 when not known (yet)
+    void continueReader() const;                   // fg, in the script (jobControl only)
     bool waitForEnd(int deadlineMs = 8000) const;  // the script has gone past the reader
     std::string sttyBefore() const;
     std::string sttyAfter() const;

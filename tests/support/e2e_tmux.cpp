@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -114,8 +114,8 @@ void parseLine(const std::string& line, int row, SgrState& st, PaneGrid& g, loca
                 std::vector<int> params;
                 int cur = 0;
                 bool any = false;
-                while (j < line.size() && (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == ';' ||
-                                           line[j] == ':')) {
+                while (j < line.size() &&
+                       (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == ';' || line[j] == ':')) {
                     if (line[j] == ';' || line[j] == ':') {
                         params.push_back(cur);
                         cur = 0;
@@ -293,8 +293,7 @@ std::string TmuxPane::tmux(const std::vector<std::string>& args, int* status) co
         ::_exit(127);
     }
     int st = 0;
-    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
     if (status)
         *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return readFile(outFile);
@@ -341,9 +340,8 @@ void TmuxPane::sendKeys(const std::vector<std::string>& args) const
 
 PaneGrid TmuxPane::capture() const
 {
-    const std::string out =
-        tmux({"capture-pane", "-p", "-e", "-N", "-t", Session, ";", "display-message", "-p", "-t", Session,
-              "#{cursor_x} #{cursor_y} #{alternate_on} #{cursor_flag} #{wrap_flag}"});
+    const std::string out = tmux({"capture-pane", "-p", "-e", "-N", "-t", Session, ";", "display-message", "-p", "-t",
+                                  Session, "#{cursor_x} #{cursor_y} #{alternate_on} #{cursor_flag} #{wrap_flag}"});
     // The last line is the display-message answer; everything before it is the capture.
     std::string body = out;
     if (!body.empty() && body.back() == '\n')

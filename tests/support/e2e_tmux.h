@@ -25,7 +25,7 @@ struct PaneCell {
 // What the pane shows at one moment.
 struct PaneGrid {
     int rows = 0, cols = 0;
-    std::vector<PaneCell> cells;  // rows * cols
+    std::vector<PaneCell> cells;       // rows * cols
     int cursorRow = 0, cursorCol = 0;  // 0-based
     bool alternateScreen = false, cursorVisible = true, autoWrap = true;
     std::string raw;  // capture-pane -p -e -N output, for messages and for "exactly the same"

@@ -13,12 +13,10 @@ inline std::string menuOf(char key) { return shown(section(key).menu->menuScreen
 // An extended key in a recording: 0, then its scan code.
 inline std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 // The pager prompt as standard output carries it.
-inline const std::string Prompt =
-    dos("\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article");
+inline const std::string Prompt = dos("\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article");
 
 // Calls f(section, item) for every article item of every section menu.
-template <typename F>
-void forEachArticleItem(F f)
+template <typename F> void forEachArticleItem(F f)
 {
     for (int i = 0; i < theIssue().sectionCount; ++i) {
         const Section& s = theIssue().sections[i];

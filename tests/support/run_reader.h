@@ -16,8 +16,8 @@ struct RunResult {
 // recording on standard input and standard output to a file, in directory dir
 // (the current one when empty). A run that has not ended after timeoutSeconds
 // is killed by SIGALRM.
-RunResult runReader(const std::vector<std::string>& args, const std::string& keys,
-                    const std::string& dir = "", unsigned timeoutSeconds = 60);
+RunResult runReader(const std::vector<std::string>& args, const std::string& keys, const std::string& dir = "",
+                    unsigned timeoutSeconds = 60);
 
 // Runs body in a child process whose console writes standard output to a
 // pipe (a file, as far as the console knows) and reads keys from source.

@@ -9,10 +9,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "terminal/ascii_fallback.h"
 #include "dos/cp437.h"
 #include "support/run_reader.h"
 #include "support/utf8_text.h"
+#include "terminal/ascii_fallback.h"
 
 namespace {
 
@@ -23,7 +23,10 @@ std::string rtrim(std::string s)
     return s;
 }
 
-char32_t glyph(std::uint8_t ch, bool utf8) { return utf8 ? Cp437ToUnicode[ch] : static_cast<char32_t>(Cp437ToAscii[ch]); }
+char32_t glyph(std::uint8_t ch, bool utf8)
+{
+    return utf8 ? Cp437ToUnicode[ch] : static_cast<char32_t>(Cp437ToAscii[ch]);
+}
 
 int vga(int dos)
 {
@@ -156,13 +159,20 @@ PaneCells parseCapture(const std::string& text)
             if (j < text.size() && text[j] == 'm') {
                 for (std::size_t k = 0; k < p.size(); ++k) {
                     const int v = p[k];
-                    if (v == 0) pen = PaneCell{};
-                    else if (v == 5) pen.blink = true;
-                    else if (v == 25) pen.blink = false;
-                    else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) pen.fg = v;
-                    else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) pen.bg = v;
-                    else if (v == 39) pen.fg = -1;
-                    else if (v == 49) pen.bg = -1;
+                    if (v == 0)
+                        pen = PaneCell{};
+                    else if (v == 5)
+                        pen.blink = true;
+                    else if (v == 25)
+                        pen.blink = false;
+                    else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97))
+                        pen.fg = v;
+                    else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107))
+                        pen.bg = v;
+                    else if (v == 39)
+                        pen.fg = -1;
+                    else if (v == 49)
+                        pen.bg = -1;
                     else if ((v == 38 || v == 48) && k + 4 < p.size() && p[k + 1] == 2) {
                         (v == 38 ? pen.fg : pen.bg) = PaneRgb | p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4];
                         k += 4;
@@ -176,9 +186,12 @@ PaneCells parseCapture(const std::string& text)
         } else {
             char32_t u = b;
             int more = 0;
-            if ((b & 0xE0) == 0xC0) u = b & 0x1F, more = 1;
-            else if ((b & 0xF0) == 0xE0) u = b & 0x0F, more = 2;
-            else if ((b & 0xF8) == 0xF0) u = b & 0x07, more = 3;
+            if ((b & 0xE0) == 0xC0)
+                u = b & 0x1F, more = 1;
+            else if ((b & 0xF0) == 0xE0)
+                u = b & 0x0F, more = 2;
+            else if ((b & 0xF8) == 0xF0)
+                u = b & 0x07, more = 3;
             for (int k = 0; k < more && i + 1 < text.size(); ++k)
                 u = u << 6 | (static_cast<std::uint8_t>(text[++i]) & 0x3F);
             PaneCell c = pen;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "terminal/palette.h"
 #include "dos/screen.h"
 #include "support/run_reader.h"
+#include "terminal/palette.h"
 
 class TmuxServer {
 public:
@@ -27,16 +27,16 @@ public:
     void stop();
     // Runs tmux on this server; its standard output.
     std::string run(const std::vector<std::string>& args, int* status = nullptr) const;
-    void key(const std::string& tmuxKey) const;  // send-keys: a key name (F1, NPage, C-c) or a letter
-    void type(const std::string& text) const;    // send-keys -l: the text as typed
+    void key(const std::string& tmuxKey) const;            // send-keys: a key name (F1, NPage, C-c) or a letter
+    void type(const std::string& text) const;              // send-keys -l: the text as typed
     std::string display(const std::string& format) const;  // display-message -p
-    std::string capture(bool escapes = false) const;      // capture-pane -p [-e]
+    std::string capture(bool escapes = false) const;       // capture-pane -p [-e]
     // Captures until two, 100 ms apart, are alike (or a deadline passes).
     std::string settled(bool escapes = false) const;
     // Polls the pane until done(capture) holds or the deadline passes;
     // the last capture in *last.
-    bool waitFor(const std::function<bool(const std::string&)>& done, std::string* last = nullptr,
-                 bool escapes = false, int timeoutMs = 20000) const;
+    bool waitFor(const std::function<bool(const std::string&)>& done, std::string* last = nullptr, bool escapes = false,
+                 int timeoutMs = 20000) const;
 
     TempDir dir;
     std::string socket;
