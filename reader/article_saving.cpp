@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dos/key_codes.h"
 #include "dos/services.h"
 
 SaveFile saveStream;
@@ -54,9 +55,9 @@ int askSaveFile()
         windowCursor(&col, &row);
         saveRect(DialogLeft, DialogTop, DialogRight, DialogBottom, beforeEcho);
         const int key = readKeyEcho();
-        if (key == 27)
+        if (key == key::Esc)
             return 1;
-        if (key == 8) {
+        if (key == key::Backspace) {
             if (length > 0) {
                 name[--length] = '\0';
                 int nowCol, nowRow;
@@ -73,11 +74,11 @@ int askSaveFile()
             }
             continue;
         }
-        if (key == 13 && length > 0) {
+        if (key == key::Enter && length > 0) {
             writeInWindow("\r");
             break;
         }
-        if (key == 13 || length == SaveNameMax) {
+        if (key == key::Enter || length == SaveNameMax) {
             // Nothing to end yet, or no room left: the key is ignored.
             restoreRect(DialogLeft, DialogTop, DialogRight, DialogBottom, beforeEcho);
             gotoInWindow(col, row);
@@ -108,7 +109,7 @@ void writePageText(ScreenText page)
 {
     int column = 0;
     for (const auto* p = reinterpret_cast<const unsigned char*>(page); *p; ++p) {
-        if (*p == 27) {
+        if (*p == key::Esc) {
             while (p[1] && !isLetter(p[1]))
                 ++p;
             if (!p[1])

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "content/issue.h"
+#include "dos/key_codes.h"
 #include "dos/services.h"
 #include "reader/main_menu.h"
 
@@ -21,12 +22,12 @@ std::uint8_t readExtendedKey(HelpKind kind)
     if (plainMode == 1)
         return 0x20;
     switch (code) {
-    case 0x3B: showHelp(kind); return 0x3B;
-    case 0x3C:
-    case 0x47:
-    case 0x49:
-    case 0x4F:
-    case 0x51: return static_cast<std::uint8_t>(code);
+    case scan::F1: showHelp(kind); return scan::F1;
+    case scan::F2:
+    case scan::Home:
+    case scan::PgUp:
+    case scan::End:
+    case scan::PgDn: return static_cast<std::uint8_t>(code);
     default: return 0;
     }
 }

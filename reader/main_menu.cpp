@@ -5,6 +5,7 @@
 #include "content/issue.h"
 #include "content/screen_stream.h"
 #include "dos/console.h"
+#include "dos/key_codes.h"
 #include "dos/services.h"
 #include "reader/extended_keys.h"
 #include "reader/section_menu.h"
@@ -68,7 +69,7 @@ void runMainMenu(int argc, char** argv)
 
     for (;;) {
         const int key = waitKey();
-        if (key == 0) {
+        if (key == key::ExtendedKey) {
             readExtendedKey(MenuHelp);
         } else if (key == 'I' || key == 'i') {
             instantQuit();

@@ -1,6 +1,7 @@
 #include "reader/pager.h"
 
 #include "content/screen_stream.h"
+#include "dos/key_codes.h"
 #include "reader/article_saving.h"
 #include "reader/extended_keys.h"
 #include "reader/main_menu.h"
@@ -16,7 +17,7 @@ PagerResult previous(std::int16_t page) { return page == 0 ? 0 : static_cast<Pag
 PagerResult mapKey(int key, std::int16_t page, std::int16_t count)
 {
     switch (key) {
-    case 27: return PagerQuit;
+    case key::Esc: return PagerQuit;
     case 'B':
     case 'b': return 0;
     case 'D':
@@ -25,13 +26,13 @@ PagerResult mapKey(int key, std::int16_t page, std::int16_t count)
     case 'l': return static_cast<PagerResult>(count - 1);
     case 'U':
     case 'u': return previous(page);
-    case 0:
+    case key::ExtendedKey:
         switch (readExtendedKey(ArticleHelp)) {
-        case 0x3C: return PagerSave;
-        case 0x49: return previous(page);
-        case 0x51: return static_cast<PagerResult>(page + 1);
-        case 0x47: return 0;
-        case 0x4F: return static_cast<PagerResult>(count - 1);
+        case scan::F2: return PagerSave;
+        case scan::PgUp: return previous(page);
+        case scan::PgDn: return static_cast<PagerResult>(page + 1);
+        case scan::Home: return 0;
+        case scan::End: return static_cast<PagerResult>(count - 1);
         default: return NoMove;
         }
     default: return NoMove;

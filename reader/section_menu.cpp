@@ -2,6 +2,7 @@
 
 #include "content/screen_stream.h"
 #include "dos/console.h"
+#include "dos/key_codes.h"
 #include "dos/services.h"
 #include "reader/extended_keys.h"
 #include "reader/main_menu.h"
@@ -27,9 +28,9 @@ void runMenu(const Menu& menu)
     showScreen(menu.menuScreen);
     for (;;) {
         const int key = waitKey();
-        if (key == 0) {
+        if (key == key::ExtendedKey) {
             readExtendedKey(ArticleHelp);
-        } else if (key == 27 || key == 'R' || key == 'r') {
+        } else if (key == key::Esc || key == 'R' || key == 'r') {
             return;
         } else if (key == 'I' || key == 'i') {
             instantQuit();

@@ -92,9 +92,9 @@ KeyCodes ground(KeyDecoder& d, std::uint8_t b)
     switch (b) {
     case 0x1B: d.state = State::Escape; return none();
     case '\r':
-    case '\n': return plain(13);
+    case '\n': return plain(key::Enter);
     case 0x7F:
-    case 0x08: return plain(8);
+    case 0x08: return plain(key::Backspace);
     case 0x00: return extended(scan::CtrlAt);
     default: break;
     }
@@ -194,5 +194,5 @@ KeyCodes finishKeyDecoding(KeyDecoder& d)
 {
     const bool loneEscape = d.state == KeyDecoder::State::Escape;
     d.state = KeyDecoder::State::Ground;
-    return loneEscape ? plain(27) : none();
+    return loneEscape ? plain(key::Esc) : none();
 }
