@@ -8,6 +8,7 @@
 #include "dos/ansi.h"
 #include "dos/display.h"
 #include "dos/key_source.h"
+#include "dos/saved_files.h"
 #include "dos/screen.h"
 #include "dos/stdout_stream.h"
 
@@ -17,7 +18,8 @@ struct Console {
     DosStream file{1};
     bool toFile = true;  // standard output is a file or a pipe: 512-byte blocks
     KeySource* keys = nullptr;
-    Display* display = nullptr;  // set when standard output is a terminal
+    Display* display = nullptr;        // set when standard output is a terminal
+    SavedFiles* savedFiles = nullptr;  // set where saved files go further than the file system
 };
 
 Console& console();

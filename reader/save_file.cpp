@@ -3,13 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+
+#include "dos/console.h"
 #include "dos/write_all.h"
 
 bool SaveFile::open(const char* name)
 {
-    fd_ = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     failed_ = false;
     len_ = 0;
+    const SavedFiles* platform = console().savedFiles;
+    if (std::strlen(name) > NameMax || (platform && !platform->takesName(name))) {
+        fd_ = -1;
+        return false;
+    }
+    std::strcpy(name_, name);
+    fd_ = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return fd_ >= 0;
 }
 
@@ -46,5 +55,7 @@ bool SaveFile::close()
     if (::close(fd_) != 0)
         failed_ = true;
     fd_ = -1;
+    if (!failed_ && console().savedFiles)
+        console().savedFiles->completed(name_);
     return !failed_;
 }

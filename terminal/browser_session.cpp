@@ -1,0 +1,186 @@
+#include "terminal/browser_session.h"
+
+#include <cstdint>
+#include <emscripten.h>
+#include <string>
+
+#include "terminal/download_name.h"
+#include "terminal/key_decoder.h"
+#include "terminal/renderer.h"
+
+// The page's calls (web/page.js).
+// clang-format off
+EM_JS(void, pageWrite, (const char* bytes, int n), {
+    Module.page.write(HEAPU8.slice(bytes, bytes + n));
+});
+EM_JS(int, pageTakeByte, (), {
+    return Module.page.takeByte();
+});
+// Yields to the browser until the page has key bytes (1) or timeoutMs has
+// passed (0); timeoutMs 0 only lets the page deliver what was typed.
+// keyWait: the reader is waiting for a key press, not settling a sequence.
+EM_ASYNC_JS(int, pageWaitForInput, (int timeoutMs, int keyWait), {
+    return await Module.page.waitForInput(timeoutMs, keyWait !== 0);
+});
+EM_JS(void, pageOfferDownload, (const char* path, const char* name), {
+    Module.page.offerDownload(UTF8ToString(path), UTF8ToString(name));
+});
+// The reader has ended: the page shows so, and this call never comes back,
+// so that nothing unwinds through the page.
+EM_ASYNC_JS(void, pageEnd, (), {
+    Module.page.ended();
+    await new Promise(() => {});
+});
+// clang-format on
+
+namespace {
+
+// Auto-wrap off (a glyph in the bottom-right cell cannot scroll), cursor shown.
+constexpr char EnterBytes[] = "\x1b[?7l\x1b[?25h";
+
+// Blinking text: half a VGA blink cycle (16 of 70 frames per second on,
+// 16 off) between its two phases. The page's terminal draws no blink of
+// its own, so the blinking cells are drawn in their background colour in
+// the off phase: their glyphs stay in the terminal's cells, only unseen.
+constexpr int BlinkHalfPeriodMs = 229;
+
+// A lone Esc is told from the start of a sequence as on a terminal.
+constexpr int EscapeWaitMs = 40;
+
+bool hasBlink(const Screen& s)
+{
+    for (const auto& row : s.cells)
+        for (const Cell& c : row)
+            if (c.attr & BlinkBit)
+                return true;
+    return false;
+}
+
+// The screen in the blink's off phase: blinking cells in their background colour.
+Screen blinkedOff(const Screen& s)
+{
+    Screen off = s;
+    for (auto& row : off.cells)
+        for (Cell& c : row)
+            if (c.attr & BlinkBit)
+                c.attr = static_cast<std::uint8_t>((c.attr & 0x70) | ((c.attr >> 4) & 0x07));
+    return off;
+}
+
+class BrowserDisplay final : public Display {
+public:
+    BrowserDisplay()
+    {
+        caps_.utf8 = true;
+        caps_.depth = ColourDepth::TrueColour;
+        resizeView(view_, ScreenRows, ScreenCols);
+    }
+    void begin() { pageWrite(EnterBytes, sizeof EnterBytes - 1); }
+    void present(const Screen& s) override
+    {
+        last_ = s;
+        draw();
+    }
+    [[noreturn]] void restore() override
+    {
+        blinkOff_ = false;
+        draw();
+        pageEnd();
+        __builtin_unreachable();
+    }
+    bool blinking() const { return hasBlink(last_); }
+    void blinkTick()
+    {
+        blinkOff_ = !blinkOff_;
+        draw();
+    }
+
+private:
+    void draw()
+    {
+        out_.clear();
+        renderFrame(view_, blinkOff_ && hasBlink(last_) ? blinkedOff(last_) : last_, caps_, out_);
+        if (!out_.empty())
+            pageWrite(out_.data(), static_cast<int>(out_.size()));
+    }
+    TerminalView view_;
+    TerminalCaps caps_;
+    Screen last_;
+    bool blinkOff_ = false;
+    std::string out_;
+};
+
+class BrowserKeys final : public KeySource {
+public:
+    explicit BrowserKeys(BrowserDisplay& display) : display_(display) { decoder_.utf8 = true; }
+    int next() override
+    {
+        while (head_ == tail_) {
+            if (!keyDecoderIdle(decoder_)) {
+                if (!take() && pageWaitForInput(EscapeWaitMs, 0) == 0)
+                    push(finishKeyDecoding(decoder_));
+                continue;
+            }
+            if (take())
+                continue;
+            // A key wait: the browser has the page until a key comes; the
+            // blinking text blinks meanwhile.
+            while (pageWaitForInput(display_.blinking() ? BlinkHalfPeriodMs : -1, 1) == 0)
+                display_.blinkTick();
+        }
+        return queue_[head_++ % sizeof queue_];
+    }
+    bool pending() override
+    {
+        // What was typed while the reader was busy reaches the page only
+        // once the browser has had its turn.
+        if (head_ == tail_ && !take()) {
+            pageWaitForInput(0, 0);
+            take();
+        }
+        while (head_ == tail_ && !keyDecoderIdle(decoder_)) {
+            if (!take() && pageWaitForInput(EscapeWaitMs, 0) == 0)
+                push(finishKeyDecoding(decoder_));
+        }
+        return head_ != tail_;
+    }
+
+private:
+    // Decodes every byte the page holds; false when it held none.
+    bool take()
+    {
+        bool any = false;
+        for (int b; (b = pageTakeByte()) >= 0; any = true)
+            push(decodeKeyByte(decoder_, static_cast<std::uint8_t>(b)));
+        return any;
+    }
+    void push(const KeyCodes& k)
+    {
+        for (int i = 0; i < k.count; ++i) {
+            if (tail_ - head_ == sizeof queue_)
+                return;  // the keyboard buffer is full: further keys are lost
+            queue_[tail_++ % sizeof queue_] = k.code[i];
+        }
+    }
+    BrowserDisplay& display_;
+    KeyDecoder decoder_;
+    std::uint8_t queue_[64];
+    std::size_t head_ = 0, tail_ = 0;
+};
+
+class BrowserDownloads final : public SavedFiles {
+public:
+    bool takesName(const char* name) const override { return browserKeepsName(name); }
+    void completed(const char* name) override { pageOfferDownload(name, downloadName(name).c_str()); }
+};
+
+}  // namespace
+
+BrowserSide beginBrowserSession()
+{
+    static BrowserDisplay display;
+    static BrowserKeys keys{display};
+    static BrowserDownloads downloads;
+    display.begin();
+    return {&display, &keys, &downloads};
+}

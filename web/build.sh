@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the web edition into build-web/site: the content tool (and the
+# native screens the browser tests compare with) for this machine in
+# build-web/host, xterm.js from the lock file, then the reader for
+# WebAssembly with Emscripten. Needs cmake, ninja-build, g++, libgtest-dev,
+# emscripten, nodejs and npm (Debian packages).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="${BRISQUELL_JOBS:-6}"
+
+cmake -S "$root" -B "$root/build-web/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISQUELL_BENCH=OFF
+cmake --build "$root/build-web/host" -j"$jobs" --target brisquell-content web_screens
+
+(cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error)
+
+# Debian's emscripten runs its optimiser under the node on the PATH, which
+# finds Debian's JavaScript modules (acorn) only through NODE_PATH.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+emcmake cmake -S "$root" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DBRISQUELL_CONTENT_TOOL="$root/build-web/host/brisquell-content"
+cmake --build "$root/build-web" -j"$jobs"
+echo "the site is in $root/build-web/site"

@@ -1,0 +1,196 @@
+// The page of the web edition. xterm.js is the terminal the reader draws on,
+// as on an xterm of 80 x 25 with 24-bit colour; what it sends for key
+// presses is handed to the reader (brisquell.js, WebAssembly) byte by byte;
+// a saved article comes back as a download. The reader's half of these calls
+// is terminal/browser_session.cpp, which reaches them as Module.page.
+//
+// For embedding and tests, window.brisquell holds:
+//   ready            a promise, settled once the reader runs
+//   screenText()     the terminal's 25 rows as text
+//   cursor()         the cursor, {row, col}, 0-based
+//   state()          {keyWaits, waiting, ended}: how many times the reader
+//                    has waited for a key, whether it waits now with the
+//                    screen drawn whole, whether it has ended
+//   downloads()      the files offered so far, [{name, size}]
+(function () {
+    'use strict';
+
+    const Cols = 80, Rows = 25;
+
+    // The VGA's sixteen colours in the terminal's order (black, red, green,
+    // yellow, blue, magenta, cyan, white, then the bright eight): DOS brown
+    // is the VGA's dark yellow.
+    const VgaTheme = {
+        background: '#000000', foreground: '#aaaaaa', cursor: '#aaaaaa', cursorAccent: '#000000',
+        black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
+        blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
+        brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
+        brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
+    };
+
+    // Keys the reader uses that the browser would take for itself (help,
+    // scrolling, stopping the page).
+    const ReaderKeys = new Set(['F1', 'F2', 'PageUp', 'PageDown', 'Home', 'End', 'Escape']);
+
+    const EndedLine = 'The magazine has closed. Reload the page to read it again.';
+
+    const screenBox = document.getElementById('screen');
+    const stage = document.getElementById('stage');
+    const status = document.getElementById('status');
+
+    const term = new Terminal({
+        cols: Cols,
+        rows: Rows,
+        scrollback: 0,
+        fontFamily: '"Brisquell Mono", monospace',
+        fontSize: 20,
+        lineHeight: 1,
+        theme: VgaTheme,
+        cursorBlink: true,
+        cursorStyle: 'underline',
+        drawBoldTextInBrightColors: false,
+    });
+
+    // What the terminal sent that the reader has not taken yet.
+    const input = [];
+    const utf8 = new TextEncoder();
+    let wake = null;  // ends the reader's wait for input
+    let keyWaits = 0, waitingForKey = false, writesInFlight = 0, ended = false;
+    const offered = [];
+
+    function receive(bytes) {
+        if (ended)
+            return;
+        for (const b of bytes)
+            input.push(b);
+        if (wake) {
+            const w = wake;
+            wake = null;
+            w(1);
+        }
+    }
+    term.onData((text) => receive(utf8.encode(text)));
+    term.onBinary((text) => receive(Array.from(text, (c) => c.charCodeAt(0) & 0xff)));
+
+    window.addEventListener('keydown', (e) => {
+        if (ReaderKeys.has(e.key))
+            e.preventDefault();
+        if (!ended && document.activeElement !== term.textarea)
+            term.focus();
+    }, true);
+
+    // The terminal at its own size, scaled to the window with its aspect kept.
+    function fit() {
+        const inner = screenBox.querySelector('.xterm-screen');
+        if (!inner)
+            return;
+        const w = inner.offsetWidth, h = inner.offsetHeight;
+        const scale = Math.min(stage.clientWidth / w, stage.clientHeight / h);
+        screenBox.style.width = w + 'px';
+        screenBox.style.height = h + 'px';
+        screenBox.style.transform = `translate(-50%, -50%) scale(${scale})`;
+    }
+    window.addEventListener('resize', fit);
+
+    const page = {
+        write(bytes) {
+            ++writesInFlight;
+            term.write(bytes, () => { --writesInFlight; });
+        },
+        takeByte() {
+            if (input.length === 0)
+                return -1;
+            waitingForKey = false;
+            return input.shift();
+        },
+        waitForInput(timeoutMs, keyWait) {
+            if (input.length > 0)
+                return Promise.resolve(1);
+            if (keyWait && !waitingForKey) {
+                waitingForKey = true;
+                ++keyWaits;
+            }
+            return new Promise((resolve) => {
+                let timer = null;
+                wake = (v) => {
+                    if (timer !== null)
+                        clearTimeout(timer);
+                    resolve(v);
+                };
+                if (timeoutMs >= 0)
+                    timer = setTimeout(() => { wake = null; resolve(0); }, timeoutMs);
+            });
+        },
+        offerDownload(path, name) {
+            const bytes = Module.FS.readFile(path);
+            Module.FS.unlink(path);  // the browser has it now
+            offered.push({ name, size: bytes.length });
+            const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+            const link = document.createElement('a');
+            link.href = url;
+            link.download = name;
+            document.body.appendChild(link);
+            link.click();
+            link.remove();
+            setTimeout(() => URL.revokeObjectURL(url), 60000);
+        },
+        ended() {
+            ended = true;
+            waitingForKey = false;
+            term.options.cursorBlink = false;
+            status.textContent = EndedLine;
+            status.hidden = false;
+            fit();
+        },
+    };
+
+    let started;
+    const ready = new Promise((resolve, reject) => { started = { resolve, reject }; });
+
+    window.brisquell = {
+        ready,
+        screenText() {
+            const buffer = term.buffer.active;
+            const rows = [];
+            for (let y = 0; y < Rows; ++y) {
+                const line = buffer.getLine(buffer.viewportY + y);
+                rows.push(line ? line.translateToString(false, 0, Cols) : ' '.repeat(Cols));
+            }
+            return rows;
+        },
+        cursor() {
+            const buffer = term.buffer.active;
+            return { row: buffer.cursorY, col: buffer.cursorX };
+        },
+        state() {
+            return { keyWaits, waiting: waitingForKey && writesInFlight === 0 && input.length === 0, ended };
+        },
+        downloads() {
+            return offered.map((f) => ({ name: f.name, size: f.size }));
+        },
+    };
+
+    function startReader() {
+        term.open(screenBox);
+        fit();
+        term.focus();
+        window.Module = {
+            page,
+            noInitialRun: true,
+            print: (text) => console.log(text),
+            printErr: (text) => console.warn(text),
+            onRuntimeInitialized() {
+                started.resolve();
+                Module.callMain([]);
+            },
+            onAbort: (what) => started.reject(new Error('the reader stopped: ' + what)),
+        };
+        const script = document.createElement('script');
+        script.src = 'brisquell.js';
+        script.onerror = () => started.reject(new Error('brisquell.js did not load'));
+        document.body.appendChild(script);
+    }
+
+    // The font first, so that the terminal measures its cells in it.
+    document.fonts.load('20px "Brisquell Mono"').then(startReader, startReader);
+})();
