@@ -79,16 +79,22 @@
             term.focus();
     }, true);
 
-    // The terminal at its own size, scaled to the window with its aspect kept.
+    // The terminal as large as the window allows: the font size that fits
+    // 80 x 25 cells, its own aspect kept (a scaled picture would show seams
+    // between the rows).
     function fit() {
         const inner = screenBox.querySelector('.xterm-screen');
-        if (!inner)
+        if (!inner || inner.offsetWidth === 0)
             return;
-        const w = inner.offsetWidth, h = inner.offsetHeight;
-        const scale = Math.min(stage.clientWidth / w, stage.clientHeight / h);
-        screenBox.style.width = w + 'px';
-        screenBox.style.height = h + 'px';
-        screenBox.style.transform = `translate(-50%, -50%) scale(${scale})`;
+        const size = term.options.fontSize;
+        const scale = Math.min(stage.clientWidth / inner.offsetWidth, stage.clientHeight / inner.offsetHeight);
+        let wanted = Math.max(6, Math.floor(size * scale));
+        if (wanted === size && scale >= 1)
+            return;
+        if (wanted === size)
+            wanted = size - 1;  // rounding left it a little too large
+        term.options.fontSize = wanted;
+        requestAnimationFrame(fit);
     }
     window.addEventListener('resize', fit);
 

@@ -1,0 +1,186 @@
+// What the browser tests share: the site served on the loopback, Debian's
+// Chromium driven by puppeteer-core, key presses in both the browser's and
+// the DOS console's terms, and the native reader's screens for the same
+// presses (build-web/host/tests/web_screens).
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const Root = path.resolve(__dirname, '..', '..');
+const Build = process.env.BRISQUELL_WEB_BUILD || path.join(Root, 'build-web');
+const Site = path.join(Build, 'site');
+const Artifacts = path.join(Build, 'artifacts');
+const NativeScreens = path.join(Build, 'host', 'tests', 'web_screens');
+
+// Every wait for a state ends after this long, saying what it saw last.
+const Ceiling = 60000;
+
+const Types = {
+    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+    '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.txt': 'text/plain', '.png': 'image/png',
+};
+
+// A static server for the site folder on 127.0.0.1, on a port of the kernel's choosing.
+async function serveSite() {
+    const server = http.createServer((req, res) => {
+        const url = new URL(req.url, 'http://127.0.0.1');
+        const file = path.join(Site, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
+        if (!file.startsWith(Site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+            res.writeHead(404);
+            res.end();
+            return;
+        }
+        res.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream' });
+        fs.createReadStream(file).pipe(res);
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return { server, origin: `http://127.0.0.1:${server.address().port}` };
+}
+
+function findOnPath(names) {
+    for (const dir of (process.env.PATH || '').split(path.delimiter))
+        for (const name of names) {
+            const file = path.join(dir, name);
+            if (fs.existsSync(file))
+                return file;
+        }
+    return null;
+}
+
+// Debian's Chromium (BRISQUELL_CHROMIUM names another), a fresh profile,
+// nothing fetched on its own account.
+async function launchBrowser() {
+    const executablePath = process.env.BRISQUELL_CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
+    assert.ok(executablePath, 'no chromium on the PATH (set BRISQUELL_CHROMIUM)');
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-chromium-'));
+    const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+    if (process.getuid && process.getuid() === 0)
+        args.push('--no-sandbox');
+    const browser = await puppeteer.launch({
+        executablePath, headless: true, args, userDataDir: profile,
+        defaultViewport: { width: 1280, height: 800 },
+    });
+    return {
+        browser,
+        async close() {
+            await browser.close();
+            fs.rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// A key press: what the test presses in the browser, and the DOS codes the
+// native reader gets for it.
+const Extended = { F1: 0x3b, F2: 0x3c, Home: 0x47, PageUp: 0x49, End: 0x4f, PageDown: 0x51 };
+const Plain = { Escape: 27, Enter: 13, Backspace: 8 };
+function press(name) {
+    if (name in Extended)
+        return { name, key: name, codes: [0, Extended[name]] };
+    if (name in Plain)
+        return { name, key: name, codes: [Plain[name]] };
+    assert.equal(name.length, 1, `not a key: ${name}`);
+    return { name, text: name, codes: [name.charCodeAt(0)] };
+}
+// "W", "F1", "PageDown", or typed text as one press per character.
+const presses = (...names) => names.map(press);
+const typed = (text) => Array.from(text, press);
+
+// The native reader's screen at each key wait for these presses, and at its
+// end, run in dir (where a save lands).
+function nativeScreens(keys, dir) {
+    const input = keys.map((k) => k.codes.map((c) => c.toString(16)).join(' ')).join('\n') + '\n';
+    const run = spawnSync(NativeScreens, [], { input, cwd: dir, encoding: 'utf8', timeout: Ceiling });
+    assert.equal(run.status, 0, `web_screens failed: ${run.stderr}`);
+    const screens = run.stdout.trim().split('\n').map((line) => JSON.parse(line));
+    return {
+        waits: screens.filter((s) => s.wait !== 'end'),
+        end: screens.find((s) => s.wait === 'end'),
+    };
+}
+
+// Waits until fn (run in the page) returns something true, for at most
+// Ceiling; a failure says what it waited for and what the page showed last.
+async function waitInPage(page, what, fn, ...args) {
+    try {
+        await page.waitForFunction(fn, { timeout: Ceiling, polling: 20 }, ...args);
+    } catch (e) {
+        const seen = await page.evaluate(() => window.brisquell && {
+            state: window.brisquell.state(), rows: window.brisquell.screenText(),
+        }).catch(() => null);
+        throw new Error(`waited ${Ceiling / 1000} s for ${what}; saw last: ${JSON.stringify(seen, null, 1)}`);
+    }
+}
+
+// The page of a fresh reader, everything it asks for and says recorded.
+async function openReader(browser, origin) {
+    const page = await browser.newPage();
+    const faults = [];
+    const requests = [];
+    page.on('console', (m) => { if (m.type() === 'error') faults.push(`console: ${m.text()}`); });
+    page.on('pageerror', (e) => faults.push(`page error: ${e.message}`));
+    page.on('request', (r) => requests.push(r.url()));
+    page.on('requestfailed', (r) => faults.push(`request failed: ${r.url()}`));
+    page.on('response', (r) => { if (r.status() >= 400) faults.push(`${r.status()}: ${r.url()}`); });
+    await page.goto(origin + '/', { waitUntil: 'load', timeout: Ceiling });
+    await waitInPage(page, 'the ready signal', () => window.brisquell !== undefined);
+    await page.evaluate(() => window.brisquell.ready);
+    const reader = {
+        page, faults, requests,
+        waits: 0,
+        // Waits for the reader's next key wait, the screen drawn whole.
+        async nextWait() {
+            const n = ++reader.waits;
+            await waitInPage(page, `key wait ${n}`, (k) => {
+                const s = window.brisquell.state();
+                return s.keyWaits >= k && s.waiting;
+            }, n);
+            return page.evaluate(() => ({ rows: window.brisquell.screenText(), cursor: window.brisquell.cursor() }));
+        },
+        async untilEnded() {
+            await waitInPage(page, 'the reader to end', () => window.brisquell.state().ended);
+            await waitInPage(page, 'the last screen drawn', () => document.getElementById('status').hidden === false);
+            return page.evaluate(() => ({ rows: window.brisquell.screenText(), cursor: window.brisquell.cursor(),
+                line: document.getElementById('status').textContent }));
+        },
+        async press(k) {
+            if (k.key)
+                await page.keyboard.press(k.key);
+            else
+                await page.keyboard.type(k.text);
+        },
+    };
+    return reader;
+}
+
+// Presses the keys one at a time, each once the reader waits for it, and
+// holds the page's screen at every wait against the native reader's.
+// Returns the page's screens at the waits.
+async function walk(reader, keys, native) {
+    const seen = [];
+    for (let i = 0; i <= keys.length; ++i) {
+        if (i === keys.length && i >= native.waits.length)
+            break;  // the last press ended the reader
+        const shown = await reader.nextWait();
+        const want = native.waits[i];
+        assert.ok(want, `the page waits for a key (wait ${i}) where the native reader had ended`);
+        assert.deepEqual(shown.rows, want.rows,
+            `screen at key wait ${i} (before ${keys[i] ? keys[i].name : 'the end'})`);
+        assert.deepEqual(shown.cursor, { row: want.row, col: want.col }, `cursor at key wait ${i}`);
+        seen.push(shown);
+        if (i < keys.length)
+            await reader.press(keys[i]);
+    }
+    return seen;
+}
+
+module.exports = {
+    Site, Artifacts, Ceiling, serveSite, launchBrowser, openReader, nativeScreens, walk, waitInPage,
+    press, presses, typed,
+};

@@ -1,0 +1,185 @@
+// The web edition in headless Chromium, screen for screen against the
+// native reader: start-up, every section, the help popups, saving as a
+// download, and the ways out.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { after, before, test } = require('node:test');
+const h = require('./harness.js');
+
+let site, chromium;
+before(async () => {
+    site = await h.serveSite();
+    chromium = await h.launchBrowser();
+});
+after(async () => {
+    if (chromium)
+        await chromium.close();
+    if (site)
+        site.server.close();
+});
+
+function tempDir() {
+    return fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-web-'));
+}
+
+const Intro = h.presses(' ', ' ');
+
+// Into every section and out again, through each kind of item: articles
+// paged every way, the cannot-save message, single screens, the submenu;
+// then Q through the closing screens.
+const EverySection = [
+    ...Intro,
+    ...h.presses('W', 'A', 'PageDown', 'd', 'End', 'PageUp', 'Home', 'u', 'Escape', 'B', 'Escape', 'C', 'L', 'Escape',
+        'Escape'),
+    ...h.presses('A', 'PageDown', 'F2', ' ', 'D', 'D', 'D', 'D'),
+    ...h.presses('F', 'A', 'A', 'x', 'E', 'Escape', 'Escape', 'B', 'PageDown', 'End', 'Escape', 'C', 'Escape', 'D',
+        'Escape', 'E', 'Escape', 'R'),
+    ...h.presses('B', 'A', 'x', 'K', 'Escape', 'Escape'),
+    ...h.presses('R', 'A', 'Escape', 'D', 'Escape', 'r'),
+    ...h.presses('S', 'A', 'Escape', 'B', 'Escape', 'F', 'Escape', 'Escape'),
+    ...h.presses('N', 'PageDown', 'Escape'),
+    ...h.presses('v', 'A', 'Escape', 'B', 'Escape', 'C', 'End', 'Escape', 'Escape'),
+    ...h.presses('H', 'A', 'Escape', 'B', 'Escape', 'C', 'Escape', 'Escape'),
+    ...h.presses('E', 'A', 'Escape', 'B', 'Escape', 'Escape'),
+    ...h.presses('Q', ' ', ' ', ' '),
+];
+
+test('the page loads from its own folder without a console error and shows the first intro screen', async () => {
+    const reader = await h.openReader(chromium.browser, site.origin);
+    const native = h.nativeScreens(Intro, tempDir());
+    await h.walk(reader, Intro, native);
+    assert.deepEqual(reader.faults, []);
+    for (const url of reader.requests)
+        assert.ok(url.startsWith(site.origin + '/'), `a request left the site: ${url}`);
+    const font = await reader.page.evaluate(() => document.fonts.check('20px "Brisquell Mono"'));
+    assert.ok(font, 'the bundled font is loaded');
+    fs.mkdirSync(h.Artifacts, { recursive: true });
+    await reader.page.screenshot({ path: path.join(h.Artifacts, 'main-menu.png') });
+    await reader.page.close();
+});
+
+test('a walk through every section shows the native reader\'s screen at every key wait, then ends', async () => {
+    const reader = await h.openReader(chromium.browser, site.origin);
+    const native = h.nativeScreens(EverySection, tempDir());
+    assert.equal(native.waits.length, EverySection.length, 'the native reader waits for every press');
+    await h.walk(reader, EverySection, native);
+    const end = await reader.untilEnded();
+    assert.deepEqual(end.rows, native.end.rows, 'the last screen stays');
+    assert.match(end.line, /Reload the page/);
+    assert.deepEqual(reader.faults, []);
+    await reader.page.close();
+});
+
+test('F1 in the main menu, a section menu and the pager: the popup, then the screen exactly as before', async () => {
+    const reader = await h.openReader(chromium.browser, site.origin);
+    // Whether the browser's own use of the reader's keys was stopped, as the
+    // page's last listener sees each press.
+    await reader.page.evaluate(() => {
+        window.prevented = [];
+        window.addEventListener('keydown', (e) => window.prevented.push([e.key, e.defaultPrevented]));
+    });
+    const keys = [...Intro, ...h.presses('F1', 'x', 'W', 'F1', 'Escape', 'A', 'PageDown', 'F1', 'F2', 'PageUp',
+        'Home', 'End', 'F1', 'q', 'Escape')];
+    const native = h.nativeScreens(keys, tempDir());
+    const seen = await h.walk(reader, keys, native);
+    const titles = { 3: 'Welcome To Brisquell Magazine', 6: 'Brisquell Help!', 9: 'Brisquell Help!',
+        14: 'Brisquell Help!' };
+    for (const [at, title] of Object.entries(titles)) {
+        const i = Number(at);
+        assert.equal(keys[i - 1].name, 'F1');
+        assert.ok(seen[i].rows[4].includes(title), `the popup's title at wait ${i}: ${seen[i].rows[4]}`);
+        assert.notDeepEqual(seen[i].rows, seen[i - 1].rows, `the popup shows at wait ${i}`);
+        assert.deepEqual(seen[i + 1].rows, seen[i - 1].rows, `the screen after the popup at wait ${i + 1}`);
+    }
+    const prevented = await reader.page.evaluate(() => window.prevented);
+    const named = prevented.filter(([key]) => ['F1', 'F2', 'PageUp', 'PageDown', 'Home', 'End', 'Escape'].includes(key));
+    assert.deepEqual(new Set(named.map(([key]) => key)),
+        new Set(['F1', 'F2', 'PageUp', 'PageDown', 'Home', 'End', 'Escape']));
+    for (const [key, stopped] of named)
+        assert.ok(stopped, `the browser's own action of ${key} is stopped`);
+    assert.deepEqual(reader.faults, []);
+    await reader.page.close();
+});
+
+// Lets the browser download into dir, and waits there for a file.
+async function downloadsInto(dir) {
+    const session = await chromium.browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
+    const done = new Set();
+    session.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') done.add(e.guid); });
+    const named = new Map();
+    session.on('Browser.downloadWillBegin', (e) => named.set(e.guid, e.suggestedFilename));
+    return {
+        async file(name) {
+            const deadline = Date.now() + h.Ceiling;
+            while (Date.now() < deadline) {
+                const guid = [...named].find(([, n]) => n === name);
+                if (guid && done.has(guid[0]) && fs.existsSync(path.join(dir, name)))
+                    return fs.readFileSync(path.join(dir, name));
+                await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+            throw new Error(`waited ${h.Ceiling / 1000} s for the download ${name}; saw begin: ` +
+                `${JSON.stringify([...named.values()])}, in ${dir}: ${JSON.stringify(fs.readdirSync(dir))}`);
+        },
+        close: () => session.detach(),
+    };
+}
+
+test('F2 with a typed name: a download of that name, byte for byte the native reader\'s save', async () => {
+    const downloaded = tempDir(), nativeDir = tempDir();
+    const downloads = await downloadsInto(downloaded);
+    const reader = await h.openReader(chromium.browser, site.origin);
+    const name = 'Lists-1993.txt';
+    const keys = [...Intro, ...h.presses('F', 'B', 'PageDown', 'F2'), ...h.typed('Lx'), ...h.presses('Backspace'),
+        ...h.typed(name.slice(1)), ...h.presses('Enter', 'Escape')];
+    const native = h.nativeScreens(keys, nativeDir);
+    await h.walk(reader, keys, native);
+    const saved = fs.readFileSync(path.join(nativeDir, name));
+    const bytes = await downloads.file(name);
+    assert.equal(bytes.length, saved.length);
+    assert.ok(bytes.equals(saved), 'the download holds the bytes the native reader saves');
+    assert.deepEqual(await reader.page.evaluate(() => window.brisquell.downloads()), [{ name, size: saved.length }]);
+    assert.deepEqual(reader.faults, []);
+    await reader.page.close();
+    await downloads.close();
+});
+
+test('F2 with a name the browser would change: the cannot-open message, and no download', async () => {
+    const reader = await h.openReader(chromium.browser, site.origin);
+    for (const name of ['a:b.txt', 'notes.', 'CON']) {
+        const keys = [...Intro, ...h.presses('W', 'B', 'F2'), ...h.typed(name), ...h.presses('Enter')];
+        for (const k of keys.slice(reader.waits ? 2 : 0)) {
+            await reader.nextWait();
+            await reader.press(k);
+        }
+        const shown = await reader.nextWait();
+        assert.ok(shown.rows[11].includes('  Sorry, Brisquell Magazine'), `the message for ${name}: ${shown.rows[11]}`);
+        assert.ok(shown.rows[12].includes(`  cannot open ${name}`), `the name in the message: ${shown.rows[12]}`);
+        await reader.press(h.press('x'));  // the message goes; the article is left
+        const menu = await reader.nextWait();
+        assert.ok(menu.rows.join('\n').includes('Carrier Lost'), 'back in the section menu');
+        await reader.press(h.press('Escape'));
+    }
+    assert.deepEqual(await reader.page.evaluate(() => window.brisquell.downloads()), []);
+    assert.deepEqual(reader.faults, []);
+    await reader.page.close();
+});
+
+test('I ends the reader at once: the last screen stays, with the line on reading again, and nothing throws', async () => {
+    const reader = await h.openReader(chromium.browser, site.origin);
+    const keys = [...Intro, ...h.presses('W', 'i')];
+    const native = h.nativeScreens(keys, tempDir());
+    await h.walk(reader, keys, native);
+    const end = await reader.untilEnded();
+    assert.deepEqual(end.rows, native.end.rows);
+    assert.match(end.line, /Reload the page to read it again/);
+    // Keys after the end reach nothing.
+    await reader.press(h.press('Q'));
+    assert.deepEqual(await reader.page.evaluate(() => window.brisquell.screenText()), native.end.rows);
+    assert.deepEqual(reader.faults, []);
+    await reader.page.close();
+});
