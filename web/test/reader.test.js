@@ -76,25 +76,27 @@ test('a walk through every section shows the native reader\'s screen at every ke
 
 test('F1 in the main menu, a section menu and the pager: the popup, then the screen exactly as before', async () => {
     const reader = await h.openReader(chromium.browser, site.origin);
-    // Whether the browser's own use of the reader's keys was stopped, as the
-    // page's last listener sees each press.
+    // Whether the browser's own use of the reader's keys was stopped: each
+    // key event as it stands once every handler has had it.
     await reader.page.evaluate(() => {
         window.prevented = [];
-        window.addEventListener('keydown', (e) => window.prevented.push([e.key, e.defaultPrevented]));
+        window.addEventListener('keydown', (e) => {
+            setTimeout(() => window.prevented.push([e.key, e.defaultPrevented]), 0);
+        }, true);
     });
     const keys = [...Intro, ...h.presses('F1', 'x', 'W', 'F1', 'Escape', 'A', 'PageDown', 'F1', 'F2', 'PageUp',
         'Home', 'End', 'F1', 'q', 'Escape')];
     const native = h.nativeScreens(keys, tempDir());
     const seen = await h.walk(reader, keys, native);
-    const titles = { 3: 'Welcome To Brisquell Magazine', 6: 'Brisquell Help!', 9: 'Brisquell Help!',
-        14: 'Brisquell Help!' };
-    for (const [at, title] of Object.entries(titles)) {
-        const i = Number(at);
-        assert.equal(keys[i - 1].name, 'F1');
-        assert.ok(seen[i].rows[4].includes(title), `the popup's title at wait ${i}: ${seen[i].rows[4]}`);
-        assert.notDeepEqual(seen[i].rows, seen[i - 1].rows, `the popup shows at wait ${i}`);
-        assert.deepEqual(seen[i + 1].rows, seen[i - 1].rows, `the screen after the popup at wait ${i + 1}`);
-    }
+    // Each F1 press: the popup at the next wait, the screen as before it at the one after.
+    const titles = ['Welcome To Brisquell Magazine', 'Brisquell Help!', 'Brisquell Help!', 'Brisquell Help!'];
+    const f1 = keys.map((k, i) => (k.name === 'F1' ? i : -1)).filter((i) => i >= 0);
+    assert.equal(f1.length, titles.length);
+    f1.forEach((i, n) => {
+        assert.ok(seen[i + 1].rows[4].includes(titles[n]), `the popup's title at wait ${i + 1}: ${seen[i + 1].rows[4]}`);
+        assert.notDeepEqual(seen[i + 1].rows, seen[i].rows, `the popup shows at wait ${i + 1}`);
+        assert.deepEqual(seen[i + 2].rows, seen[i].rows, `the screen after the popup at wait ${i + 2}`);
+    });
     const prevented = await reader.page.evaluate(() => window.prevented);
     const named = prevented.filter(([key]) => ['F1', 'F2', 'PageUp', 'PageDown', 'Home', 'End', 'Escape'].includes(key));
     assert.deepEqual(new Set(named.map(([key]) => key)),
