@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <string>
 
+#include "terminal/blink_phase.h"
 #include "terminal/download_name.h"
 #include "terminal/key_decoder.h"
 #include "terminal/renderer.h"
@@ -38,34 +39,11 @@ namespace {
 // Auto-wrap off (a glyph in the bottom-right cell cannot scroll), cursor shown.
 constexpr char EnterBytes[] = "\x1b[?7l\x1b[?25h";
 
-// Blinking text: half a VGA blink cycle (16 of 70 frames per second on,
-// 16 off) between its two phases. The page's terminal draws no blink of
-// its own, so the blinking cells are drawn in their background colour in
-// the off phase: their glyphs stay in the terminal's cells, only unseen.
-constexpr int BlinkHalfPeriodMs = 229;
+// Blinking text: the page's terminal draws no blink of its own, so the
+// display draws the two phases in turn (terminal/blink_phase.h).
 
 // A lone Esc is told from the start of a sequence as on a terminal.
 constexpr int EscapeWaitMs = 40;
-
-bool hasBlink(const Screen& s)
-{
-    for (const auto& row : s.cells)
-        for (const Cell& c : row)
-            if (c.attr & BlinkBit)
-                return true;
-    return false;
-}
-
-// The screen in the blink's off phase: blinking cells in their background colour.
-Screen blinkedOff(const Screen& s)
-{
-    Screen off = s;
-    for (auto& row : off.cells)
-        for (Cell& c : row)
-            if (c.attr & BlinkBit)
-                c.attr = static_cast<std::uint8_t>((c.attr & 0x70) | ((c.attr >> 4) & 0x07));
-    return off;
-}
 
 class BrowserDisplay final : public Display {
 public:

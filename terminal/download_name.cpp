@@ -7,15 +7,19 @@
 
 namespace {
 
-// Refused anywhere in a name: the path separators, the characters Windows
-// does not allow, and the tilde (short names on FAT).
-constexpr char RefusedAnywhere[] = "/\\:*?\"<>|~";
+// Refused anywhere in a name: the path separators and the characters
+// Windows file names may not hold.
+constexpr char RefusedAnywhere[] = "/\\:*?\"<>|";
+
+// Refused as the first character: the tilde (short names on FAT).
+constexpr char RefusedFirst[] = "~";
 
 // CP437 bytes that a browser trims from either end of a name: the dot, the
 // blank and the no-break blank.
 constexpr std::uint8_t TrimmedAtEnds[] = {'.', ' ', 0xFF};
 
-// The DOS device names, refused as the whole name or before its first dot.
+// The DOS device names, refused as the whole name or before its first dot:
+// no file of such a name can be kept on Windows.
 constexpr const char* DeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
                                        "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
                                        "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
@@ -57,7 +61,7 @@ bool browserKeepsName(const char* name)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(name);
     const std::size_t n = std::strlen(name);
-    if (n == 0 || trimmedAtEnds(bytes[0]) || trimmedAtEnds(bytes[n - 1]))
+    if (n == 0 || trimmedAtEnds(bytes[0]) || trimmedAtEnds(bytes[n - 1]) || std::strchr(RefusedFirst, bytes[0]))
         return false;
     for (std::size_t i = 0; i < n; ++i)
         if (refusedAnywhere(bytes[i]))

@@ -1,8 +1,9 @@
 // The names a browser keeps as typed for a download. A browser rewrites a
 // suggested name that holds a path separator, a control character or one of
-// the characters Windows file names may not hold, that begins or ends with a
-// dot or a blank, or that is a DOS device name; the page refuses those names
-// rather than offer a file under a name the reader did not type.
+// the characters Windows file names may not hold, that begins with a tilde,
+// or that begins or ends with a dot or a blank; Windows keeps no file named
+// as a DOS device. The page refuses those names rather than offer a file
+// under a name the reader did not type.
 #pragma once
 #include <string>
 

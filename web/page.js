@@ -11,6 +11,7 @@
 //   state()          {keyWaits, waiting, ended}: how many times the reader
 //                    has waited for a key, whether it waits now with the
 //                    screen drawn whole, whether it has ended
+//   cell(row, col)   {text, fg, bg, blink} of one cell, as the terminal holds it
 //   downloads()      the files offered so far, [{name, size}]
 (function () {
     'use strict';
@@ -170,6 +171,13 @@
         },
         state() {
             return { keyWaits, waiting: waitingForKey && writesInFlight === 0 && input.length === 0, ended };
+        },
+        // One cell as the terminal holds it: its text, colours (24-bit
+        // values) and whether it is marked as blinking.
+        cell(row, col) {
+            const buffer = term.buffer.active;
+            const c = buffer.getLine(buffer.viewportY + row).getCell(col);
+            return { text: c.getChars() || ' ', fg: c.getFgColor(), bg: c.getBgColor(), blink: c.isBlink() !== 0 };
         },
         downloads() {
             return offered.map((f) => ({ name: f.name, size: f.size }));
