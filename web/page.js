@@ -11,7 +11,7 @@
 //   state()          {keyWaits, waiting, ended}: how many times the reader
 //                    has waited for a key, whether it waits now with the
 //                    screen drawn whole, whether it has ended
-//   cell(row, col)   {text, fg, bg, blink} of one cell, as the terminal holds it
+//   cell(row, col)   {text, fg, bg, blink} of one cell as the terminal shows it
 //   downloads()      the files offered so far, [{name, size}]
 (function () {
     'use strict';
@@ -28,6 +28,11 @@
         brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
         brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
     };
+
+    const AnsiOrder = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white', 'brightBlack',
+        'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta', 'brightCyan', 'brightWhite']
+        .map((name) => VgaTheme[name]);
+    const rgb = (colour) => (typeof colour === 'number' ? colour : parseInt(colour.slice(1), 16));
 
     // Keys the reader uses that the browser would take for itself (help,
     // scrolling, stopping the page).
@@ -172,12 +177,14 @@
         state() {
             return { keyWaits, waiting: waitingForKey && writesInFlight === 0 && input.length === 0, ended };
         },
-        // One cell as the terminal holds it: its text, colours (24-bit
-        // values) and whether it is marked as blinking.
+        // One cell as the terminal shows it: its text, its colours as
+        // 24-bit values, and whether it is marked as blinking.
         cell(row, col) {
             const buffer = term.buffer.active;
             const c = buffer.getLine(buffer.viewportY + row).getCell(col);
-            return { text: c.getChars() || ' ', fg: c.getFgColor(), bg: c.getBgColor(), blink: c.isBlink() !== 0 };
+            const fg = c.isFgDefault() ? VgaTheme.foreground : c.isFgPalette() ? AnsiOrder[c.getFgColor()] : c.getFgColor();
+            const bg = c.isBgDefault() ? VgaTheme.background : c.isBgPalette() ? AnsiOrder[c.getBgColor()] : c.getBgColor();
+            return { text: c.getChars() || ' ', fg: rgb(fg), bg: rgb(bg), blink: c.isBlink() !== 0 };
         },
         downloads() {
             return offered.map((f) => ({ name: f.name, size: f.size }));

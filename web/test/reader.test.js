@@ -57,6 +57,21 @@ test('the page loads from its own folder without a console error and shows the f
         assert.ok(url.startsWith(site.origin + '/'), `a request left the site: ${url}`);
     const font = await reader.page.evaluate(() => document.fonts.check('20px "Brisquell Mono"'));
     assert.ok(font, 'the bundled font is loaded');
+    // The main menu's every colour is one of the VGA's sixteen.
+    const colours = await reader.page.evaluate(() => {
+        const seen = new Set();
+        for (let y = 0; y < 25; ++y)
+            for (let x = 0; x < 80; ++x) {
+                const c = window.brisquell.cell(y, x);
+                seen.add(c.fg).add(c.bg);
+            }
+        return [...seen];
+    });
+    const vga = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+    for (const c of colours)
+        assert.ok(vga.includes(c), `colour ${c.toString(16)} is not the VGA's`);
+    assert.ok(colours.includes(0x0000aa) && colours.includes(0xffff55), 'blue and yellow are drawn');
     fs.mkdirSync(h.Artifacts, { recursive: true });
     await reader.page.screenshot({ path: path.join(h.Artifacts, 'main-menu.png') });
     await reader.page.close();
@@ -103,6 +118,35 @@ test('F1 in the main menu, a section menu and the pager: the popup, then the scr
         new Set(['F1', 'F2', 'PageUp', 'PageDown', 'Home', 'End', 'Escape']));
     for (const [key, stopped] of named)
         assert.ok(stopped, `the browser's own action of ${key} is stopped`);
+    assert.deepEqual(reader.faults, []);
+    await reader.page.close();
+});
+
+test('the screen fills the window as far as its aspect allows, centred, at every window size', async () => {
+    const reader = await h.openReader(chromium.browser, site.origin);
+    await reader.nextWait();
+    const sizes = [[1280, 800], [700, 900], [1920, 1080], [500, 300]];
+    const aspects = [];
+    for (const [width, height] of sizes) {
+        await reader.page.setViewport({ width, height });
+        // Fitted: the screen inside the window and filling it in one direction (to a font step).
+        await h.waitInPage(reader.page, `the screen fitted to ${width} x ${height}`, () => {
+            const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+            const W = window.innerWidth, H = window.innerHeight;
+            return r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H &&
+                (r.width >= W * 0.93 || r.height >= H * 0.93);
+        });
+        const box = await reader.page.evaluate(() => {
+            const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+            return { left: r.left, right: window.innerWidth - r.right, top: r.top, bottom: window.innerHeight - r.bottom,
+                width: r.width, height: r.height };
+        });
+        assert.ok(Math.abs(box.left - box.right) <= 2 && Math.abs(box.top - box.bottom) <= 2,
+            `centred in ${width} x ${height}: ${JSON.stringify(box)}`);
+        aspects.push(box.width / box.height);
+    }
+    for (const a of aspects)
+        assert.ok(Math.abs(a - aspects[0]) / aspects[0] < 0.05, `the aspect kept: ${aspects}`);
     assert.deepEqual(reader.faults, []);
     await reader.page.close();
 });
