@@ -80,13 +80,17 @@ async function launchBrowser() {
 // native reader gets for it.
 const Extended = { F1: 0x3b, F2: 0x3c, Home: 0x47, PageUp: 0x49, End: 0x4f, PageDown: 0x51 };
 const Plain = { Escape: 27, Enter: 13, Backspace: 8 };
+// Letters beyond ASCII that the tests type, as CP437 codes.
+const Cp437 = { 'é': 0x82, 'ü': 0x81 };
 function press(name) {
     if (name in Extended)
         return { name, key: name, codes: [0, Extended[name]] };
     if (name in Plain)
         return { name, key: name, codes: [Plain[name]] };
     assert.equal(name.length, 1, `not a key: ${name}`);
-    return { name, text: name, codes: [name.charCodeAt(0)] };
+    const code = name.charCodeAt(0) < 0x80 ? name.charCodeAt(0) : Cp437[name];
+    assert.ok(code !== undefined, `no CP437 code for ${name}`);
+    return { name, text: name, codes: [code] };
 }
 // "W", "F1", "PageDown", or typed text as one press per character.
 const presses = (...names) => names.map(press);

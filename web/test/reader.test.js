@@ -20,10 +20,14 @@ after(async () => {
         await chromium.close();
     if (site)
         site.server.close();
+    for (const dir of made)
+        fs.rmSync(dir, { recursive: true, force: true });
 });
 
+const made = [];
 function tempDir() {
-    return fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-web-'));
+    made.push(fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-web-')));
+    return made.at(-1);
 }
 
 const Intro = h.presses(' ', ' ');
@@ -179,12 +183,14 @@ test('F2 with a typed name: a download of that name, byte for byte the native re
     const downloaded = tempDir(), nativeDir = tempDir();
     const downloads = await downloadsInto(downloaded);
     const reader = await h.openReader(chromium.browser, site.origin);
-    const name = 'Lists-1993.txt';
+    const name = 'Lists-1993-café.txt';
     const keys = [...Intro, ...h.presses('F', 'B', 'PageDown', 'F2'), ...h.typed('Lx'), ...h.presses('Backspace'),
         ...h.typed(name.slice(1)), ...h.presses('Enter', 'Escape')];
     const native = h.nativeScreens(keys, nativeDir);
     await h.walk(reader, keys, native);
-    const saved = fs.readFileSync(path.join(nativeDir, name));
+    // The native reader names its file in the typed CP437 bytes; the download is named in Unicode.
+    const saved = fs.readFileSync(Buffer.concat([Buffer.from(`${nativeDir}/Lists-1993-caf`), Buffer.from([0x82]),
+        Buffer.from('.txt')]));
     const bytes = await downloads.file(name);
     assert.equal(bytes.length, saved.length);
     assert.ok(bytes.equals(saved), 'the download holds the bytes the native reader saves');
