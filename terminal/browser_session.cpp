@@ -8,6 +8,7 @@
 #include "terminal/download_name.h"
 #include "terminal/key_decoder.h"
 #include "terminal/renderer.h"
+#include "terminal/terminal_keys.h"
 
 // The page's calls (web/page.js).
 // clang-format off
@@ -39,11 +40,8 @@ namespace {
 // Auto-wrap off (a glyph in the bottom-right cell cannot scroll), cursor shown.
 constexpr char EnterBytes[] = "\x1b[?7l\x1b[?25h";
 
-// Blinking text: the page's terminal draws no blink of its own, so the
-// display draws the two phases in turn (terminal/blink_phase.h).
-
 // A lone Esc is told from the start of a sequence as on a terminal.
-constexpr int EscapeWaitMs = 40;
+constexpr int EscapeWaitMs = TerminalKeys::EscapeWaitMs;
 
 class BrowserDisplay final : public Display {
 public:
@@ -66,6 +64,8 @@ public:
         pageEnd();
         __builtin_unreachable();
     }
+    // The page's terminal draws no blink of its own: while the reader waits,
+    // the two phases are drawn in turn (terminal/blink_phase.h).
     bool blinking() const { return hasBlink(last_); }
     void blinkTick()
     {
