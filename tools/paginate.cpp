@@ -7,7 +7,8 @@ namespace {
 constexpr char ClearScreen[] = "\x1b[2J";
 constexpr int PageLines = PageMaxLineFeeds;  // every line ends with LF
 constexpr int LeastRoom = 20;                // columns an indent always leaves for text
-// A text with a longer line than this is written one line per paragraph.
+// A line longer than this, with blanks in it, is a paragraph of a text
+// written one line per paragraph.
 constexpr std::size_t UnwrappedWidth = 120;
 
 std::size_t indentOf(const std::string& line)
@@ -103,18 +104,27 @@ void breakLine(const Logical& l, int width, std::vector<std::string>& out)
     out.push_back(line);
 }
 
+bool hasBlankAfterIndent(const std::string& line) { return line.find(' ', indentOf(line)) != std::string::npos; }
+
+// A line of a text written one line per paragraph: longer than any wrap, with
+// blanks where it could have been wrapped.
+bool paragraphLine(const std::string& line) { return line.size() > UnwrappedWidth && hasBlankAfterIndent(line); }
+
 }  // namespace
 
 std::vector<std::string> reflowLines(const std::vector<std::string>& lines, int width)
 {
+    // The text's own width: its longest line that was wrapped or could have been.
     std::size_t textWidth = 0;
     for (const std::string& l : lines)
-        textWidth = std::max(textWidth, l.size());
-    const bool joins = textWidth <= UnwrappedWidth;
+        if (l.size() <= UnwrappedWidth && hasBlankAfterIndent(l))
+            textWidth = std::max(textWidth, l.size());
+    if (textWidth == 0)
+        textWidth = static_cast<std::size_t>(width);
 
     std::vector<std::string> out;
     Logical current;
-    bool open = false;
+    bool open = false, previousParagraphLine = false;
     auto close = [&] {
         if (open)
             breakLine(current, width, out);
@@ -129,8 +139,9 @@ std::vector<std::string> reflowLines(const std::vector<std::string>& lines, int 
         }
         const std::size_t indent = indentOf(l);
         const std::size_t bullet = bulletWidth(l, indent);
+        const bool whole = paragraphLine(l);
         const bool wrapped = previousLength + 1 + firstWordLength(l) > textWidth;
-        if (open && joins && indent == 0 && bullet == 0 && wrapped) {
+        if (open && !whole && !previousParagraphLine && indent == 0 && bullet == 0 && wrapped) {
             current.text += ' ';
             current.text += l;
         } else {
@@ -139,6 +150,7 @@ std::vector<std::string> reflowLines(const std::vector<std::string>& lines, int 
             open = true;
         }
         previousLength = l.size();
+        previousParagraphLine = whole;
     }
     close();
     return out;

@@ -4,11 +4,12 @@
 //
 // Paragraphs stay apart. A line is joined to the one before when the word
 // that begins it would not have fitted at the end of that one under the
-// text's own width (its longest line): that break was the text's wrap. A
-// line that ended short (a verse, an address, a heading), an indented line
-// and a list item ("- ", "* ", "o ", "1. ", "2) ") begin a line of their
-// own; so does every line of a text whose longest line is longer than 120
-// characters (a text written one line per paragraph). A line is broken at blanks only; a word longer than a line is cut.
+// text's own width (its longest line of up to 120 characters with a blank
+// in it): that break was the text's wrap. A line that ended short (a verse,
+// an address, a heading), an indented line and a list item ("- ", "* ",
+// "o ", "1. ", "2) ") begin a line of their own, and so does a line longer
+// than 120 characters with blanks in it (a text written one line per
+// paragraph), which nothing joins either. A line is broken at blanks only; a word longer than a line is cut.
 // Blank lines are kept, except at the top of a page; a form feed begins a
 // new page.
 #pragma once
