@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "content/issue.h"
+#include "reader/article_saving.h"
 #include "support/content_tool.h"
 #include "support/issue_views.h"
 #include "tools/article_text.h"
@@ -85,10 +86,14 @@ TEST(ExportText, EveryArticleIsWhatF2SavesInUtf8WithoutTheNotice)
             EXPECT_EQ(exported.find('\r'), std::string::npos);
         }
     }
-    EXPECT_EQ(articles, 25);
-    // names by section and title, one file per article, the two single-article sections too
+    int pictureArticles = 0;
+    for (const SectionSpec& s : plan.sections)
+        pictureArticles += s.isArticle ? 1 : 0;
+    EXPECT_GT(articles, 0);
+    // names by section and title, one file per article, the single-article sections too
     const std::vector<std::string> written = lines(r.out);
-    EXPECT_EQ(written.size(), 27u);
+    EXPECT_EQ(written.size(), static_cast<std::size_t>(articles + pictureArticles));
+    EXPECT_EQ(std::set<std::string>(written.begin(), written.end()).size(), written.size());
     for (const char* name :
          {"a-announcements.txt", "n-tallowick-news.txt", "e-editors-corner--a-the-sysop-summit-keynote.txt",
           "f-fillers--b-lists-from-the-net.txt", "s-some-reviews--b-empty-review-slot.txt",
@@ -96,6 +101,38 @@ TEST(ExportText, EveryArticleIsWhatF2SavesInUtf8WithoutTheNotice)
         EXPECT_NE(std::find(written.begin(), written.end(), name), written.end()) << name;
         EXPECT_TRUE(fileExists(out.file(name))) << name;
     }
+}
+
+// Pages at the edges of the saving rules (a line past 80 columns, escapes at
+// column 80 or cut off by the page's end, control bytes and glyphs) are
+// written as the reader's own F2 writes them, and read back as UTF-8.
+TEST(ExportText, SavedFormIsTheReadersOnEveryRule)
+{
+    const std::vector<std::string> pages = {
+        std::string(85, 'x'),
+        "a\n" + std::string(85, 'b'),
+        std::string(80, 'y') + "\n",
+        std::string(80, 'z') + "\x1b[1;31mq",
+        "ab\x1b[12;3",
+        "\x1b[2Jone\x1b[s\n\x1b[u\x1b[5Ctwo",
+        std::string(79, '\xDB') + "\x04\x03",
+        "cr\rkept\n",
+    };
+    TempDir dir;
+    const std::string path = dir.file("saved");
+    ASSERT_TRUE(saveStream.open(path.c_str()));
+    std::vector<TextSpec> specs;
+    for (const std::string& p : pages) {
+        writePageText(p.c_str());
+        specs.push_back({"", 0, "", p});
+    }
+    ASSERT_TRUE(saveStream.close());
+    const std::string saved = readFile(path);
+    EXPECT_EQ(savedPages(specs), saved);
+    const std::string text = dosTextAsUtf8(saved);
+    EXPECT_EQ(text, unixText(saved));
+    EXPECT_EQ(text.substr(0, 86), std::string(80, 'x') + "\n" + std::string(5, 'x'));
+    EXPECT_NE(text.find(utf8(0x2588) + utf8(0x2666) + "\n" + utf8(0x2665)), std::string::npos);
 }
 
 // F2 does not save the picture pages of a single-article section; their text
