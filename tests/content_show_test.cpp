@@ -24,8 +24,6 @@ struct Case {
     Screen screen;     // what the reader shows
 };
 
-void itemCases(const std::vector<ItemSpec>& items, std::vector<Case>& cases);
-
 void articleCases(const ArticleSpec& a, bool savable, std::vector<Case>& cases)
 {
     std::vector<std::string> texts;
@@ -49,23 +47,34 @@ void itemCases(const std::vector<ItemSpec>& items, std::vector<Case>& cases)
     }
 }
 
-// Every text the manifest names, with what the reader shows for it.
-std::vector<Case> issueCases(IssuePlan& plan)
+IssuePlan loadPlan()
 {
+    IssuePlan plan;
     Faults faults;
     EXPECT_TRUE(loadIssue(Manifest, plan, faults));
+    return plan;
+}
+
+// The texts of one part of the issue ("issue": the intro, main-menu, help
+// and closing screens; else a section's key), with what the reader shows.
+std::vector<Case> partCases(const IssuePlan& plan, const std::string& part)
+{
     std::vector<Case> cases;
-    for (const TextSpec& t : plan.intros)
-        cases.push_back({t.path, readerScreen(t.text)});
-    cases.push_back({plan.mainMenu.path, readerScreen(plan.mainMenu.text)});
-    // The reader's popup shows the texts it carries: the same files.
-    EXPECT_EQ(plan.menuHelp.text, theIssue().menuHelpText);
-    EXPECT_EQ(plan.articleHelp.text, theIssue().articleHelpText);
-    cases.push_back({plan.menuHelp.path, readerHelp(MenuHelp)});
-    cases.push_back({plan.articleHelp.path, readerHelp(ArticleHelp)});
-    for (const TextSpec& t : plan.closings)
-        cases.push_back({t.path, readerScreen(t.text)});
+    if (part == "issue") {
+        for (const TextSpec& t : plan.intros)
+            cases.push_back({t.path, readerScreen(t.text)});
+        cases.push_back({plan.mainMenu.path, readerScreen(plan.mainMenu.text)});
+        // The reader's popup shows the texts it carries: the same files.
+        EXPECT_EQ(plan.menuHelp.text, theIssue().menuHelpText);
+        EXPECT_EQ(plan.articleHelp.text, theIssue().articleHelpText);
+        cases.push_back({plan.menuHelp.path, readerHelp(MenuHelp)});
+        cases.push_back({plan.articleHelp.path, readerHelp(ArticleHelp)});
+        for (const TextSpec& t : plan.closings)
+            cases.push_back({t.path, readerScreen(t.text)});
+    }
     for (const SectionSpec& s : plan.sections) {
+        if (s.key != part)
+            continue;
         if (s.isArticle) {
             articleCases(s.article, false, cases);
         } else {
@@ -76,11 +85,34 @@ std::vector<Case> issueCases(IssuePlan& plan)
     return cases;
 }
 
-TEST(Show, TextOfEveryTextOfTheIssueIsWhatTheReaderShows)
+std::vector<std::string> parts()
 {
-    IssuePlan plan;
-    const std::vector<Case> cases = issueCases(plan);
-    EXPECT_EQ(static_cast<int>(cases.size()), issueTextCount(plan));
+    std::vector<std::string> names = {"issue"};
+    for (const SectionSpec& s : loadPlan().sections)
+        names.push_back(s.key);
+    return names;
+}
+
+// What the reader shows for the text of that file.
+Screen readerScreenOf(const std::string& file)
+{
+    const IssuePlan plan = loadPlan();
+    const std::string want = fs::weakly_canonical(fs::path(BRISQUELL_SOURCE_DIR) / file).string();
+    for (const std::string& part : parts())
+        for (const Case& c : partCases(plan, part))
+            if (fs::weakly_canonical(c.file).string() == want)
+                return c.screen;
+    ADD_FAILURE() << file << " is not a text of the issue";
+    return {};
+}
+
+class ShowIssue : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShowIssue, TextOfEveryTextIsWhatTheReaderShows)
+{
+    const IssuePlan plan = loadPlan();
+    const std::vector<Case> cases = partCases(plan, GetParam());
+    EXPECT_FALSE(cases.empty());
     for (const Case& c : cases) {
         // as an editor types it, from the source tree
         const std::string file = fs::relative(c.file, BRISQUELL_SOURCE_DIR).string();
@@ -89,6 +121,17 @@ TEST(Show, TextOfEveryTextOfTheIssueIsWhatTheReaderShows)
         EXPECT_EQ(r.err, "") << file;
         EXPECT_EQ(r.out, utf8Rows(c.screen)) << file;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ShowIssue, ::testing::ValuesIn(parts()), [](const auto& info) { return info.param; });
+
+TEST(Show, EveryTextOfTheIssueIsInOnePart)
+{
+    const IssuePlan plan = loadPlan();
+    std::size_t count = 0;
+    for (const std::string& part : parts())
+        count += partCases(plan, part).size();
+    EXPECT_EQ(count, static_cast<std::size_t>(issueTextCount(plan)));
 }
 
 // The rules of a screen do not hold for art drawn for other consoles (CR LF
@@ -203,21 +246,14 @@ TEST(Show, HtmlHoldsEveryCellInItsVgaColoursAndBlink)
         const ToolRun text = runTool({"show", "--text", file});
         EXPECT_EQ(visibleRows(html), text.out);
 
-        // the cells, from the screen the rows came from
-        IssuePlan plan;
-        std::vector<Case> cases = issueCases(plan);
-        const std::string abs = fs::weakly_canonical(fs::path(BRISQUELL_SOURCE_DIR) / file).string();
-        const Case* c = nullptr;
-        for (const Case& k : cases)
-            if (fs::weakly_canonical(k.file).string() == abs)
-                c = &k;
-        ASSERT_TRUE(c);
+        // the cells, from the screen the reader shows
+        const Screen screen = readerScreenOf(file);
         const auto cells = htmlCells(html);
         ASSERT_EQ(cells.size(), static_cast<std::size_t>(ScreenRows));
         for (int y = 0; y < ScreenRows; ++y) {
             ASSERT_EQ(cells[y].size(), static_cast<std::size_t>(ScreenCols)) << "row " << y + 1;
             for (int x = 0; x < ScreenCols; ++x) {
-                const Cell& want = c->screen.cells[y][x];
+                const Cell& want = screen.cells[y][x];
                 ASSERT_EQ(cells[y][x].glyph, utf8(Cp437ToUnicode[want.ch])) << "row " << y + 1 << " col " << x + 1;
                 ASSERT_EQ(cells[y][x].attr, want.attr) << "row " << y + 1 << " col " << x + 1;
             }
@@ -269,26 +305,18 @@ TEST(Show, PreviewInATerminalIsTheReadersPictureUntilAKey)
     for (const char* file : {"content/issue/main-menu.ans", "content/issue/help-menu.txt",
                              "content/w-writers-block/a-serial/page-02.txt"}) {
         SCOPED_TRACE(file);
-        IssuePlan plan;
-        const std::vector<Case> cases = issueCases(plan);
-        const std::string abs = fs::weakly_canonical(fs::path(BRISQUELL_SOURCE_DIR) / file).string();
-        const Case* c = nullptr;
-        for (const Case& k : cases)
-            if (fs::weakly_canonical(k.file).string() == abs)
-                c = &k;
-        ASSERT_TRUE(c);
-
+        const Screen screen = readerScreenOf(file);
         TmuxServer tmux;
         const std::string line =
             "cd " + quote(BRISQUELL_SOURCE_DIR) + " && env -u LC_ALL -u LC_CTYPE COLORTERM=truecolor LANG=C.UTF-8 " +
             quote(BRISQUELL_CONTENT_TOOL) + " show " + quote(file) + "; echo shown:$?; exec sleep 120";
         ASSERT_TRUE(tmux.start(line, ScreenCols, ScreenRows));
-        const std::string want = screenText(c->screen, ScreenRows);
+        const std::string want = screenText(screen, ScreenRows);
         std::string got;
         ASSERT_TRUE(tmux.waitFor([&](const std::string& p) { return p == want; }, &got)) << got;
-        EXPECT_EQ(compareColours(parseCapture(tmux.settled(true)), c->screen, ColourDepth::TrueColour, ScreenRows,
-                                 ScreenCols),
-                  "");
+        EXPECT_EQ(
+            compareColours(parseCapture(tmux.settled(true)), screen, ColourDepth::TrueColour, ScreenRows, ScreenCols),
+            "");
         tmux.type("x");
         EXPECT_TRUE(tmux.waitFor([](const std::string& p) { return p.find("shown:0") != std::string::npos; }, &got))
             << got;
