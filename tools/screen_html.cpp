@@ -30,8 +30,11 @@ std::string styleSheet()
 {
     std::string css = "body{margin:0;padding:16px;background:#000;color:#aaa;font:16px/1 ";
     css += FontStack;
-    css += "}pre.screen{margin:0;font:inherit;line-height:1;white-space:pre;display:inline-block;"
-           "background:#000}"
+    // Rows as high as the font's own line spacing, where its box lines and
+    // blocks meet; each run a box of that height, so that backgrounds meet
+    // too and no row paints over the descenders of the one above.
+    css += "}pre.screen{margin:0;font:inherit;line-height:normal;white-space:pre;display:inline-block;"
+           "background:#000}pre.screen span{display:inline-block;vertical-align:top}"
            "nav{margin-top:1em;line-height:1.6;max-width:80ch}"
            "nav a{color:#5ff;margin-right:2ch;white-space:nowrap}"
            "ul{line-height:1.5}a{color:#5ff}h1,h2{font-size:1em;color:#fff}";
