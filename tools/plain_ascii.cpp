@@ -57,14 +57,19 @@ public:
         ++column_;
         if (u == '\r') {
             endLine();
+            ++inputLine_;
+            column_ = 0;
             crJustEnded_ = true;
             return;
         }
         const bool afterCr = crJustEnded_;
         crJustEnded_ = false;
         if (u == '\n') {
-            if (!afterCr)
+            if (!afterCr) {
                 endLine();
+                ++inputLine_;
+            }
+            column_ = 0;
             return;
         }
         if (u == '\t') {
@@ -114,19 +119,19 @@ private:
             line_.pop_back();
         out_.lines.push_back(line_);
         line_.clear();
-        column_ = 0;
     }
 
     void note(const std::string& what)
     {
         if (++notes_ <= MostNotes)
-            out_.notes.push_back("line " + std::to_string(out_.lines.size() + 1) + ", column " +
-                                 std::to_string(column_) + ": " + what);
+            out_.notes.push_back("line " + std::to_string(inputLine_) + ", column " + std::to_string(column_) + ": " +
+                                 what);
     }
 
     AsciiText& out_;
     std::string line_;
     int column_ = 0;
+    int inputLine_ = 1;  // of the text as given, from 1
     bool crJustEnded_ = false;
     std::size_t notes_ = 0;
 };

@@ -68,6 +68,10 @@ int showCommand(const std::vector<std::string>& args)
     const std::string& file = a.words[0];
     const auto manifest = a.values.find("--manifest");
 
+    if (manifest != a.values.end() && !std::filesystem::is_regular_file(manifest->second)) {
+        std::fprintf(stderr, "%s: the manifest cannot be read\n", manifest->second.c_str());
+        return 1;
+    }
     const LookedUpText t = lookUpText(file, manifest == a.values.end() ? "" : manifest->second);
     if (!t.readable) {
         std::fprintf(stderr, "%s: the file is missing or cannot be read\n", file.c_str());
