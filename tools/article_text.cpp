@@ -1,4 +1,5 @@
 #include "tools/article_text.h"
+#include "tools/write_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -35,15 +36,6 @@ void appendSavedPage(std::string& out, const std::string& page)
             out += static_cast<char>(b);
         ++column;
     }
-}
-
-bool writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && whole;
 }
 
 std::string withKey(const std::string& key, const std::string& title)
@@ -136,7 +128,7 @@ bool writeArticleTexts(const IssuePlan& issue, const std::string& dir, std::vect
     std::error_code ec;
     fs::create_directories(dir, ec);
     auto write = [&](const std::string& name, const std::string& text) {
-        if (!writeFile(fs::path(dir) / name, text)) {
+        if (!writeWholeFile((fs::path(dir) / name).string(), text)) {
             faults.push_back({(fs::path(dir) / name).string(), 0, 0, "cannot be written"});
             return false;
         }

@@ -1,4 +1,5 @@
 #include "tools/issue_site.h"
+#include "tools/write_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -192,15 +193,6 @@ void indexItems(std::string& out, const std::string& base, const std::vector<Ite
     out += "</ul>\n";
 }
 
-bool writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && whole;
-}
-
 }  // namespace
 
 std::vector<SitePage> planSite(const IssuePlan& issue) { return Planner(issue).plan(); }
@@ -237,7 +229,7 @@ bool writeIssueSite(const IssuePlan& issue, const std::string& dir, std::vector<
     std::error_code ec;
     fs::create_directories(dir, ec);
     auto write = [&](const std::string& name, const std::string& bytes) {
-        if (!writeFile(fs::path(dir) / name, bytes)) {
+        if (!writeWholeFile((fs::path(dir) / name).string(), bytes)) {
             faults.push_back({(fs::path(dir) / name).string(), 0, 0, "cannot be written"});
             return false;
         }

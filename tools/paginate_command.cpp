@@ -7,8 +7,10 @@
 #include "tools/command_args.h"
 #include "tools/commands.h"
 #include "tools/paginate.h"
+#include "tools/text_file.h"
 #include "tools/text_lookup.h"
 #include "tools/text_rules.h"
+#include "tools/write_file.h"
 
 namespace fs = std::filesystem;
 
@@ -23,29 +25,6 @@ int usage(const std::string& why)
                  "[--replace] [--manifest MANIFEST] TEXT DIR\n",
                  why.c_str());
     return 2;
-}
-
-bool readBytes(const std::string& path, std::string& out)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    const bool fine = !std::ferror(f);
-    std::fclose(f);
-    return fine;
-}
-
-bool writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && whole;
 }
 
 bool isPageFile(const std::string& name)
@@ -117,12 +96,12 @@ int paginateCommand(const std::vector<std::string>& args)
     const std::string& textPath = a.words[0];
     const std::string& dir = a.words[1];
 
-    std::string bytes;
-    if (!readBytes(textPath, bytes)) {
+    const TextFile file = readTextFile(textPath);
+    if (!file.found) {
         std::fprintf(stderr, "%s: the file is missing or cannot be read\n", textPath.c_str());
         return 1;
     }
-    const Pagination p = paginateText(bytes);
+    const Pagination p = paginateText(file.bytes);
     for (const std::string& note : p.notes)
         std::fprintf(stderr, "%s: %s\n", textPath.c_str(), note.c_str());
     if (p.pages.empty()) {
@@ -171,7 +150,7 @@ int paginateCommand(const std::vector<std::string>& args)
     }
     for (int i = 0; i < count; ++i) {
         const fs::path path = fs::path(dir) / names[i];
-        if (!writeFile(path, p.pages[i])) {
+        if (!writeWholeFile(path.string(), p.pages[i])) {
             std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
             return 1;
         }

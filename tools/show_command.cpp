@@ -12,6 +12,7 @@
 #include "tools/screen_html.h"
 #include "tools/text_lookup.h"
 #include "tools/text_screen.h"
+#include "tools/write_file.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ int reportFaults(const LookedUpText& t)
     for (const Fault& f : t.faults)
         std::fprintf(stderr, "%s\n", formatFault(f).c_str());
     return t.faults.empty() ? 0 : 1;
-}
-
-bool writeFile(const std::string& path, const std::string& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && whole;
 }
 
 // The reader's console on this process's terminal (or its DOS stream when
@@ -85,7 +77,7 @@ int showCommand(const std::vector<std::string>& args)
     }
     if (html != a.values.end()) {
         const HtmlPage page{std::filesystem::path(file).filename().string(), {}};
-        if (!writeFile(html->second, screenHtml(screenOfText(t.text, t.role), page))) {
+        if (!writeWholeFile(html->second, screenHtml(screenOfText(t.text, t.role), page))) {
             std::fprintf(stderr, "%s: cannot be written\n", html->second.c_str());
             reportFaults(t);
             return 1;

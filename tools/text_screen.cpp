@@ -24,18 +24,16 @@ public:
     void restore() override {}
 };
 
-void stream(const char* text, std::size_t n, bool addLineFeed = false) { streamWrite(text, n, addLineFeed); }
-
 }  // namespace
 
 void drawText(const std::string& text, TextRole role)
 {
     switch (role) {
-    case TextRole::Screen: stream(text.data(), text.size(), true); break;
-    case TextRole::SavablePage: stream(ClearScreen, sizeof ClearScreen - 1); [[fallthrough]];
+    case TextRole::Screen: streamWrite(text.data(), text.size(), true); break;
+    case TextRole::SavablePage: streamWrite(ClearScreen, sizeof ClearScreen - 1); [[fallthrough]];
     case TextRole::PicturePage:
-        stream(text.data(), text.size(), true);
-        stream(PagerPrompt, sizeof PagerPrompt - 1);
+        streamWrite(text.data(), text.size(), true);
+        streamWrite(PagerPrompt, sizeof PagerPrompt - 1);
         break;
     case TextRole::HelpText:
         // As the popup opens: colours, window, the text from its top-left
