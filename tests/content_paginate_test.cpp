@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <regex>
 #include <sstream>
 
 #include "support/content_tool.h"
 #include "tools/issue_check.h"
+#include "tools/paginate.h"
+#include "tools/text_rules.h"
 
 namespace fs = std::filesystem;
 
@@ -298,6 +301,60 @@ TEST(Paginate, FormFeedBeginsAPageAndEmptyTextIsRefused)
     EXPECT_EQ(empty.status, 1);
     EXPECT_NE(empty.err.find("empty.txt: holds no text to paginate"), std::string::npos);
     EXPECT_FALSE(fileExists(dir.file("none")));
+}
+
+// Texts made of every kind of line the reflow tells apart - wrapped and
+// unwrapped paragraphs, short lines, indents, list items, words longer than a
+// line, TABs, CR LF, form feeds, blank runs, high bytes - always give pages
+// the checker passes, and the letters of an ASCII text all come through.
+TEST(Paginate, AnyTextGivesPagesThatPassTheChecker)
+{
+    std::mt19937 random(20260720);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 300; ++round) {
+        const bool ascii = round % 2 == 0;
+        std::string text;
+        const int lines = 1 + pick(120);
+        for (int l = 0; l < lines; ++l) {
+            switch (pick(10)) {
+            case 0: text += "\n"; continue;
+            case 1: text += std::string(static_cast<std::size_t>(pick(12)), ' '); break;
+            case 2: text += "- "; break;
+            case 3: text += "\t"; break;
+            case 4: text += "\f"; break;
+            default: break;
+            }
+            const int words = 1 + pick(pick(4) == 0 ? 60 : 12);
+            for (int w = 0; w < words; ++w) {
+                const int length = pick(20) == 0 ? 60 + pick(200) : 1 + pick(10);
+                for (int c = 0; c < length; ++c)
+                    text +=
+                        ascii || pick(8) != 0 ? static_cast<char>('a' + pick(26)) : static_cast<char>(0x80 + pick(128));
+                text += pick(6) == 0 ? "  " : " ";
+            }
+            text += pick(5) == 0 ? "\r\n" : "\n";
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Pagination p = paginateText(text);
+        ASSERT_FALSE(p.pages.empty());
+        Faults faults;
+        std::string letters;
+        for (std::size_t i = 0; i < p.pages.size(); ++i) {
+            checkSavablePage(p.pages[i], {"page", "page " + std::to_string(i + 1)}, faults);
+            for (char c : p.pages[i].substr(4))
+                if (c >= 'a' && c <= 'z')
+                    letters += c;
+        }
+        for (const Fault& f : faults)
+            ADD_FAILURE() << formatFault(f);
+        if (ascii) {
+            std::string want;
+            for (char c : text)
+                if (c >= 'a' && c <= 'z')
+                    want += c;
+            EXPECT_TRUE(letters == want) << "letters lost or moved";
+        }
+    }
 }
 
 }  // namespace
