@@ -77,9 +77,9 @@ TEST(ExportText, EveryArticleIsWhatF2SavesInUtf8WithoutTheNotice)
             const std::string name = articleFileName(s, &it);
             SCOPED_TRACE(name);
             // the reader's own save: F2 in the article, a name, Enter, Esc, I
-            const std::string keys = "xy" + s.key + it.key + F2 + name + "\r\x1bI";
+            const std::string keys = "xy" + s.key + it.key + F2 + s.key + it.key + "\r\x1bI";
             ASSERT_EQ(runReader({}, keys, saves.path).status, 0);
-            const std::string saved = readFile(saves.file(name));
+            const std::string saved = readFile(saves.file(s.key + it.key));
             ASSERT_EQ(saved.compare(0, SavedHeader.size(), SavedHeader), 0);
             const std::string exported = readFile(out.file(name));
             EXPECT_EQ(exported, unixText(saved.substr(SavedHeader.size())));
