@@ -2,13 +2,16 @@
 #   reader/  ->  content/  ->  dos/  <-  terminal/
 # The DOS console knows no terminal, no issue and no reader; the issue's
 # content knows no terminal and no reader; the reader's logic knows no
-# terminal (only its entry point, main.cpp, picks the terminal side).
+# terminal (only its entry point, main.cpp, picks the terminal side). The
+# content tool is built before the issue's units, from the same files: it
+# knows neither the built issue nor the reader.
 # Run as: cmake -DSOURCE_DIR=... -P include_rooms.cmake
 set(forbidden_dos "terminal/;content/;reader/;tools/")
 set(forbidden_content "terminal/;reader/")
 set(forbidden_reader "terminal/")
+set(forbidden_tools "content/;reader/")
 set(faults "")
-foreach(room dos content reader)
+foreach(room dos content reader tools)
   file(GLOB_RECURSE files ${SOURCE_DIR}/${room}/*.h ${SOURCE_DIR}/${room}/*.cpp)
   foreach(f IN LISTS files)
     if(room STREQUAL "reader" AND f MATCHES "/reader/main\\.cpp$")

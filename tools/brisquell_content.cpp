@@ -4,10 +4,16 @@
 //   brisquell-content check MANIFEST          report every fault, change nothing
 //   brisquell-content build MANIFEST OUTDIR   check, then write the units into OUTDIR
 //
+// and, for the editors, on the reader's own console (tools/commands.h):
+//   brisquell-content show ...                one text as the reader shows it
+//   brisquell-content paginate ...            a plain text as the pages of an article
+//   brisquell-content export ...              the issue as text files or as a static site
+//
 // Exit status 0 when the issue is fine, 1 when it has faults, 2 on wrong use.
 #include <cstdio>
 #include <cstring>
 
+#include "tools/commands.h"
 #include "tools/issue_check.h"
 #include "tools/issue_writer.h"
 
@@ -18,6 +24,7 @@ int usage()
     std::fputs("usage: brisquell-content check MANIFEST\n"
                "       brisquell-content build MANIFEST OUTDIR\n",
                stderr);
+    std::fputs(EditorUsage, stderr);
     return 2;
 }
 
@@ -31,6 +38,8 @@ void report(const Faults& faults)
 
 int main(int argc, char** argv)
 {
+    if (const EditorCommand command = editorCommand(argc > 1 ? argv[1] : ""))
+        return command(std::vector<std::string>(argv + 2, argv + argc));
     if (argc < 3)
         return usage();
     const bool build = std::strcmp(argv[1], "build") == 0;

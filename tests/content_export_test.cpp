@@ -1,0 +1,438 @@
+// export: every article as the text F2 saves, in UTF-8 (compared with the
+// reader's own saves); the static site with a page for every screen showing
+// what the reader shows, links that stay inside the folder and lead where the
+// keys lead, and pages that a real browser renders without complaint.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "content/issue.h"
+#include "reader/article_saving.h"
+#include "support/content_tool.h"
+#include "support/issue_views.h"
+#include "tools/article_text.h"
+#include "tools/issue_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Manifest = BRISQUELL_SOURCE_DIR "/content/issue.manifest";
+const std::string F2 = ext(0x3C);
+
+IssuePlan loadPlan()
+{
+    IssuePlan plan;
+    Faults faults;
+    EXPECT_TRUE(loadIssue(Manifest, plan, faults));
+    return plan;
+}
+
+// A saved file's DOS text as UTF-8 with LF: the CRs before an LF, or a run
+// of CRs alone, end a line; every other byte is its CP437 glyph.
+std::string unixText(const std::string& dos)
+{
+    std::string out;
+    for (std::size_t i = 0; i < dos.size(); ++i) {
+        if (dos[i] == '\r') {
+            while (i + 1 < dos.size() && dos[i + 1] == '\r')
+                ++i;
+            if (i + 1 < dos.size() && dos[i + 1] == '\n')
+                ++i;
+            out += '\n';
+        } else if (dos[i] == '\n') {
+            out += '\n';
+        } else {
+            out += utf8(Cp437ToUnicode[static_cast<unsigned char>(dos[i])]);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+TEST(ExportText, EveryArticleIsWhatF2SavesInUtf8WithoutTheNotice)
+{
+    TempDir out;
+    const ToolRun r = runTool({"export", "--text", out.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const IssuePlan plan = loadPlan();
+    TempDir saves;
+    int articles = 0;
+    for (const SectionSpec& s : plan.sections) {
+        for (const ItemSpec& it : s.items) {
+            if (it.kind != ItemSpecKind::Article)
+                continue;
+            ++articles;
+            const std::string name = articleFileName(s, &it);
+            SCOPED_TRACE(name);
+            // the reader's own save: F2 in the article, a name, Enter, Esc, I
+            const std::string keys = "xy" + s.key + it.key + F2 + s.key + it.key + "\r\x1bI";
+            ASSERT_EQ(runReader({}, keys, saves.path).status, 0);
+            const std::string saved = readFile(saves.file(s.key + it.key));
+            ASSERT_EQ(saved.compare(0, SavedHeader.size(), SavedHeader), 0);
+            const std::string exported = readFile(out.file(name));
+            EXPECT_EQ(exported, unixText(saved.substr(SavedHeader.size())));
+            EXPECT_EQ(exported.find('\r'), std::string::npos);
+        }
+    }
+    int pictureArticles = 0;
+    for (const SectionSpec& s : plan.sections)
+        pictureArticles += s.isArticle ? 1 : 0;
+    EXPECT_GT(articles, 0);
+    // names by section and title, one file per article, the single-article sections too
+    const std::vector<std::string> written = lines(r.out);
+    EXPECT_EQ(written.size(), static_cast<std::size_t>(articles + pictureArticles));
+    EXPECT_EQ(std::set<std::string>(written.begin(), written.end()).size(), written.size());
+    for (const char* name :
+         {"a-announcements.txt", "n-tallowick-news.txt", "e-editors-corner--a-the-sysop-summit-keynote.txt",
+          "f-fillers--b-lists-from-the-net.txt", "s-some-reviews--b-empty-review-slot.txt",
+          "s-some-reviews--e-empty-review-slot.txt", "w-writers-block--a-the-lost-node-part-one.txt"}) {
+        EXPECT_NE(std::find(written.begin(), written.end(), name), written.end()) << name;
+        EXPECT_TRUE(fileExists(out.file(name))) << name;
+    }
+}
+
+// Pages at the edges of the saving rules (a line past 80 columns, escapes at
+// column 80 or cut off by the page's end, control bytes and glyphs) are
+// written as the reader's own F2 writes them, and read back as UTF-8.
+TEST(ExportText, SavedFormIsTheReadersOnEveryRule)
+{
+    const std::vector<std::string> pages = {
+        std::string(85, 'x'),
+        "a\n" + std::string(85, 'b'),
+        std::string(80, 'y') + "\n",
+        std::string(80, 'z') + "\x1b[1;31mq",
+        "ab\x1b[12;3",
+        "\x1b[2Jone\x1b[s\n\x1b[u\x1b[5Ctwo",
+        std::string(79, '\xDB') + "\x04\x03",
+        "cr\rkept\n",
+    };
+    TempDir dir;
+    const std::string path = dir.file("saved");
+    ASSERT_TRUE(saveStream.open(path.c_str()));
+    std::vector<TextSpec> specs;
+    for (const std::string& p : pages) {
+        writePageText(p.c_str());
+        specs.push_back({"", 0, "", p});
+    }
+    ASSERT_TRUE(saveStream.close());
+    const std::string saved = readFile(path);
+    EXPECT_EQ(savedPages(specs), saved);
+    const std::string text = dosTextAsUtf8(saved);
+    EXPECT_EQ(text, unixText(saved));
+    EXPECT_EQ(text.substr(0, 86), std::string(80, 'x') + "\n" + std::string(5, 'x'));
+    EXPECT_NE(text.find(utf8(0x2588) + utf8(0x2666) + "\n" + utf8(0x2665)), std::string::npos);
+}
+
+// F2 does not save the picture pages of a single-article section; their text
+// is what their screens show, row by row, a blank line between pages.
+TEST(ExportText, PictureArticlesAreTheRowsTheirScreensShow)
+{
+    TempDir out;
+    ASSERT_EQ(runTool({"export", "--text", out.path}).status, 0);
+    for (char key : {'A', 'N'}) {
+        const Article& a = *section(key).article;
+        std::string want;
+        for (int i = 0; i < a.pageCount; ++i) {
+            const Screen s = readerScreen(a.pages[i]);
+            int last = ScreenRows;
+            while (last > 0 && utf8Row(s, last).empty())
+                --last;
+            if (i > 0)
+                want += "\n";
+            for (int y = 1; y <= last; ++y)
+                want += utf8Row(s, y) + "\n";
+        }
+        EXPECT_EQ(readFile(out.file(key == 'A' ? "a-announcements.txt" : "n-tallowick-news.txt")), want) << key;
+    }
+}
+
+TEST(ExportText, IssueWithFaultsIsNotExported)
+{
+    TempDir dir;
+    const std::string root = dir.file("issue");
+    fs::copy(BRISQUELL_SOURCE_DIR "/tests/fixtures/content/good", root, fs::copy_options::recursive);
+    {
+        std::FILE* f = std::fopen((root + "/m/story/page-02.txt").c_str(), "ab");
+        std::fputs("a\ttab\n", f);
+        std::fclose(f);
+    }
+    for (const char* kind : {"--text", "--html"}) {
+        const ToolRun r = runTool({"export", kind, dir.file("out"), "--manifest", root + "/issue.manifest"});
+        EXPECT_EQ(r.status, 1) << kind;
+        EXPECT_NE(r.err.find("page-02.txt:"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing is exported"), std::string::npos) << r.err;
+        EXPECT_FALSE(fileExists(dir.file("out")));
+    }
+}
+
+std::string lower(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string pageName(const std::string& base, std::size_t page)
+{
+    const std::string n = std::to_string(page);
+    return base + (n.size() < 2 ? "-0" : "-") + n + ".html";
+}
+
+// Every screen of the issue: its page's name and what the reader shows there.
+std::map<std::string, Screen> expectedPages(const IssuePlan& plan)
+{
+    std::map<std::string, Screen> pages;
+    auto article = [&](const std::string& base, const ArticleSpec& a, bool savable) {
+        std::vector<std::string> texts;
+        for (const TextSpec& p : a.pages)
+            texts.push_back(p.text);
+        const std::vector<Screen> shown = readerPages(texts, savable);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            pages[pageName(base, i + 1)] = shown[i];
+    };
+    for (std::size_t i = 0; i < plan.intros.size(); ++i)
+        pages["intro-" + std::to_string(i + 1) + ".html"] = readerScreen(plan.intros[i].text);
+    pages["main-menu.html"] = readerScreen(plan.mainMenu.text);
+    pages["help-menu.html"] = readerHelp(MenuHelp);
+    pages["help-article.html"] = readerHelp(ArticleHelp);
+    for (std::size_t i = 0; i < plan.closings.size(); ++i)
+        pages["closing-" + std::to_string(i + 1) + ".html"] = readerScreen(plan.closings[i].text);
+    for (const SectionSpec& s : plan.sections) {
+        const std::string base = lower(s.key);
+        if (s.isArticle) {
+            article(base, s.article, false);
+            continue;
+        }
+        pages[base + ".html"] = readerScreen(s.menuPicture.text);
+        for (const ItemSpec& it : s.items) {
+            const std::string itemBase = base + "-" + lower(it.key);
+            if (it.kind == ItemSpecKind::Article) {
+                article(itemBase, it.article, true);
+                continue;
+            }
+            pages[itemBase + ".html"] = readerScreen(it.screen.text);
+            for (const ItemSpec& sub : it.items)
+                pages[itemBase + "-" + lower(sub.key) + ".html"] = readerScreen(sub.screen.text);
+        }
+    }
+    return pages;
+}
+
+class ExportHtml : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        site = new TempDir;
+        run = new ToolRun(runTool({"export", "--html", site->path}));
+    }
+    static void TearDownTestSuite()
+    {
+        delete run;
+        delete site;
+    }
+    void SetUp() override { ASSERT_EQ(run->status, 0) << run->err; }
+    static std::string page(const std::string& name) { return readFile(site->file(name)); }
+    static std::vector<std::string> files()
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(site->path))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static TempDir* site;
+    static ToolRun* run;
+};
+TempDir* ExportHtml::site = nullptr;
+ToolRun* ExportHtml::run = nullptr;
+
+TEST_F(ExportHtml, EveryScreenHasAPageShowingWhatTheReaderShows)
+{
+    const IssuePlan plan = loadPlan();
+    const std::map<std::string, Screen> want = expectedPages(plan);
+    EXPECT_EQ(static_cast<int>(want.size()), issueTextCount(plan));
+    for (const auto& [name, screen] : want) {
+        ASSERT_TRUE(fileExists(site->file(name))) << name;
+        EXPECT_EQ(visibleRows(page(name)), utf8Rows(screen)) << name;
+    }
+    // and nothing else but the index
+    EXPECT_EQ(files().size(), want.size() + 1);
+    EXPECT_TRUE(fileExists(site->file("index.html")));
+}
+
+TEST_F(ExportHtml, LinksStayInsideTheFolderAndNothingIsFetchedOrRun)
+{
+    for (const std::string& name : files()) {
+        SCOPED_TRACE(name);
+        const std::string html = page(name);
+        EXPECT_EQ(html.find("<script"), std::string::npos);
+        EXPECT_EQ(html.find(" src="), std::string::npos);
+        EXPECT_EQ(html.find("http"), std::string::npos);
+        EXPECT_EQ(html.find("url("), std::string::npos);
+        for (const std::string& link : linksOf(html)) {
+            if (link == "data:,")  // the empty icon, so that no browser asks for one
+                continue;
+            EXPECT_EQ(link.find_first_of("/:\\?#"), std::string::npos) << link;
+            EXPECT_TRUE(fileExists(site->file(link))) << link;
+        }
+    }
+}
+
+// Following links from the main menu, as the reader's keys go, reaches every
+// screen after the intro screens; from the index, everything.
+TEST_F(ExportHtml, LinksLeadWhereTheKeysLead)
+{
+    auto reach = [&](const std::string& from, bool withIndex) {
+        std::set<std::string> seen{from};
+        std::vector<std::string> todo{from};
+        while (!todo.empty()) {
+            const std::string at = todo.back();
+            todo.pop_back();
+            for (const std::string& l : linksOf(page(at)))
+                if (l != "data:," && (withIndex || l != "index.html") && seen.insert(l).second)
+                    todo.push_back(l);
+        }
+        return seen;
+    };
+    const std::vector<std::string> all = files();
+    EXPECT_EQ(reach("index.html", true).size(), all.size());
+    const std::set<std::string> fromMenu = reach("main-menu.html", false);
+    for (const std::string& name : all)
+        EXPECT_EQ(fromMenu.count(name), name != "index.html" && name.rfind("intro-", 0) != 0) << name;
+
+    auto linksTo = [&](const std::string& name) {
+        const std::vector<std::string> l = linksOf(page(name));
+        return std::set<std::string>(l.begin(), l.end());
+    };
+    auto labelled = [&](const std::string& name, const std::string& href, const std::string& label) {
+        return page(name).find("<a href=\"" + href + "\">" + label + "</a>") != std::string::npos;
+    };
+    // the main menu's sections, F1 and Q
+    EXPECT_TRUE(labelled("main-menu.html", "f.html", "[F] Fillers"));
+    EXPECT_TRUE(labelled("main-menu.html", "a-01.html", "[A] Announcements"));
+    EXPECT_TRUE(labelled("main-menu.html", "help-menu.html", "[F1] Help"));
+    EXPECT_TRUE(labelled("main-menu.html", "closing-1.html", "[Q] Quit"));
+    // a menu's items: a submenu, articles at their first page; back with R
+    EXPECT_TRUE(labelled("f.html", "f-a.html", "[A] The Brisquell Kitchen"));
+    EXPECT_TRUE(labelled("f.html", "f-b-01.html", "[B] Lists from the Net"));
+    EXPECT_TRUE(labelled("f.html", "main-menu.html", "[R] The main menu"));
+    EXPECT_TRUE(labelled("f-a.html", "f-a-c.html", "[C] Sysop's Pot Roast (part 2)"));
+    EXPECT_TRUE(labelled("f-a.html", "f.html", "[R] Back to Fillers"));
+    EXPECT_TRUE(labelled("f-a-c.html", "f-a.html", "[any key] Back to Fillers: The Brisquell Kitchen"));
+    // an article's first, previous, next and last page, and back to its menu
+    EXPECT_EQ(linksTo("f-b-03.html"), (std::set<std::string>{"f-b-01.html", "f-b-02.html", "f-b-04.html", "f-b-34.html",
+                                                             "f.html", "help-article.html", "index.html", "data:,"}));
+    EXPECT_TRUE(labelled("f-b-03.html", "f-b-04.html", "[D] Next page"));
+    EXPECT_TRUE(labelled("f-b-03.html", "f-b-02.html", "[U] Previous page"));
+    // past the last page the reader leaves the article; before the first it stays
+    EXPECT_TRUE(labelled("f-b-34.html", "f.html", "[D] Next page: back to Fillers"));
+    EXPECT_TRUE(labelled("f-b-01.html", "f-b-01.html", "[U] Previous page"));
+    EXPECT_TRUE(labelled("n-04.html", "main-menu.html", "[Esc] Back to the main menu"));
+    // the closing screens in order, then the end
+    EXPECT_TRUE(labelled("closing-1.html", "closing-2.html", "[any key] The next screen"));
+    EXPECT_TRUE(labelled("intro-2.html", "main-menu.html", "[any key] The main menu"));
+}
+
+struct Program {
+    std::string err;
+    int status = -1;
+};
+
+Program runProgram(const std::vector<std::string>& argv, unsigned timeoutSeconds)
+{
+    TempDir io;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open("/dev/null", O_WRONLY);
+        const int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::alarm(timeoutSeconds);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    Program p;
+    p.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    p.err = readFile(io.file("err"));
+    return p;
+}
+
+std::string findChromium()
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        for (const char* name : {"chromium", "chromium-browser"})
+            if (::access((dir + "/" + name).c_str(), X_OK) == 0)
+                return dir + "/" + name;
+    return {};
+}
+
+std::uint32_t bigEndian(const std::string& s, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v = v << 8 | static_cast<unsigned char>(s[at + i]);
+    return v;
+}
+
+TEST_F(ExportHtml, IndexAndAnArticlePageRenderInChromium)
+{
+    const std::string chromium = findChromium();
+    if (chromium.empty())
+        GTEST_SKIP() << "chromium is not installed (Debian package chromium): the pages are not rendered";
+    constexpr int Width = 900, Height = 700;
+    for (const char* name : {"index.html", "f-b-01.html", "b-e.html"}) {
+        SCOPED_TRACE(name);
+        TempDir profile;
+        const std::string shot = profile.file("shot.png");
+        std::vector<std::string> argv = {chromium,
+                                         "--headless",
+                                         "--disable-gpu",
+                                         "--no-first-run",
+                                         "--disable-background-networking",
+                                         "--disable-component-update",
+                                         "--disable-sync",
+                                         "--enable-logging=stderr",
+                                         "--user-data-dir=" + profile.file("profile"),
+                                         "--window-size=" + std::to_string(Width) + "," + std::to_string(Height),
+                                         "--screenshot=" + shot,
+                                         "file://" + site->file(name)};
+        if (::geteuid() == 0)
+            argv.insert(argv.begin() + 1, "--no-sandbox");
+        const Program p = runProgram(argv, 120);
+        EXPECT_EQ(p.status, 0) << p.err;
+        const std::string png = readFile(shot);
+        ASSERT_GT(png.size(), 24u) << p.err;
+        EXPECT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+        EXPECT_EQ(png.compare(12, 4, "IHDR"), 0);
+        EXPECT_EQ(bigEndian(png, 16), static_cast<std::uint32_t>(Width));
+        EXPECT_EQ(bigEndian(png, 20), static_cast<std::uint32_t>(Height));
+        // the page said nothing on its console: no error, no warning
+        for (const std::string& line : lines(p.err))
+            EXPECT_EQ(line.find(":CONSOLE"), std::string::npos) << line;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// show: every text of the issue is the screen the reader itself shows for it,
+// as UTF-8 rows, as an HTML page and in a real terminal; real ANSI pictures
+// from elsewhere too; the checker's faults are told and the picture is still
+// shown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "content/issue.h"
+#include "support/content_tool.h"
+#include "support/tmux_pane.h"
+#include "terminal/palette.h"
+#include "tools/issue_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Manifest = BRISQUELL_SOURCE_DIR "/content/issue.manifest";
+
+struct Case {
+    std::string file;  // as the manifest joins it: absolute
+    Screen screen;     // what the reader shows
+};
+
+void articleCases(const ArticleSpec& a, bool savable, std::vector<Case>& cases)
+{
+    std::vector<std::string> texts;
+    for (const TextSpec& p : a.pages)
+        texts.push_back(p.text);
+    const std::vector<Screen> shown = readerPages(texts, savable);
+    ASSERT_EQ(shown.size(), a.pages.size()) << a.path;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        cases.push_back({a.pages[i].path, shown[i]});
+}
+
+void itemCases(const std::vector<ItemSpec>& items, std::vector<Case>& cases)
+{
+    for (const ItemSpec& it : items) {
+        if (it.kind == ItemSpecKind::Article) {
+            articleCases(it.article, true, cases);
+        } else {
+            cases.push_back({it.screen.path, readerScreen(it.screen.text)});
+            itemCases(it.items, cases);
+        }
+    }
+}
+
+IssuePlan loadPlan()
+{
+    IssuePlan plan;
+    Faults faults;
+    EXPECT_TRUE(loadIssue(Manifest, plan, faults));
+    return plan;
+}
+
+// The texts of one part of the issue ("issue": the intro, main-menu, help
+// and closing screens; else a section's key), with what the reader shows.
+std::vector<Case> partCases(const IssuePlan& plan, const std::string& part)
+{
+    std::vector<Case> cases;
+    if (part == "issue") {
+        for (const TextSpec& t : plan.intros)
+            cases.push_back({t.path, readerScreen(t.text)});
+        cases.push_back({plan.mainMenu.path, readerScreen(plan.mainMenu.text)});
+        // The reader's popup shows the texts it carries: the same files.
+        EXPECT_EQ(plan.menuHelp.text, theIssue().menuHelpText);
+        EXPECT_EQ(plan.articleHelp.text, theIssue().articleHelpText);
+        cases.push_back({plan.menuHelp.path, readerHelp(MenuHelp)});
+        cases.push_back({plan.articleHelp.path, readerHelp(ArticleHelp)});
+        for (const TextSpec& t : plan.closings)
+            cases.push_back({t.path, readerScreen(t.text)});
+    }
+    for (const SectionSpec& s : plan.sections) {
+        if (s.key != part)
+            continue;
+        if (s.isArticle) {
+            articleCases(s.article, false, cases);
+        } else {
+            cases.push_back({s.menuPicture.path, readerScreen(s.menuPicture.text)});
+            itemCases(s.items, cases);
+        }
+    }
+    return cases;
+}
+
+std::vector<std::string> parts()
+{
+    std::vector<std::string> names = {"issue"};
+    for (const SectionSpec& s : loadPlan().sections)
+        names.push_back(s.key);
+    return names;
+}
+
+// What the reader shows for the text of that file.
+Screen readerScreenOf(const std::string& file)
+{
+    const IssuePlan plan = loadPlan();
+    const std::string want = fs::weakly_canonical(fs::path(BRISQUELL_SOURCE_DIR) / file).string();
+    for (const std::string& part : parts())
+        for (const Case& c : partCases(plan, part))
+            if (fs::weakly_canonical(c.file).string() == want)
+                return c.screen;
+    ADD_FAILURE() << file << " is not a text of the issue";
+    return {};
+}
+
+class ShowIssue : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShowIssue, TextOfEveryTextIsWhatTheReaderShows)
+{
+    const IssuePlan plan = loadPlan();
+    const std::vector<Case> cases = partCases(plan, GetParam());
+    EXPECT_FALSE(cases.empty());
+    for (const Case& c : cases) {
+        // as an editor types it, from the source tree
+        const std::string file = fs::relative(c.file, BRISQUELL_SOURCE_DIR).string();
+        const ToolRun r = runTool({"show", "--text", file});
+        EXPECT_EQ(r.status, 0) << file << "\n" << r.err;
+        EXPECT_EQ(r.err, "") << file;
+        EXPECT_EQ(r.out, utf8Rows(c.screen)) << file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ShowIssue, ::testing::ValuesIn(parts()), [](const auto& info) { return info.param; });
+
+TEST(Show, EveryTextOfTheIssueIsInOnePart)
+{
+    const IssuePlan plan = loadPlan();
+    std::size_t count = 0;
+    for (const std::string& part : parts())
+        count += partCases(plan, part).size();
+    EXPECT_EQ(count, static_cast<std::size_t>(issueTextCount(plan)));
+}
+
+// The rules of a screen do not hold for art drawn for other consoles (CR LF
+// line ends, no leading clear, NUL bytes drawn as blanks): it is shown as the
+// console draws it, and the faults are told with their places.
+TEST(Show, CorpusPicturesAreTheEmulatedScreenWithTheirFaultsTold)
+{
+    struct Corpus {
+        const char* file;
+        const char* fault;  // one of the faults told
+    };
+    const Corpus pictures[] = {
+        {"cl-al02.ans", "cl-al02.ans:1:5: a carriage return (CR, 0x0D) at byte offset 4 is not allowed in a screen"},
+        {"bs-alove.ans", "bs-alove.ans: the text does not begin with the clear-screen sequence ESC[2J"},
+    };
+    for (const Corpus& p : pictures) {
+        const std::string path = std::string(BRISQUELL_CORPUS_DIR) + "/" + p.file;
+        std::string bytes = readFile(path);
+        bytes = bytes.substr(0, bytes.find('\x1a'));
+        SnapshotKeys keys;
+        resetConsole(&keys, -1, true, nullptr);
+        streamWrite(bytes.data(), bytes.size(), true);
+
+        const ToolRun r = runTool({"show", "--text", path});
+        EXPECT_EQ(r.status, 1) << p.file;
+        EXPECT_EQ(r.out, utf8Rows(console().screen)) << p.file;
+        EXPECT_NE(r.err.find(p.fault), std::string::npos) << r.err;
+        std::istringstream lines(r.err);
+        const std::regex place("^" + path + "(:[0-9]+(:[0-9]+)?)?: .+");
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(std::regex_match(line, place)) << line;
+    }
+}
+
+// A page no manifest names yet, as an editor writes it: named page-N.txt it is
+// shown as a page of a savable article, with the prompt, and judged so.
+TEST(Show, NewPageIsShownWithThePromptAndItsFaultsTold)
+{
+    TempDir dir;
+    const std::string page = "\x1b[2Jshort line\n" + std::string(90, 'w') + "\n\tindented\n";
+    {
+        std::FILE* f = std::fopen(dir.file("page-07.txt").c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(page.data(), 1, page.size(), f);
+        std::fclose(f);
+    }
+    const ToolRun r = runTool({"show", "--text", "page-07.txt"}, dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, utf8Rows(readerPages({page}, true).at(0)));
+    EXPECT_NE(r.err.find("page-07.txt:2:79: the line is 90 characters long"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("page-07.txt:3:1: a TAB (0x09)"), std::string::npos) << r.err;
+}
+
+TEST(Show, MissingFileAndWrongUse)
+{
+    const ToolRun missing = runTool({"show", "--text", "content/no-such.ans"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("content/no-such.ans: the file is missing"), std::string::npos);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"show"},
+                                               {"show", "--text", "--html", "x.html", "content/issue/main-menu.ans"},
+                                               {"show", "--bold", "x"}}) {
+        const ToolRun r = runTool(args);
+        EXPECT_EQ(r.status, 2) << args.size();
+        EXPECT_NE(r.err.find("usage: brisquell-content show"), std::string::npos);
+    }
+}
+
+struct HtmlCell {
+    std::string glyph;
+    int attr;
+};
+
+// The cells of a page's screen element: each span's classes give the
+// attribute (fN foreground, bN background, k blink) of the glyphs inside.
+std::vector<std::vector<HtmlCell>> htmlCells(const std::string& html)
+{
+    const std::string pre = screenElement(html);
+    std::vector<std::vector<HtmlCell>> rows(1);
+    const std::regex span("<span class=\"f([0-9]+) b([0-7])( k)?\">([^<]*)</span>|\n");
+    for (std::sregex_iterator it(pre.begin(), pre.end(), span), end; it != end; ++it) {
+        if ((*it)[0] == "\n") {
+            rows.emplace_back();
+            continue;
+        }
+        const int attr = std::stoi((*it)[1]) | std::stoi((*it)[2]) << 4 | ((*it)[3].matched ? BlinkBit : 0);
+        const std::string text = unescapeHtml((*it)[4]);
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t n = 1;
+            while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+                ++n;
+            rows.back().push_back({text.substr(i, n), attr});
+            i += n;
+        }
+    }
+    rows.pop_back();  // after the last row's line feed
+    return rows;
+}
+
+TEST(Show, HtmlHoldsEveryCellInItsVgaColoursAndBlink)
+{
+    // pictures with many colours, blink, and the glyphs & < > that HTML escapes
+    for (const char* file : {"content/issue/main-menu.ans", "content/b-bbs-tallowick-ads/d.ans",
+                             "content/a-announcements/page-1.ans", "content/issue/help-article.txt"}) {
+        SCOPED_TRACE(file);
+        TempDir dir;
+        const std::string out = dir.file("screen.html");
+        const ToolRun r = runTool({"show", "--html", out, file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string html = readFile(out);
+        const ToolRun text = runTool({"show", "--text", file});
+        EXPECT_EQ(visibleRows(html), text.out);
+
+        // the cells, from the screen the reader shows
+        const Screen screen = readerScreenOf(file);
+        const auto cells = htmlCells(html);
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(ScreenRows));
+        for (int y = 0; y < ScreenRows; ++y) {
+            ASSERT_EQ(cells[y].size(), static_cast<std::size_t>(ScreenCols)) << "row " << y + 1;
+            for (int x = 0; x < ScreenCols; ++x) {
+                const Cell& want = screen.cells[y][x];
+                ASSERT_EQ(cells[y][x].glyph, utf8(Cp437ToUnicode[want.ch])) << "row " << y + 1 << " col " << x + 1;
+                ASSERT_EQ(cells[y][x].attr, want.attr) << "row " << y + 1 << " col " << x + 1;
+            }
+        }
+
+        // the sixteen VGA colours, eight backgrounds, blink; no script, nothing fetched
+        for (int i = 0; i < 16; ++i) {
+            char rule[40];
+            const Rgb& v = DosPalette[i].vga;
+            std::snprintf(rule, sizeof rule, ".f%d{color:#%02x%02x%02x}", i, v.r, v.g, v.b);
+            EXPECT_NE(html.find(rule), std::string::npos) << rule;
+            std::snprintf(rule, sizeof rule, ".b%d{background:#%02x%02x%02x}", i, v.r, v.g, v.b);
+            EXPECT_EQ(html.find(rule) != std::string::npos, i < 8) << rule;
+        }
+        EXPECT_NE(html.find("@keyframes k"), std::string::npos);
+        EXPECT_NE(html.find("monospace}"), std::string::npos);
+        EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+        EXPECT_EQ(html.find("<script"), std::string::npos);
+        EXPECT_EQ(html.find("http"), std::string::npos);
+    }
+}
+
+TEST(Show, HtmlOfAFaultyPictureIsWrittenAndTheFaultsTold)
+{
+    TempDir dir;
+    const std::string out = dir.file("art.html");
+    const std::string path = std::string(BRISQUELL_CORPUS_DIR) + "/cl-al02.ans";
+    const ToolRun r = runTool({"show", "--html", out, path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cl-al02.ans:1:5: a carriage return"), std::string::npos) << r.err;
+    EXPECT_EQ(visibleRows(readFile(out)), runTool({"show", "--text", path}).out);
+    EXPECT_NE(readFile(out).find("<title>cl-al02.ans</title>"), std::string::npos);
+}
+
+std::string quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// In a terminal: the picture in its colours until a key, then the shell's
+// screen back and the status.
+TEST(Show, PreviewInATerminalIsTheReadersPictureUntilAKey)
+{
+    if (!TmuxServer::available())
+        GTEST_SKIP() << "tmux is needed to show the preview in a terminal";
+    for (const char* file : {"content/issue/main-menu.ans", "content/issue/help-menu.txt",
+                             "content/w-writers-block/a-serial/page-02.txt"}) {
+        SCOPED_TRACE(file);
+        const Screen screen = readerScreenOf(file);
+        TmuxServer tmux;
+        const std::string line =
+            "cd " + quote(BRISQUELL_SOURCE_DIR) + " && env -u LC_ALL -u LC_CTYPE COLORTERM=truecolor LANG=C.UTF-8 " +
+            quote(BRISQUELL_CONTENT_TOOL) + " show " + quote(file) + "; echo shown:$?; exec sleep 120";
+        ASSERT_TRUE(tmux.start(line, ScreenCols, ScreenRows));
+        const std::string want = screenText(screen, ScreenRows);
+        std::string got;
+        ASSERT_TRUE(tmux.waitFor([&](const std::string& p) { return p == want; }, &got)) << got;
+        EXPECT_EQ(
+            compareColours(parseCapture(tmux.settled(true)), screen, ColourDepth::TrueColour, ScreenRows, ScreenCols),
+            "");
+        tmux.type("x");
+        EXPECT_TRUE(tmux.waitFor([](const std::string& p) { return p.find("shown:0") != std::string::npos; }, &got))
+            << got;
+    }
+}
+
+}  // namespace

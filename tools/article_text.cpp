@@ -1,0 +1,146 @@
+#include "tools/article_text.h"
+#include "tools/write_file.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "dos/cp437.h"
+#include "tools/text_screen.h"
+#include "tools/utf8.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SavedLineLength = 80;
+
+bool isLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+void appendSavedPage(std::string& out, const std::string& page)
+{
+    int column = 0;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const auto b = static_cast<unsigned char>(page[i]);
+        if (b == 0x1B) {
+            while (i < page.size() && !isLetter(static_cast<unsigned char>(page[i])))
+                ++i;
+            continue;  // at the letter, or past the end
+        }
+        if (column >= SavedLineLength || b == '\n') {
+            out += '\r';
+            column = 0;
+        }
+        if (b == '\n')
+            out += "\r\n";
+        else
+            out += static_cast<char>(b);
+        ++column;
+    }
+}
+
+std::string withKey(const std::string& key, const std::string& title)
+{
+    const std::string t = slug(title);
+    return slug(key) + (t.empty() ? "" : "-" + t);
+}
+
+}  // namespace
+
+std::string savedPages(const std::vector<TextSpec>& pages)
+{
+    std::string out;
+    for (const TextSpec& p : pages)
+        appendSavedPage(out, p.text);
+    return out;
+}
+
+std::string dosTextAsUtf8(const std::string& dos)
+{
+    std::string out;
+    for (std::size_t i = 0; i < dos.size(); ++i) {
+        const auto b = static_cast<unsigned char>(dos[i]);
+        if (b == '\r') {
+            while (i + 1 < dos.size() && dos[i + 1] == '\r')
+                ++i;
+            if (i + 1 < dos.size() && dos[i + 1] == '\n')
+                ++i;
+            out += '\n';
+        } else if (b == '\n') {
+            out += '\n';
+        } else {
+            appendUtf8(out, Cp437ToUnicode[b]);
+        }
+    }
+    return out;
+}
+
+std::string articleText(const ArticleSpec& article, bool savable)
+{
+    if (savable)
+        return dosTextAsUtf8(savedPages(article.pages));
+    std::string out;
+    for (const TextSpec& p : article.pages) {
+        const Screen s = screenOfText(p.text, TextRole::Screen);
+        int last = ScreenRows;
+        while (last > 0 && rowUtf8(s, last).empty())
+            --last;
+        if (!out.empty())
+            out += '\n';
+        for (int y = 1; y <= last; ++y)
+            out += rowUtf8(s, y) + "\n";
+    }
+    return out;
+}
+
+std::string slug(const std::string& title)
+{
+    std::string out;
+    bool gap = false;
+    for (char c : title) {
+        if (c == '\'')
+            continue;
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        } else if (!keep) {
+            gap = !out.empty();
+            continue;
+        }
+        if (gap)
+            out += '-';
+        gap = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string articleFileName(const SectionSpec& section, const ItemSpec* item)
+{
+    std::string name = withKey(section.key, section.title);
+    if (item)
+        name += "--" + withKey(item->key, item->title);
+    return name + ".txt";
+}
+
+bool writeArticleTexts(const IssuePlan& issue, const std::string& dir, std::vector<std::string>& written,
+                       Faults& faults)
+{
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    auto write = [&](const std::string& name, const std::string& text) {
+        if (!writeWholeFile((fs::path(dir) / name).string(), text)) {
+            faults.push_back({(fs::path(dir) / name).string(), 0, 0, "cannot be written"});
+            return false;
+        }
+        written.push_back(name);
+        return true;
+    };
+    for (const SectionSpec& s : issue.sections) {
+        if (s.isArticle && !write(articleFileName(s, nullptr), articleText(s.article, false)))
+            return false;
+        for (const ItemSpec& it : s.items)
+            if (it.kind == ItemSpecKind::Article && !write(articleFileName(s, &it), articleText(it.article, true)))
+                return false;
+    }
+    return true;
+}

@@ -1,0 +1,25 @@
+#include "tools/commands.h"
+
+const char EditorUsage[] = "       brisquell-content show [--text | --html OUT] [--manifest MANIFEST] FILE\n"
+                           "       brisquell-content paginate [--key K] [--title TITLE] [--replace] "
+                           "[--manifest MANIFEST] TEXT DIR\n"
+                           "       brisquell-content export --text DIR [--manifest MANIFEST]\n"
+                           "       brisquell-content export --html DIR [--manifest MANIFEST]\n";
+
+namespace {
+
+struct Named {
+    const char* name;
+    EditorCommand command;
+};
+constexpr Named Commands[] = {{"show", showCommand}, {"paginate", paginateCommand}, {"export", exportCommand}};
+
+}  // namespace
+
+EditorCommand editorCommand(const std::string& name)
+{
+    for (const Named& c : Commands)
+        if (name == c.name)
+            return c.command;
+    return nullptr;
+}

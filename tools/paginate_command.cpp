@@ -1,0 +1,174 @@
+// paginate: a plain text reflowed into the page files of a savable article,
+// and the manifest line that names them.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/command_args.h"
+#include "tools/commands.h"
+#include "tools/paginate.h"
+#include "tools/text_file.h"
+#include "tools/text_lookup.h"
+#include "tools/text_rules.h"
+#include "tools/write_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t MostTitleLength = 60;
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "brisquell-content paginate: %s\nusage: brisquell-content paginate [--key K] [--title TITLE] "
+                 "[--replace] [--manifest MANIFEST] TEXT DIR\n",
+                 why.c_str());
+    return 2;
+}
+
+bool isPageFile(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (name.compare(0, 5, "page-") != 0 || dot == std::string::npos || dot == 5)
+        return false;
+    const std::string ext = name.substr(dot);
+    return (ext == ".txt" || ext == ".ans") && std::all_of(name.begin() + 5, name.begin() + static_cast<long>(dot),
+                                                           [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<fs::path> pageFilesIn(const std::string& dir)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (isPageFile(it->path().filename().string()))
+            found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The first line of text of the first page, as a manifest title can hold it.
+std::string titleOf(const std::string& page)
+{
+    std::size_t at = page.find("\x1b[2J") == 0 ? 4 : 0;
+    std::string line;
+    while (at < page.size()) {
+        const std::size_t end = page.find('\n', at);
+        line = page.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? page.size() : end + 1;
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            line.erase(0, first);
+            break;
+        }
+        line.clear();
+    }
+    std::replace(line.begin(), line.end(), '"', '\'');
+    if (line.size() > MostTitleLength)
+        line.resize(MostTitleLength);
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+// dir as the manifest names it: relative to the manifest's folder.
+std::string asManifestNamesIt(const std::string& dir, const std::string& manifest)
+{
+    if (manifest.empty())
+        return dir;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::absolute(fs::path(manifest).parent_path(), ec), ec);
+    const fs::path target = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+    const fs::path rel = target.lexically_relative(base);
+    return ec || rel.empty() ? dir : rel.generic_string();
+}
+
+}  // namespace
+
+int paginateCommand(const std::vector<std::string>& args)
+{
+    const CommandArgs a = readArgs(args, {"--key", "--title", "--manifest"}, {"--replace"});
+    if (!a.wrong.empty())
+        return usage(a.wrong);
+    if (a.words.size() != 2)
+        return usage("a TEXT and a DIR to write its pages into");
+    const std::string& textPath = a.words[0];
+    const std::string& dir = a.words[1];
+
+    const TextFile file = readTextFile(textPath);
+    if (!file.found) {
+        std::fprintf(stderr, "%s: the file is missing or cannot be read\n", textPath.c_str());
+        return 1;
+    }
+    const Pagination p = paginateText(file.bytes);
+    for (const std::string& note : p.notes)
+        std::fprintf(stderr, "%s: %s\n", textPath.c_str(), note.c_str());
+    if (p.pages.empty()) {
+        std::fprintf(stderr, "%s: holds no text to paginate\n", textPath.c_str());
+        return 1;
+    }
+
+    const int count = static_cast<int>(p.pages.size());
+    const int digits = std::max(2, static_cast<int>(std::to_string(count).size()));
+    std::vector<std::string> names;
+    Faults faults;
+    for (int i = 0; i < count; ++i) {
+        std::string number = std::to_string(i + 1);
+        number.insert(0, static_cast<std::size_t>(digits) - std::min<std::size_t>(number.size(), digits), '0');
+        names.push_back("page-" + number + ".txt");
+        checkSavablePage(p.pages[i], {(fs::path(dir) / names.back()).string(), "page " + std::to_string(i + 1)},
+                         faults);
+    }
+    if (!faults.empty()) {
+        // The reflow keeps every rule by construction; this is a fault of the tool.
+        for (const Fault& f : faults)
+            std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+        std::fprintf(stderr, "%s: the pages would not pass the checker; nothing is written\n", textPath.c_str());
+        return 1;
+    }
+
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+        std::fprintf(stderr, "%s: is not a folder and cannot be made one\n", dir.c_str());
+        return 1;
+    }
+    const std::vector<fs::path> old = pageFilesIn(dir);
+    if (!old.empty() && !a.flags.count("--replace")) {
+        std::fprintf(stderr,
+                     "%s: already holds page files (%s, ...); the new pages would mix with them. Remove them, "
+                     "or give --replace to have them removed first\n",
+                     dir.c_str(), old[0].filename().c_str());
+        return 1;
+    }
+    for (const fs::path& f : old) {
+        if (!fs::remove(f, ec)) {
+            std::fprintf(stderr, "%s: cannot be removed\n", f.c_str());
+            return 1;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const fs::path path = fs::path(dir) / names[i];
+        if (!writeWholeFile(path.string(), p.pages[i])) {
+            std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+            return 1;
+        }
+    }
+
+    const auto given = a.values.find("--manifest");
+    const std::string manifest = given != a.values.end() ? given->second : nearestManifest(dir);
+    const auto key = a.values.find("--key");
+    const auto title = a.values.find("--title");
+    std::string titleText = title != a.values.end() ? title->second : titleOf(p.pages[0]);
+    std::replace(titleText.begin(), titleText.end(), '"', '\'');
+    std::fprintf(stderr, "%s (read as %s): %d page%s written to %s, %s to %s\n", textPath.c_str(),
+                 p.utf8 ? "UTF-8" : "CP437", count, count == 1 ? "" : "s", dir.c_str(), names.front().c_str(),
+                 names.back().c_str());
+    if (key == a.values.end())
+        std::fprintf(stderr, "%s: give the item a key in place of ? (a letter its menu does not use yet)\n",
+                     textPath.c_str());
+    std::printf("  article %s \"%s\" %s %d\n", key != a.values.end() ? key->second.c_str() : "?", titleText.c_str(),
+                asManifestNamesIt(dir, manifest).c_str(), count);
+    return 0;
+}

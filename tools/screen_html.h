@@ -1,0 +1,31 @@
+// The emulated screen as one HTML page: each cell's CP437 glyph in the VGA
+// colours of its attribute, blinking where it blinks, in a monospace font.
+// The page needs no script and fetches nothing: its style is inside it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "dos/screen.h"
+
+struct HtmlLink {
+    std::string href;   // a file name beside the page
+    std::string label;  // UTF-8, written escaped
+};
+
+struct HtmlPage {
+    std::string title;            // UTF-8
+    std::vector<HtmlLink> links;  // shown under the screen, in order
+};
+
+// Text for HTML content or an attribute value: & < > " escaped.
+std::string htmlEscape(const std::string& utf8);
+
+// The screen as a <pre class="screen"> element, 25 lines of 80 cells, runs
+// of one attribute in one <span>.
+std::string screenMarkup(const Screen& s);
+
+// A whole document: the style, the title, and body as given (markup).
+std::string htmlDocument(const std::string& title, const std::string& body);
+
+// The screen page: the screen, then its links.
+std::string screenHtml(const Screen& s, const HtmlPage& page);

@@ -1,0 +1,89 @@
+// show: one text of an issue as the reader shows it - in the terminal until a
+// key, as its 25 rows in UTF-8, or as one HTML page - with the checker's
+// faults about it on standard error.
+#include <cstdio>
+#include <filesystem>
+
+#include "dos/console.h"
+#include "terminal/local_session.h"
+#include "terminal/start_console.h"
+#include "tools/command_args.h"
+#include "tools/commands.h"
+#include "tools/screen_html.h"
+#include "tools/text_lookup.h"
+#include "tools/text_screen.h"
+#include "tools/write_file.h"
+
+namespace {
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "brisquell-content show: %s\nusage: brisquell-content show [--text | --html OUT] "
+                 "[--manifest MANIFEST] FILE\n",
+                 why.c_str());
+    return 2;
+}
+
+int reportFaults(const LookedUpText& t)
+{
+    for (const Fault& f : t.faults)
+        std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+    return t.faults.empty() ? 0 : 1;
+}
+
+// The reader's console on this process's terminal (or its DOS stream when
+// there is none), the text drawn on it, and one key awaited.
+void preview(const LookedUpText& t)
+{
+    startConsole();
+    drawText(t.text, t.role);
+    presentScreen();
+    console().keys->next();
+    console().file.flush();
+    endTerminalSession();
+}
+
+}  // namespace
+
+int showCommand(const std::vector<std::string>& args)
+{
+    const CommandArgs a = readArgs(args, {"--html", "--manifest"}, {"--text"});
+    if (!a.wrong.empty())
+        return usage(a.wrong);
+    if (a.words.size() != 1)
+        return usage("one FILE to show");
+    const bool text = a.flags.count("--text") > 0;
+    const auto html = a.values.find("--html");
+    if (text && html != a.values.end())
+        return usage("--text and --html exclude each other");
+    const std::string& file = a.words[0];
+    const auto manifest = a.values.find("--manifest");
+
+    if (manifest != a.values.end() && !std::filesystem::is_regular_file(manifest->second)) {
+        std::fprintf(stderr, "%s: the manifest cannot be read\n", manifest->second.c_str());
+        return 1;
+    }
+    const LookedUpText t = lookUpText(file, manifest == a.values.end() ? "" : manifest->second);
+    if (!t.readable) {
+        std::fprintf(stderr, "%s: the file is missing or cannot be read\n", file.c_str());
+        return 1;
+    }
+    if (text) {
+        const std::string rows = screenRowsUtf8(screenOfText(t.text, t.role));
+        std::fwrite(rows.data(), 1, rows.size(), stdout);
+        std::fflush(stdout);
+        return reportFaults(t);
+    }
+    if (html != a.values.end()) {
+        const HtmlPage page{std::filesystem::path(file).filename().string(), {}};
+        if (!writeWholeFile(html->second, screenHtml(screenOfText(t.text, t.role), page))) {
+            std::fprintf(stderr, "%s: cannot be written\n", html->second.c_str());
+            reportFaults(t);
+            return 1;
+        }
+        return reportFaults(t);
+    }
+    preview(t);
+    return reportFaults(t);
+}

@@ -1,0 +1,139 @@
+#include "tools/text_lookup.h"
+
+#include <filesystem>
+
+#include "tools/issue_check.h"
+#include "tools/text_file.h"
+#include "tools/text_rules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string canonical(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? path : p.string();
+}
+
+struct Found {
+    bool named = false;
+    TextRole role = TextRole::Screen;
+};
+
+void find(const TextSpec& t, TextRole role, const std::string& want, Found& found)
+{
+    if (!found.named && !t.path.empty() && canonical(t.path) == want)
+        found = {true, role};
+}
+
+void findInArticle(const ArticleSpec& a, TextRole role, const std::string& want, Found& found)
+{
+    for (const TextSpec& p : a.pages)
+        find(p, role, want, found);
+}
+
+void findInItems(const std::vector<ItemSpec>& items, const std::string& want, Found& found)
+{
+    for (const ItemSpec& it : items) {
+        find(it.screen, TextRole::Screen, want, found);
+        findInArticle(it.article, TextRole::SavablePage, want, found);
+        findInItems(it.items, want, found);
+    }
+}
+
+Found findInIssue(const IssuePlan& issue, const std::string& want)
+{
+    Found found;
+    for (const TextSpec& t : issue.intros)
+        find(t, TextRole::Screen, want, found);
+    find(issue.mainMenu, TextRole::Screen, want, found);
+    find(issue.menuHelp, TextRole::HelpText, want, found);
+    find(issue.articleHelp, TextRole::HelpText, want, found);
+    for (const TextSpec& t : issue.closings)
+        find(t, TextRole::Screen, want, found);
+    for (const SectionSpec& s : issue.sections) {
+        find(s.menuPicture, TextRole::Screen, want, found);
+        findInArticle(s.article, TextRole::PicturePage, want, found);
+        findInItems(s.items, want, found);
+    }
+    return found;
+}
+
+bool isPageName(const std::string& name, const char* ext)
+{
+    const std::string prefix = "page-";
+    const std::string e = ext;
+    if (name.size() <= prefix.size() + e.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - e.size(), e.size(), e) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size() - e.size(); ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    return true;
+}
+
+void checkAlone(LookedUpText& t, const std::string& file)
+{
+    const std::string name = fs::path(file).filename().string();
+    if (isPageName(name, ".txt")) {
+        t.role = TextRole::SavablePage;
+        checkSavablePage(t.text, {file, "a page of a savable article, named by no manifest"}, t.faults);
+    } else if (isPageName(name, ".ans")) {
+        t.role = TextRole::PicturePage;
+        checkScreen(t.text, {file, "a picture page, named by no manifest"}, t.faults);
+    } else {
+        t.role = TextRole::Screen;
+        checkScreen(t.text, {file, "a screen, named by no manifest"}, t.faults);
+    }
+}
+
+}  // namespace
+
+std::string nearestManifest(const std::string& dir)
+{
+    std::error_code ec;
+    fs::path at = fs::absolute(dir.empty() ? "." : dir, ec);
+    for (; !ec && !at.empty(); at = at.parent_path()) {
+        const fs::path candidate = at / "issue.manifest";
+        std::error_code missing;
+        if (fs::is_regular_file(candidate, missing))
+            return candidate.string();
+        if (at == at.parent_path())
+            break;
+    }
+    return {};
+}
+
+LookedUpText lookUpText(const std::string& file, const std::string& manifest)
+{
+    LookedUpText t;
+    const TextFile f = readTextFile(file);
+    if (!f.found)
+        return t;
+    t.readable = true;
+    t.text = f.bytes;
+
+    const std::string m = manifest.empty() ? nearestManifest(fs::path(file).parent_path().string()) : manifest;
+    if (!m.empty()) {
+        IssuePlan issue;
+        Faults all;
+        loadIssue(m, issue, all);
+        const std::string want = canonical(file);
+        const Found found = findInIssue(issue, want);
+        if (found.named) {
+            t.manifest = m;
+            t.role = found.role;
+            for (Fault& fault : all)
+                if (canonical(fault.file) == want)
+                    t.faults.push_back(std::move(fault));
+            // The checker names the file as the manifest joins it; the editor typed it this way.
+            for (Fault& fault : t.faults)
+                fault.file = file;
+            return t;
+        }
+    }
+    checkAlone(t, file);
+    return t;
+}

@@ -1,0 +1,74 @@
+#include "tools/text_screen.h"
+
+#include "dos/console.h"
+#include "dos/cp437.h"
+#include "dos/display.h"
+#include "dos/services.h"
+#include "tools/utf8.h"
+
+const char PagerPrompt[] = "\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article";
+
+namespace {
+
+constexpr char ClearScreen[] = "\x1b[2J";
+
+// The help popup: columns 17 to 65, rows 4 to 21, black on cyan.
+constexpr Rect HelpWindow{17, 4, 65, 21};
+constexpr int HelpForeground = 0;
+constexpr int HelpBackground = 3;
+
+// A display for a console nobody watches: the screen is read afterwards.
+class Unseen final : public Display {
+public:
+    void present(const Screen&) override {}
+    void restore() override {}
+};
+
+}  // namespace
+
+void drawText(const std::string& text, TextRole role)
+{
+    switch (role) {
+    case TextRole::Screen: streamWrite(text.data(), text.size(), true); break;
+    case TextRole::SavablePage: streamWrite(ClearScreen, sizeof ClearScreen - 1); [[fallthrough]];
+    case TextRole::PicturePage:
+        streamWrite(text.data(), text.size(), true);
+        streamWrite(PagerPrompt, sizeof PagerPrompt - 1);
+        break;
+    case TextRole::HelpText:
+        // As the popup opens: colours, window, the text from its top-left
+        // cell; the cursor stays where the text ends while the key is awaited.
+        setTextColor(HelpForeground);
+        setTextBackground(HelpBackground);
+        setTextWindow(HelpWindow.left, HelpWindow.top, HelpWindow.right, HelpWindow.bottom);
+        writeInWindow(text.c_str());
+        break;
+    }
+}
+
+Screen screenOfText(const std::string& text, TextRole role)
+{
+    static Unseen unseen;
+    resetConsole(nullptr, -1, false, &unseen);
+    drawText(text, role);
+    return console().screen;
+}
+
+std::string rowUtf8(const Screen& s, int row1)
+{
+    int end = ScreenCols;
+    while (end > 0 && Cp437ToUnicode[s.cells[row1 - 1][end - 1].ch] == U' ')
+        --end;
+    std::string out;
+    for (int x = 0; x < end; ++x)
+        appendUtf8(out, Cp437ToUnicode[s.cells[row1 - 1][x].ch]);
+    return out;
+}
+
+std::string screenRowsUtf8(const Screen& s)
+{
+    std::string out;
+    for (int y = 1; y <= ScreenRows; ++y)
+        out += rowUtf8(s, y) + "\n";
+    return out;
+}
