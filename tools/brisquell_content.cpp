@@ -3,6 +3,10 @@
 //
 //   brisquell-content check MANIFEST          report every fault, change nothing
 //   brisquell-content build MANIFEST OUTDIR   check, then write the units into OUTDIR
+//   brisquell-content units MANIFEST          name the files build writes, one a line
+//
+// The build asks for the units when it is configured, from the manifest
+// alone: the texts are read and checked only when the units are built.
 //
 // Exit status 0 when the issue is fine, 1 when it has faults, 2 on wrong use.
 #include <cstdio>
@@ -16,7 +20,8 @@ namespace {
 int usage()
 {
     std::fputs("usage: brisquell-content check MANIFEST\n"
-               "       brisquell-content build MANIFEST OUTDIR\n",
+               "       brisquell-content build MANIFEST OUTDIR\n"
+               "       brisquell-content units MANIFEST\n",
                stderr);
     return 2;
 }
@@ -27,12 +32,30 @@ void report(const Faults& faults)
         std::fprintf(stderr, "%s\n", formatFault(f).c_str());
 }
 
+// The files build would write, from the manifest's entries; a manifest
+// that cannot be read names none.
+int listUnits(const char* manifest)
+{
+    IssuePlan issue;
+    Faults faults;
+    if (!parseManifest(manifest, issue, faults)) {
+        report(faults);
+        std::fprintf(stderr, "%s: the manifest has faults; its units are not known\n", manifest);
+        return 1;
+    }
+    for (const IssueUnit& u : issueUnits(issue))
+        std::printf("%s\n", u.name.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
         return usage();
+    if (std::strcmp(argv[1], "units") == 0)
+        return argc == 3 ? listUnits(argv[2]) : usage();
     const bool build = std::strcmp(argv[1], "build") == 0;
     if (!build && std::strcmp(argv[1], "check") != 0)
         return usage();
