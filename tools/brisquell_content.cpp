@@ -14,6 +14,7 @@
 
 #include "tools/issue_check.h"
 #include "tools/issue_writer.h"
+#include "tools/unit_list.h"
 
 namespace {
 
@@ -32,22 +33,6 @@ void report(const Faults& faults)
         std::fprintf(stderr, "%s\n", formatFault(f).c_str());
 }
 
-// The files build would write, from the manifest's entries; a manifest
-// that cannot be read names none.
-int listUnits(const char* manifest)
-{
-    IssuePlan issue;
-    Faults faults;
-    if (!parseManifest(manifest, issue, faults)) {
-        report(faults);
-        std::fprintf(stderr, "%s: the manifest has faults; its units are not known\n", manifest);
-        return 1;
-    }
-    for (const IssueUnit& u : issueUnits(issue))
-        std::printf("%s\n", u.name.c_str());
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -55,7 +40,7 @@ int main(int argc, char** argv)
     if (argc < 3)
         return usage();
     if (std::strcmp(argv[1], "units") == 0)
-        return argc == 3 ? listUnits(argv[2]) : usage();
+        return argc == 3 ? printIssueUnits(argv[2]) : usage();
     const bool build = std::strcmp(argv[1], "build") == 0;
     if (!build && std::strcmp(argv[1], "check") != 0)
         return usage();
