@@ -273,6 +273,7 @@ TEST(TerminalSession, CtrlZWhereNoStopCanHappenGivesThePictureBackAtOnce)
     const std::size_t beforeKey = r.seen.size();
     ASSERT_TRUE(r.type(" ")) << "waited for the answer to a key; saw last: " << tail(r.seen.substr(beforeKey)) << "\n"
                              << r.where();
+    ASSERT_TRUE(r.waitFor([&] { return r.seen.size() > beforeKey; })) << "nothing came after the key";
     EXPECT_EQ(r.seen[beforeKey], '\x1b') << "the key was echoed: " << tail(r.seen.substr(beforeKey));
 }
 
