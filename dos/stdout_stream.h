@@ -9,7 +9,6 @@ class DosStream {
 public:
     static constexpr std::size_t BlockSize = 512;
     explicit DosStream(int fd = 1) : fd_(fd) {}
-    void setFd(int fd) { fd_ = fd; }
     // Bytes as the text holds them; LF is expanded here.
     void write(const std::uint8_t* bytes, std::size_t n);
     void flush();

@@ -1,25 +1,103 @@
 #include "reader/save_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dos/console.h"
 #include "dos/write_all.h"
 
+namespace {
+
+// The name of the temporary beside a target: in the target's folder.
+constexpr char TemporaryName[] = ".brisquell-save-XXXXXX";
+
+// The folder part of path (up to its last '/', or "." when it has none),
+// with the temporary's name after it, into out. False when it does not fit.
+bool temporaryBeside(const char* path, char* out, std::size_t size)
+{
+    const char* slash = std::strrchr(path, '/');
+    const int n = slash ? std::snprintf(out, size, "%.*s/%s", static_cast<int>(slash - path), path, TemporaryName)
+                        : std::snprintf(out, size, "%s", TemporaryName);
+    return n > 0 && static_cast<std::size_t>(n) < size;
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+SaveFile::~SaveFile() { abandon(); }
+
 bool SaveFile::open(const char* name)
 {
+    abandon();
     failed_ = false;
+    inPlace_ = false;
     len_ = 0;
     const SavedFiles* platform = console().savedFiles;
-    if (std::strlen(name) > NameMax || (platform && !platform->takesName(name))) {
-        fd_ = -1;
+    if (std::strlen(name) > NameMax || (platform && !platform->takesName(name)))
         return false;
-    }
     std::strcpy(name_, name);
-    fd_ = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return fd_ >= 0;
+
+    // Whatever stands under the name, opened without waiting (a FIFO with
+    // no reader, a terminal line without carrier) and without changing it.
+    struct stat st {};
+    bool exists = false;
+    const int probe = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe >= 0) {
+        const bool known = ::fstat(probe, &st) == 0;
+        if (known && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+            // a device: written in place, its writes waiting as usual
+            const int flags = ::fcntl(probe, F_GETFL);
+            if (flags == -1 || ::fcntl(probe, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+                ::close(probe);
+                return false;
+            }
+            fd_ = probe;
+            inPlace_ = true;
+            return true;
+        }
+        ::close(probe);
+        if (!known || !S_ISREG(st.st_mode))
+            return false;  // a FIFO, a socket or other special file
+        exists = true;
+        // the file itself, not a link to it, is replaced
+        if (!::realpath(name, target_))
+            return false;
+    } else {
+        struct stat link {};
+        if (errno != ENOENT || ::lstat(name, &link) == 0)
+            return false;  // refused (permissions, a folder...), or a link to nothing
+        const std::size_t n = std::strlen(name);
+        if (n == 0 || name[n - 1] == '/' || n >= sizeof target_)
+            return false;
+        std::memcpy(target_, name, n + 1);
+    }
+
+    if (!temporaryBeside(target_, temporary_, sizeof temporary_))
+        return false;
+    fd_ = ::mkostemp(temporary_, O_CLOEXEC);
+    if (fd_ < 0)
+        return false;  // the folder takes no new file
+    if (exists) {
+        // the owner first: a change of owner may clear the mode's set-id bits
+        if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+            // not ours to give away: the file becomes ours, as on any rewrite
+        }
+        ::fchmod(fd_, st.st_mode & 07777);
+    } else {
+        ::fchmod(fd_, 0666 & ~currentUmask());
+    }
+    return true;
 }
 
 void SaveFile::flush()
@@ -52,10 +130,28 @@ bool SaveFile::close()
     if (fd_ < 0)
         return false;
     flush();
+    if (!inPlace_ && !failed_ && ::fsync(fd_) != 0)
+        failed_ = true;
     if (::close(fd_) != 0)
         failed_ = true;
     fd_ = -1;
+    if (!inPlace_) {
+        if (!failed_ && ::rename(temporary_, target_) != 0)
+            failed_ = true;
+        if (failed_)
+            ::unlink(temporary_);
+    }
     if (!failed_ && console().savedFiles)
         console().savedFiles->completed(name_);
     return !failed_;
+}
+
+void SaveFile::abandon()
+{
+    if (fd_ < 0)
+        return;
+    ::close(fd_);
+    fd_ = -1;
+    if (!inPlace_)
+        ::unlink(temporary_);
 }

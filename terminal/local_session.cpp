@@ -2,10 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,6 +24,10 @@ constexpr char EnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25h";
 // Leaving: attributes reset, the alternate screen cleared (for a terminal
 // that has none), cursor shown, auto-wrap on, the shell's screen back.
 constexpr char LeaveBytes[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+// How long a signal's way out may wait for a terminal that does not read
+// before it gives up on the leave sequence (the modes are put back anyway).
+constexpr long LeaveWaitMs = 300;
 
 constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
@@ -40,10 +49,18 @@ private:
 };
 
 // The one session of the process. Signal handlers reach it here, and only
-// through async-signal-safe calls (write, tcsetattr, tcflush, sigaction).
+// through async-signal-safe calls (write, poll, clock_gettime, tcsetattr,
+// tcflush, sigaction).
 struct Session {
     int rawFd = -1, drawFd = -1;
     termios saved{}, raw{};
+    // The drawing terminal is not the raw one and makes CR LF of every LF
+    // itself: the CR of each CR LF drawn is left out, so that one arrives.
+    bool terminalAddsCr = false;
+    // The drawing terminal opened once more, non-blocking: the signal paths
+    // write the leave sequence through it without touching the flags that
+    // drawFd shares with the shell. -1: none could be opened.
+    int leaveFd = -1;
     volatile std::sig_atomic_t active = 0;   // begun, not yet ended
     volatile std::sig_atomic_t entered = 0;  // raw mode and the alternate screen are on
     volatile std::sig_atomic_t resized = 0;  // SIGWINCH came
@@ -56,6 +73,58 @@ Session session;
 // Signal handlers write too: writeAll uses write() alone.
 void writeAll(int fd, const char* p, std::size_t n) { ::writeAll(fd, reinterpret_cast<const std::uint8_t*>(p), n); }
 
+// Writes the bytes within LeaveWaitMs through the non-blocking descriptor
+// (or, without one, while the terminal says it takes bytes); what does not
+// go out by then is dropped.
+void writeBriefly(const char* p, std::size_t n)
+{
+    const int fd = session.leaveFd >= 0 ? session.leaveFd : session.drawFd;
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    while (n > 0) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long left = LeaveWaitMs - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+        pollfd out{fd, POLLOUT, 0};
+        const int ready = left > 0 ? ::poll(&out, 1, static_cast<int>(left)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(out.revents & POLLOUT))
+            return;
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno != EINTR && errno != EAGAIN)
+            return;
+        if (w > 0) {
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        }
+    }
+}
+
+// A second, non-blocking descriptor of the terminal fd: the same terminal
+// (checked), opened afresh so that its flags are its own.
+int openNonBlocking(int fd)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    const int again = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat a {};
+    struct stat b {};
+    if (again >= 0 && (::fstat(fd, &a) != 0 || ::fstat(again, &b) != 0 || a.st_rdev != b.st_rdev ||
+                       a.st_ino != b.st_ino || a.st_dev != b.st_dev)) {
+        ::close(again);
+        return -1;
+    }
+    return again;
+}
+
+bool sameTerminal(int a, int b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
 void enter()
 {
     if (session.rawFd >= 0)
@@ -65,11 +134,18 @@ void enter()
     session.entered = 1;
 }
 
-void leave(bool atEnd)
+// Leaving; from a signal (fromSignal) the leave sequence waits for the
+// terminal only briefly, so that a terminal that does not read cannot hold
+// the process.
+void leave(bool atEnd, bool fromSignal)
 {
     if (session.entered) {
-        if (session.drawFd >= 0)
-            writeAll(session.drawFd, LeaveBytes, sizeof LeaveBytes - 1);
+        if (session.drawFd >= 0) {
+            if (fromSignal)
+                writeBriefly(LeaveBytes, sizeof LeaveBytes - 1);
+            else
+                writeAll(session.drawFd, LeaveBytes, sizeof LeaveBytes - 1);
+        }
         if (session.rawFd >= 0)
             ::tcsetattr(session.rawFd, TCSANOW, &session.saved);
         session.entered = 0;
@@ -102,7 +178,7 @@ void raiseByDefault(int sig)
 void onEndSignal(int sig)
 {
     if (session.active) {
-        leave(true);
+        leave(true, true);
         session.active = 0;
     }
     raiseByDefault(sig);
@@ -111,9 +187,16 @@ void onEndSignal(int sig)
 void onStop(int)
 {
     const int savedErrno = errno;
-    leave(false);
-    raiseByDefault(SIGTSTP);  // stops here; SIGCONT resumes
+    leave(false, true);
+    raiseByDefault(SIGTSTP);  // stops here; SIGCONT resumes, and onContinue enters again
     handle(SIGTSTP, onStop);
+    if (session.active && !session.entered) {
+        // No stop happened: the kernel drops it in a process group that no
+        // shell controls (the reader leads its own session, as in a fresh
+        // terminal window). Back at once, as after a return from a stop.
+        enter();
+        session.redraw = 1;
+    }
     errno = savedErrno;
 }
 
@@ -143,6 +226,15 @@ void querySize(TerminalView& view)
     resizeView(view, rows, cols);
 }
 
+void dropCrBeforeLf(std::string& bytes)
+{
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < bytes.size(); ++from)
+        if (!(bytes[from] == '\r' && from + 1 < bytes.size() && bytes[from + 1] == '\n'))
+            bytes[to++] = bytes[from];
+    bytes.resize(to);
+}
+
 void TerminalDisplay::present(const Screen& s)
 {
     last_ = &s;
@@ -159,6 +251,8 @@ void TerminalDisplay::present(const Screen& s)
         }
         out_.clear();
         renderFrame(view, s, caps, out_);
+        if (session.terminalAddsCr)
+            dropCrBeforeLf(out_);
         writeAll(session.drawFd, out_.data(), out_.size());
         if (!session.resized && !session.redraw)
             return;
@@ -220,9 +314,19 @@ Display* beginTerminalSession(int rawFd, int drawFd, const TerminalCaps& caps)
             t.c_cflag |= CS8;
             t.c_cc[VMIN] = 1;
             t.c_cc[VTIME] = 0;
+            // Output as sent: the renderer writes CR LF itself.
+            t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             session.raw = t;
         }
     }
+    // A drawing terminal of its own keeps its modes (the reader may even
+    // draw on it from the background); what it adds is left out instead.
+    termios drawModes{};
+    if (drawFd >= 0 && (session.rawFd < 0 || !sameTerminal(session.rawFd, drawFd)) &&
+        ::tcgetattr(drawFd, &drawModes) == 0)
+        session.terminalAddsCr = (drawModes.c_oflag & OPOST) && (drawModes.c_oflag & ONLCR);
+    if (drawFd >= 0)
+        session.leaveFd = openNonBlocking(drawFd);
     session.display.caps = caps;
     if (drawFd >= 0)
         querySize(session.display.view);
@@ -251,7 +355,7 @@ void endTerminalSession()
 {
     if (!session.active)
         return;
-    leave(true);
+    leave(true, false);
     session.active = 0;
 }
 

@@ -1,10 +1,13 @@
 // The session with the real terminal: raw mode of the keyboard side (signal
-// keys still work), the alternate screen with auto-wrap off on the drawing
-// side, and both put back as they were on every way out - normal exit, end
-// of input, a terminating or crash signal (after which the process dies by
-// that same signal) - and around a stop (Ctrl-Z), after which the picture is
-// drawn afresh. Keys typed ahead at the end are dropped, not left for the
-// shell.
+// keys still work, output goes out as sent), the alternate screen with
+// auto-wrap off on the drawing side, and both put back as they were on every
+// way out - normal exit, end of input, a terminating or crash signal (after
+// which the process dies by that same signal; the leave sequence waits only
+// briefly for a terminal that does not read) - and around a stop (Ctrl-Z),
+// after which the picture is drawn afresh; where no stop can happen (the
+// reader leads its own session) that is at once. Every line break reaches
+// the terminal as one CR LF. Keys typed ahead at the end are dropped, not
+// left for the shell.
 #pragma once
 #include "dos/display.h"
 #include "terminal/renderer.h"

@@ -2,10 +2,19 @@
 // failure told as such.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <sched.h>
+#include <set>
 #include <string>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "content/issue.h"
@@ -393,6 +402,141 @@ TEST(Saving, FolderAsTheNameIsToldAsCannotOpen)
     EXPECT_EQ(r.status, 0);
     const std::string tail = Prompt + menuOf('W');
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+// Only a regular file or a device is saved to, and the open never waits:
+// a FIFO (with a reader or without one) and a socket are told as cannot open
+// and get nothing; the devices keep working and stay devices.
+TEST_F(Dialog, SpecialFilesAreToldAsCannotOpenAndDevicesStillTakeTheSave)
+{
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    const int fifoReader = ::open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifoReader, 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", dir.file("sock").c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(sock, 1), 0);
+
+    for (const std::string name : {"fifo", "sock"}) {
+        SCOPED_TRACE(name);
+        keys.keys(name + "\r").key('k');
+        ASSERT_EQ(askSaveFile(), 1);  // else the keys of what follows go astray
+        EXPECT_FALSE(saveStream.isOpen());
+        EXPECT_EQ(at(keys.seen.back(), 13, 13, 14 + static_cast<int>(name.size())), "  cannot open " + name);
+    }
+    char buf[16];
+    EXPECT_LE(::read(fifoReader, buf, sizeof buf), 0) << "the FIFO got bytes";
+    ::close(fifoReader);
+    ::close(sock);
+
+    for (const std::string name : {"/dev/null", "/dev/full"}) {
+        SCOPED_TRACE(name);
+        keys.keys(name + "\r");
+        ASSERT_EQ(askSaveFile(), 0);
+        writePageText("a page");
+        EXPECT_EQ(closeSaveStream(), name == "/dev/null");
+        struct stat st {};
+        ASSERT_EQ(::stat(name.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << "no longer a device";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2) << "a file was left beside";
+}
+
+// A FIFO nobody reads would hold the open for ever: the whole reader tells
+// it and goes on, well within its time.
+TEST(Saving, FifoWithoutReaderIsToldAndTheReaderGoesOn)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("ff").c_str(), 0600), 0);
+    const RunResult r = runReader({}, "xyWA" + F2 + "ff\rkI", dir.path, 20);
+    EXPECT_EQ(r.signal, 0) << "the reader hung and was ended";
+    EXPECT_EQ(r.status, 0);
+    const std::string tail = Prompt + menuOf('W');
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+// Saving over a file keeps what it is: its permissions, and a link to it
+// stays a link with the saved text behind it.
+TEST_F(Dialog, SavingOverAFileKeepsItsPermissionsAndLinks)
+{
+    const Article& a = *findItem(*section('V').menu, 'A')->article;
+    {
+        std::ofstream f(dir.file("kept.txt"), std::ios::binary);
+        f << "an earlier save";
+    }
+    ASSERT_EQ(::chmod(dir.file("kept.txt").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("kept.txt", dir.file("link.txt").c_str()), 0);
+    for (const std::string name : {"kept.txt", "link.txt"}) {
+        SCOPED_TRACE(name);
+        keys.key(0).key(0x3C).keys(name + "\r").key(27);
+        pageArticle(a);
+        EXPECT_EQ(readFile(dir.file("kept.txt")), savedArticle(a));
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file("kept.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        ASSERT_EQ(::lstat(dir.file("link.txt").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2) << "a file was left beside";
+}
+
+// The files of a folder, by name.
+std::set<std::string> filesIn(const std::string& path)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// A save that the disk cannot take leaves what was there: an existing file
+// keeps its text, a new name stays unused, and no partial file remains. The
+// disk is a small tmpfs of the test's own, in a mount namespace of its own.
+TEST_F(Dialog, FullDiskLeavesWhatWasThere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small full filesystem needs root";
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of the test's own here: " << std::strerror(errno);
+    const std::string disk = dir.file("disk");
+    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+
+    {
+        std::ofstream f(disk + "/old.txt", std::ios::binary);
+        f << "an earlier save";
+    }
+    // fill the disk to the last byte
+    {
+        const int fill = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fill, 0);
+        const std::string block(4096, '#');
+        for (std::size_t n = block.size(); n > 0; n /= 2)
+            while (::write(fill, block.data(), n) > 0) {}
+        ::close(fill);
+    }
+    const Article& a = *findItem(*section('F').menu, 'B')->article;  // 34 pages, far more than is left
+    ASSERT_EQ(::chdir(disk.c_str()), 0);
+    for (const std::string name : {"old.txt", "new.txt"}) {
+        SCOPED_TRACE(name);
+        keys.key(0).key(0x3C).keys(name + "\r").key('k').key(27);
+        const std::size_t before = keys.seen.size();
+        pageArticle(a);
+        bool told = false;
+        for (std::size_t i = before; i < keys.seen.size(); ++i)
+            told = told || at(keys.seen[i], 9, 13, 32) == "  could not save this article to";
+        EXPECT_TRUE(told) << "the failed save was not told";
+        EXPECT_EQ(readFile(disk + "/old.txt"), "an earlier save");
+        EXPECT_EQ(filesIn(disk), (std::set<std::string>{"filler", "old.txt"}));
+    }
 }
 
 }  // namespace

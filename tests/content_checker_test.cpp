@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 
@@ -284,21 +285,25 @@ TEST(ContentChecker, TrailerStrippingKeepsEverythingElse)
         EXPECT_EQ(stripEditorTrailer(c.raw), c.text);
 }
 
+// Runs the built content tool with these arguments: its exit status, and
+// in out what it printed (standard error too, unless errorsToo is false).
+int run(const std::string& args, std::string& out, bool errorsToo = true)
+{
+    const std::string tool = fs::path(BRISQUELL_BINARY).parent_path() / "brisquell-content";
+    std::FILE* p = popen((tool + " " + args + (errorsToo ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+    char buf[4096];
+    std::size_t n;
+    out.clear();
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The tool as the editor runs it: faults on standard error in the form
 // "file:line:column: message", status 1; status 0 and a summary when fine.
 TEST(ContentChecker, CommandLineReportsAndSetsTheExitStatus)
 {
-    const std::string tool = fs::path(BRISQUELL_BINARY).parent_path() / "brisquell-content";
-    auto run = [&](const std::string& args, std::string& out) {
-        std::FILE* p = popen((tool + " " + args + " 2>&1").c_str(), "r");
-        char buf[4096];
-        std::size_t n;
-        out.clear();
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        const int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
     IssueCopy issue;
     std::string out;
     EXPECT_EQ(run("check " + issue.manifest(), out), 0);
@@ -316,6 +321,34 @@ TEST(ContentChecker, CommandLineReportsAndSetsTheExitStatus)
     EXPECT_TRUE(fs::is_empty(units));
 
     EXPECT_EQ(run("verify " + issue.manifest(), out), 2);
+}
+
+// The build learns from the tool which files it will write: the list is
+// exactly what build writes, and a manifest that cannot be read names none.
+TEST(ContentChecker, UnitsNameEveryFileTheBuildWrites)
+{
+    IssueCopy issue;
+    std::string listedUnits;
+    ASSERT_EQ(run("units " + issue.manifest(), listedUnits, false), 0);
+    std::set<std::string> named;
+    for (std::size_t at = 0, end; (end = listedUnits.find('\n', at)) != std::string::npos; at = end + 1)
+        named.insert(listedUnits.substr(at, end - at));
+    const std::set<std::string> expected = {"issue_units.h",       "issue_front.cpp",     "issue_closing.cpp",
+                                            "issue_section_a.cpp", "issue_section_m.cpp", "issue_submenu_ma.cpp"};
+    EXPECT_EQ(named, expected) << listedUnits;
+
+    const std::string units = issue.dir.file("units");
+    fs::create_directory(units);
+    std::string out;
+    ASSERT_EQ(run("build " + issue.manifest() + " " + units, out), 0) << out;
+    std::set<std::string> written;
+    for (const auto& e : fs::directory_iterator(units))
+        written.insert(e.path().filename().string());
+    EXPECT_EQ(written, named);
+
+    issue.editManifest("section", "\"section");
+    EXPECT_EQ(run("units " + issue.manifest(), out, false), 1);
+    EXPECT_EQ(out, "");
 }
 
 // The issue of this repository keeps every rule, and what the build carries

@@ -3,6 +3,10 @@
 //
 //   brisquell-content check MANIFEST          report every fault, change nothing
 //   brisquell-content build MANIFEST OUTDIR   check, then write the units into OUTDIR
+//   brisquell-content units MANIFEST          name the files build writes, one a line
+//
+// The build asks for the units when it is configured, from the manifest
+// alone: the texts are read and checked only when the units are built.
 //
 // and, for the editors, on the reader's own console (tools/commands.h):
 //   brisquell-content show ...                one text as the reader shows it
@@ -16,13 +20,15 @@
 #include "tools/commands.h"
 #include "tools/issue_check.h"
 #include "tools/issue_writer.h"
+#include "tools/unit_list.h"
 
 namespace {
 
 int usage()
 {
     std::fputs("usage: brisquell-content check MANIFEST\n"
-               "       brisquell-content build MANIFEST OUTDIR\n",
+               "       brisquell-content build MANIFEST OUTDIR\n"
+               "       brisquell-content units MANIFEST\n",
                stderr);
     std::fputs(EditorUsage, stderr);
     return 2;
@@ -42,6 +48,8 @@ int main(int argc, char** argv)
         return command(std::vector<std::string>(argv + 2, argv + argc));
     if (argc < 3)
         return usage();
+    if (std::strcmp(argv[1], "units") == 0)
+        return argc == 3 ? printIssueUnits(argv[2]) : usage();
     const bool build = std::strcmp(argv[1], "build") == 0;
     if (!build && std::strcmp(argv[1], "check") != 0)
         return usage();

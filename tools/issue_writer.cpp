@@ -199,6 +199,18 @@ std::string closingSource(const IssuePlan& issue)
     return out;
 }
 
+std::string unitSource(const IssuePlan& issue, const IssueUnit& u)
+{
+    switch (u.kind) {
+    case IssueUnit::Header: return unitsHeader(issue);
+    case IssueUnit::Front: return frontSource(issue);
+    case IssueUnit::Closing: return closingSource(issue);
+    case IssueUnit::Section: return sectionSource(*u.section);
+    case IssueUnit::Submenu: return submenuSource(*u.section, *u.submenu);
+    }
+    return {};
+}
+
 bool writeFile(const fs::path& path, const std::string& content, Faults& faults)
 {
     std::FILE* f = std::fopen(path.string().c_str(), "wb");
@@ -246,31 +258,26 @@ std::string cppLiteral(const std::string& bytes, const std::string& indent)
     return out;
 }
 
-std::vector<std::string> issueUnitNames(const IssuePlan& issue)
+std::vector<IssueUnit> issueUnits(const IssuePlan& issue)
 {
-    std::vector<std::string> names = {"issue_units.h", "issue_front.cpp", "issue_closing.cpp"};
+    std::vector<IssueUnit> units = {{"issue_units.h", IssueUnit::Header, nullptr, nullptr},
+                                    {"issue_front.cpp", IssueUnit::Front, nullptr, nullptr},
+                                    {"issue_closing.cpp", IssueUnit::Closing, nullptr, nullptr}};
     for (const SectionSpec& s : issue.sections) {
-        names.push_back(sectionUnit(s));
+        units.push_back({sectionUnit(s), IssueUnit::Section, &s, nullptr});
         for (const ItemSpec& it : s.items) {
             if (it.kind == ItemSpecKind::Submenu)
-                names.push_back(submenuUnit(s, it));
+                units.push_back({submenuUnit(s, it), IssueUnit::Submenu, &s, &it});
         }
     }
-    return names;
+    return units;
 }
 
 bool writeIssueUnits(const IssuePlan& issue, const std::string& outDir, Faults& faults)
 {
     const fs::path dir(outDir);
-    bool ok = writeFile(dir / "issue_units.h", unitsHeader(issue), faults);
-    ok = writeFile(dir / "issue_front.cpp", frontSource(issue), faults) && ok;
-    ok = writeFile(dir / "issue_closing.cpp", closingSource(issue), faults) && ok;
-    for (const SectionSpec& s : issue.sections) {
-        ok = writeFile(dir / sectionUnit(s), sectionSource(s), faults) && ok;
-        for (const ItemSpec& it : s.items) {
-            if (it.kind == ItemSpecKind::Submenu)
-                ok = writeFile(dir / submenuUnit(s, it), submenuSource(s, it), faults) && ok;
-        }
-    }
+    bool ok = true;
+    for (const IssueUnit& u : issueUnits(issue))
+        ok = writeFile(dir / u.name, unitSource(issue, u), faults) && ok;
     return ok;
 }

@@ -8,12 +8,22 @@
 #include "tools/fault.h"
 #include "tools/manifest.h"
 
-// The files writeIssueUnits writes, without directory: the header
-// issue_units.h, then the .cpp units.
-std::vector<std::string> issueUnitNames(const IssuePlan& issue);
+// One file the issue is written as: its name without directory, and what it holds.
+struct IssueUnit {
+    std::string name;
+    enum Kind { Header, Front, Closing, Section, Submenu } kind;
+    const SectionSpec* section;  // Section, Submenu
+    const ItemSpec* submenu;     // Submenu
+};
 
-// Writes them into outDir (which must exist). False, with a fault, when a
-// file cannot be written.
+// The files an issue is written as: the header issue_units.h, the unit of
+// the issue-wide screens, the closing screens' unit, then one unit per
+// section and per submenu. The manifest's entries alone decide them, so the
+// build can ask for the list before any text is read.
+std::vector<IssueUnit> issueUnits(const IssuePlan& issue);
+
+// Writes every unit into outDir (which must exist). False, with a fault,
+// when a file cannot be written.
 bool writeIssueUnits(const IssuePlan& issue, const std::string& outDir, Faults& faults);
 
 // The bytes as the body of a C++ string literal, split into lines after each

@@ -1,0 +1,21 @@
+#include "tools/unit_list.h"
+
+#include <cstdio>
+
+#include "tools/issue_writer.h"
+#include "tools/manifest.h"
+
+int printIssueUnits(const std::string& manifest)
+{
+    IssuePlan issue;
+    Faults faults;
+    if (!parseManifest(manifest, issue, faults)) {
+        for (const Fault& f : faults)
+            std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+        std::fprintf(stderr, "%s: the manifest has faults; its units are not known\n", manifest.c_str());
+        return 1;
+    }
+    for (const IssueUnit& u : issueUnits(issue))
+        std::printf("%s\n", u.name.c_str());
+    return 0;
+}
