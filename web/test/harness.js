@@ -141,10 +141,16 @@ async function openReader(browser, origin) {
         // Waits for the reader's next key wait, the screen drawn whole.
         async nextWait() {
             const n = ++reader.waits;
-            await waitInPage(page, `key wait ${n}`, (k) => {
-                const s = window.brisquell.state();
-                return s.keyWaits >= k && s.waiting;
-            }, n);
+            try {
+                await waitInPage(page, `key wait ${n}`, (k) => {
+                    const s = window.brisquell.state();
+                    return s.keyWaits >= k && s.waiting;
+                }, n);
+            } catch (e) {
+                // what the page said meanwhile tells why the reader stopped
+                e.message += `\npage faults: ${JSON.stringify(faults)}`;
+                throw e;
+            }
             return page.evaluate(() => ({ rows: window.brisquell.screenText(), cursor: window.brisquell.cursor() }));
         },
         async untilEnded() {
