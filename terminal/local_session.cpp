@@ -65,17 +65,19 @@ void enter()
     session.entered = 1;
 }
 
+// The modes go back and the keys typed ahead are dropped before the shell's
+// screen comes back: whatever is typed once that screen shows is the
+// shell's, however long the process then takes to end.
 void leave(bool atEnd)
 {
-    if (session.entered) {
-        if (session.drawFd >= 0)
-            writeAll(session.drawFd, LeaveBytes, sizeof LeaveBytes - 1);
-        if (session.rawFd >= 0)
-            ::tcsetattr(session.rawFd, TCSANOW, &session.saved);
-        session.entered = 0;
-    }
+    const bool wasEntered = session.entered;
+    if (wasEntered && session.rawFd >= 0)
+        ::tcsetattr(session.rawFd, TCSANOW, &session.saved);
     if (atEnd && session.rawFd >= 0)
         ::tcflush(session.rawFd, TCIFLUSH);  // typed ahead: not for the shell
+    if (wasEntered && session.drawFd >= 0)
+        writeAll(session.drawFd, LeaveBytes, sizeof LeaveBytes - 1);
+    session.entered = 0;
 }
 
 void handle(int sig, void (*handler)(int))
