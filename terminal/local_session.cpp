@@ -134,24 +134,25 @@ void enter()
     session.entered = 1;
 }
 
-// Leaving; from a signal (fromSignal) the leave sequence waits for the
-// terminal only briefly, so that a terminal that does not read cannot hold
-// the process.
+// Leaving. The modes go back and the keys typed ahead are dropped before
+// the shell's screen comes back: whatever is typed once that screen shows is
+// the shell's, however long the process then takes to end. From a signal
+// (fromSignal) the leave sequence waits for the terminal only briefly, so
+// that a terminal that does not read cannot hold the process.
 void leave(bool atEnd, bool fromSignal)
 {
-    if (session.entered) {
-        if (session.drawFd >= 0) {
-            if (fromSignal)
-                writeBriefly(LeaveBytes, sizeof LeaveBytes - 1);
-            else
-                writeAll(session.drawFd, LeaveBytes, sizeof LeaveBytes - 1);
-        }
-        if (session.rawFd >= 0)
-            ::tcsetattr(session.rawFd, TCSANOW, &session.saved);
-        session.entered = 0;
-    }
+    const bool wasEntered = session.entered;
+    if (wasEntered && session.rawFd >= 0)
+        ::tcsetattr(session.rawFd, TCSANOW, &session.saved);
     if (atEnd && session.rawFd >= 0)
         ::tcflush(session.rawFd, TCIFLUSH);  // typed ahead: not for the shell
+    if (wasEntered && session.drawFd >= 0) {
+        if (fromSignal)
+            writeBriefly(LeaveBytes, sizeof LeaveBytes - 1);
+        else
+            writeAll(session.drawFd, LeaveBytes, sizeof LeaveBytes - 1);
+    }
+    session.entered = 0;
 }
 
 void handle(int sig, void (*handler)(int))

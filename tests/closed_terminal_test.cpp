@@ -18,48 +18,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/own_pty.h"
+#include "support/process_watch.h"
 #include "support/run_reader.h"
+#include "support/wait_for.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long msSince(Clock::time_point t)
-{
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
-}
-
-// Reads what the reader draws until it has been quiet for quietMs (once it
-// has drawn anything) or maxMs have passed.
-std::string drain(int fd, int quietMs, int maxMs)
-{
-    std::string all;
-    const auto begin = Clock::now();
-    auto last = begin;
-    while (msSince(begin) < maxMs && (all.empty() || msSince(last) < quietMs)) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10) <= 0)
-            continue;
-        char buf[4096];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        all.append(buf, static_cast<std::size_t>(n));
-        last = Clock::now();
-    }
-    return all;
-}
-
-// What the kernel says the process is doing, for a reader that did not end.
-std::string whereItIs(int pid)
-{
-    const std::string base = "/proc/" + std::to_string(pid);
-    std::string stat = readFile(base + "/stat");
-    if (stat.size() > 60)
-        stat.resize(60);
-    return "state: " + stat + "\nwaiting in: " + readFile(base + "/wchan") +
-           "\nsyscall: " + readFile(base + "/syscall");
-}
 
 struct Case {
     const char* name;
@@ -92,24 +56,26 @@ TEST_P(ClosedTerminal, EndsTheReader)
             ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    const std::string first = drain(master, 150, 10000);
-    EXPECT_FALSE(first.empty()) << "the reader drew nothing";
+    ASSERT_TRUE(drainUntilKeyWait(master, pid));
     for (const std::string& k : c.keys) {
+        const unsigned long long before = lookAt(pid).bytesRead;
         ASSERT_EQ(::write(master, k.data(), k.size()), static_cast<ssize_t>(k.size()));
-        drain(master, 150, 5000);
+        ASSERT_TRUE(waitFor("the reader to read " + k, [&]() -> std::string {
+            const ProcessView v = lookAt(pid);
+            return !v.ioKnown || v.bytesRead >= before + k.size() ? "" : describe(v);
+        }));
+        ASSERT_TRUE(drainUntilKeyWait(master, pid)) << "after " << k;
     }
     int st = 0;
     ASSERT_EQ(::waitpid(pid, &st, WNOHANG), 0) << "the reader ended before its terminal went away";
 
     ::close(master);
     bool gone = false;
-    const auto closed = Clock::now();
-    while (!gone && msSince(closed) < 10000) {
-        gone = ::waitpid(pid, &st, WNOHANG) == pid;
-        if (!gone)
-            ::usleep(10000);
-    }
-    EXPECT_TRUE(gone) << "the reader still runs 10 s after its terminal went away\n" << whereItIs(pid);
+    const auto ended = waitFor("the reader to end once its terminal went away", [&]() -> std::string {
+        gone = gone || ::waitpid(pid, &st, WNOHANG) == pid;
+        return gone ? "" : describe(lookAt(pid));
+    });
+    EXPECT_TRUE(ended);
     if (!gone) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &st, 0);

@@ -4,84 +4,79 @@
 // cell with its colours; every way out leaves the shell's terminal as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
 
 #include "content/issue.h"
-#include "support/e2e_client.h"
-#include "support/e2e_reader.h"
+#include "dos/ansi.h"
+#include "support/issue_views.h"
+#include "support/process_watch.h"
+#include "support/reader_pane.h"
 #include "support/run_reader.h"
-
-using namespace e2e;
+#include "support/screen_on_terminal.h"
 
 namespace {
 
-const Issue& issue() { return theIssue(); }
-
-// The pane as an attached client draws it, every blank with its colour,
-// against the emulated screen.
-std::string clientVersusScreen(const ReaderPane& r, const Screen& s, ColourDepth depth)
-{
-    PaneGrid view;
-    std::string error;
-    if (!clientView(r.pane, view, &error))
-        return error;
-    view.alternateScreen = true;  // the client shows the pane's current screen, whichever it is
-    return paneVersusScreen(view, s, depth);
-}
+const TerminalCaps Basic{};
+const TerminalCaps TrueColour{true, ColourDepth::TrueColour};
 
 // Runs the presses against the pane and the emulated console together: after
-// each press the pane must show the screen the reader waits on next, both as
-// tmux reports its cells and as a client attached to it draws them.
-// Returns what the pane showed: at the start, then after each press.
-std::vector<PaneGrid> walk(const ReaderPane& r, const std::vector<Press>& presses,
-                           ColourDepth depth = ColourDepth::Basic)
+// each press the reader must sit in its key wait and the pane show the
+// screen the reader waits on next, both as tmux reports its cells and as a
+// client attached to it draws them. Returns what the pane showed: at the
+// start, then after each press.
+std::vector<TermGrid> walk(const ReaderPane& r, const std::vector<Press>& presses, const TerminalCaps& caps = Basic)
 {
-    std::vector<PaneGrid> seen;
+    std::vector<TermGrid> seen;
     const std::vector<Screen> want = emulatedWaits(r.args, presses);
     EXPECT_GE(want.size(), presses.size()) << "the emulated run ended early";
     if (want.empty())
         return seen;
-    seen.push_back(r.waitFor(want[0], depth));
-    std::string d = paneVersusScreen(seen.back(), want[0], depth);
-    EXPECT_TRUE(d.empty()) << "at the start:\n" << d;
-    if (!d.empty())
+    TermGrid g;
+    const auto first = r.waitForScreen(want[0], caps, &g);
+    seen.push_back(g);
+    EXPECT_TRUE(first) << "at the start";
+    if (!first)
         return seen;
-    d = clientVersusScreen(r, want[0], depth);
-    EXPECT_TRUE(d.empty()) << "at the start, as a client draws it:\n" << d;
-    if (!d.empty())
+    const auto firstClient = r.clientShows(want[0], caps);
+    EXPECT_TRUE(firstClient) << "at the start, as a client draws it";
+    if (!firstClient)
         return seen;
     for (std::size_t i = 0; i < presses.size(); ++i) {
         if (i + 1 >= want.size()) {
             r.pane.sendKeys(presses[i].sendKeys);  // the reader ends with this press
             break;
         }
-        seen.push_back(r.press(presses[i], want[i + 1], depth));
-        d = paneVersusScreen(seen.back(), want[i + 1], depth);
-        EXPECT_TRUE(d.empty()) << "after press " << i + 1 << " (" << presses[i].label << "):\n" << d;
-        if (!d.empty())
+        const auto shown = r.press(presses[i], want[i + 1], caps, &g);
+        seen.push_back(g);
+        EXPECT_TRUE(shown) << "after press " << i + 1 << " (" << presses[i].label << ")";
+        if (!shown)
             break;
-        d = clientVersusScreen(r, want[i + 1], depth);
-        EXPECT_TRUE(d.empty()) << "after press " << i + 1 << " (" << presses[i].label << "), as a client draws it:\n"
-                               << d;
-        if (!d.empty())
+        const auto client = r.clientShows(want[i + 1], caps);
+        EXPECT_TRUE(client) << "after press " << i + 1 << " (" << presses[i].label << "), as a client draws it";
+        if (!client)
             break;
     }
     return seen;
 }
 
-// The reader has ended with this status, and the shell has its terminal back.
+// The reader has ended with this status, the shell has its screen and its
+// terminal settings back, and nothing typed is left over for it.
 void expectShellBack(const ReaderPane& r, int status, bool shellNotices = false)
 {
-    ASSERT_TRUE(r.waitForEnd()) << "the reader did not end; the pane shows:\n" << r.pane.capture().allText();
-    const PaneGrid g = r.pane.settle();
-    EXPECT_EQ(shellScreenProblems(g, status, shellNotices), "");
+    ASSERT_TRUE(r.waitForEnd());
+    const auto back = waitFor("the shell's screen with the reader's status",
+                              [&] { return shellScreenProblems(r.pane.capture(), status, shellNotices); });
+    EXPECT_TRUE(back);
     EXPECT_FALSE(r.sttyBefore().empty());
     EXPECT_EQ(r.sttyAfter(), r.sttyBefore()) << "the terminal settings differ after the reader";
+    EXPECT_EQ(r.pane.unreadInput(), 0) << "keys typed to the reader are left for the shell";
 }
 
 // Letters alternate between upper and lower case: both must act the same.
@@ -97,20 +92,13 @@ ReaderPane::Options plain()
 
 const std::vector<Press> PastTheIntro = {letter('x'), named("Space")};
 
-std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // The reader in a pane of its own, walked through the presses, which end
 // it; the shell is back afterwards, the reader's status 0.
-void walkToTheShell(const ReaderPane::Options& o, const std::vector<Press>& presses,
-                    ColourDepth depth = ColourDepth::Basic)
+void walkToTheShell(const ReaderPane::Options& o, const std::vector<Press>& presses, const TerminalCaps& caps = Basic)
 {
     ReaderPane r(o);
     ASSERT_EQ(r.error(), "");
-    walk(r, presses, depth);
+    walk(r, presses, caps);
     if (::testing::Test::HasFailure())
         return;
     expectShellBack(r, 0);
@@ -118,11 +106,13 @@ void walkToTheShell(const ReaderPane::Options& o, const std::vector<Press>& pres
 
 TEST(EndToEnd, IntroScreensMainMenuAndInstantQuit)
 {
+    SKIP_WITHOUT_TERMINAL_TOOLS();
     walkToTheShell(normal(), PastTheIntro + std::vector<Press>{letter('I')});
 }
 
 TEST(EndToEnd, EverySectionThenQuitThroughTheClosingScreens)
 {
+    SKIP_WITHOUT_TERMINAL_TOOLS();
     std::vector<Press> presses = PastTheIntro;
     for (int i = 0; i < issue().sectionCount; ++i) {
         const Section& s = issue().sections[i];
@@ -140,11 +130,12 @@ TEST(EndToEnd, EverySectionThenQuitThroughTheClosingScreens)
 
 TEST(EndToEnd, AdvertisementsAndTheFillersSubmenuDismissedByAnyKey)
 {
+    SKIP_WITHOUT_TERMINAL_TOOLS();
     std::vector<Press> presses = PastTheIntro + std::vector<Press>{letter('B')};
     // Every key dismisses a single screen, those that mean something elsewhere too.
     const std::vector<Press> dismiss = {named("Space"), named("Escape"), letter('Q'),    letter('I'),
                                         named("F1"),    letter('r'),     named("NPage"), named("Enter")};
-    const Menu& ads = *sectionOf('B').menu;
+    const Menu& ads = *section('B').menu;
     for (int i = 0; i < ads.itemCount; ++i) {
         presses.push_back(letter(either(ads.items[i].key, static_cast<std::size_t>(i))));
         presses.push_back(dismiss[static_cast<std::size_t>(i) % dismiss.size()]);
@@ -152,7 +143,7 @@ TEST(EndToEnd, AdvertisementsAndTheFillersSubmenuDismissedByAnyKey)
     presses.push_back(letter('L'));  // not an item: nothing changes
     presses.push_back(named("Escape"));
     presses = presses + std::vector<Press>{letter('F'), letter('A')};
-    const Menu& cooking = *itemOf(*sectionOf('F').menu, 'A').submenu;
+    const Menu& cooking = *item(*section('F').menu, 'A').submenu;
     for (int i = 0; i < cooking.itemCount; ++i) {
         presses.push_back(letter(either(cooking.items[i].key, static_cast<std::size_t>(i + 1))));
         presses.push_back(dismiss[static_cast<std::size_t>(i + 3) % dismiss.size()]);
@@ -163,7 +154,8 @@ TEST(EndToEnd, AdvertisementsAndTheFillersSubmenuDismissedByAnyKey)
 
 TEST(EndToEnd, PagingWithLettersAndWithTheTerminalsPagingKeys)
 {
-    const Article& a = *itemOf(*sectionOf('F').menu, 'B').article;
+    SKIP_WITHOUT_TERMINAL_TOOLS();
+    const Article& a = *item(*section('F').menu, 'B').article;
     ASSERT_GE(a.pageCount, 4);
     std::vector<Press> presses = PastTheIntro + std::vector<Press>{letter('F'), letter('B')};
     presses = presses + std::vector<Press>{letter('D'), letter('d'), letter('U'), letter('L'), letter('b'),
@@ -188,30 +180,27 @@ TEST(EndToEnd, PagingWithLettersAndWithTheTerminalsPagingKeys)
 
 // The help popup over what was there: the help text in black on cyan at
 // columns 17-65, rows 4-20, and every other cell (row 21 included) as before.
-std::string popupProblems(const PaneGrid& before, const PaneGrid& with, const char* text)
+std::string popupProblems(const TermGrid& before, const TermGrid& with, const char* text)
 {
     std::string problems;
     int shown = 0;
     for (int y = 0; y < ScreenRows; ++y)
         for (int x = 0; x < ScreenCols; ++x) {
-            const PaneCell& c = with.at(y, x);
+            const TermCell& c = with.at(y, x);
             const std::string where = "row " + std::to_string(y + 1) + " col " + std::to_string(x + 1) + ": ";
             if (y >= 3 && y <= 19 && x >= 16 && x <= 64) {
-                const auto ch = static_cast<std::uint8_t>(text[(y - 3) * 49 + (x - 16)]);
-                const std::string g = glyphUtf8(ch);
-                const bool blank = g == " ";
-                if ((c.glyph.empty() ? std::string(" ") : c.glyph) != g)
-                    problems += where + "shows '" + c.glyph + "', the help text '" + g + "'\n";
-                else if (!c.glyph.empty() && c.bg != expectedColour(3, true, ColourDepth::Basic))
+                const char32_t g = expectedGlyph(static_cast<std::uint8_t>(text[(y - 3) * 49 + (x - 16)]));
+                if (c.ch != g)
+                    problems += where + "does not show the help text\n";
+                else if (c.drawn && c.bg != expectedColour(3, true, ColourDepth::Basic))
                     problems += where + "not on cyan\n";
-                else if (!blank && c.fg != expectedColour(0, false, ColourDepth::Basic))
+                else if (g != U' ' && c.fg != expectedColour(0, false, ColourDepth::Basic))
                     problems += where + "not in black\n";
                 ++shown;
                 continue;
             }
-            const PaneCell& b = before.at(y, x);
-            if ((c.glyph.empty() ? std::string(" ") : c.glyph) != (b.glyph.empty() ? std::string(" ") : b.glyph) ||
-                (!c.glyph.empty() && !b.glyph.empty() && c.bg != b.bg))
+            const TermCell& b = before.at(y, x);
+            if (c.ch != b.ch || (c.drawn && b.drawn && c.bg != b.bg))
                 problems += where + "changed under the popup's neighbours\n";
             if (problems.size() > 2000)
                 return problems;
@@ -223,6 +212,7 @@ std::string popupProblems(const PaneGrid& before, const PaneGrid& with, const ch
 
 TEST(EndToEnd, HelpPopupInEveryContextAndTheScreenBackAfterOneKey)
 {
+    SKIP_WITHOUT_TERMINAL_TOOLS();
     struct Popup {
         std::size_t press;  // index of the F1 press
         const char* text;
@@ -251,27 +241,28 @@ TEST(EndToEnd, HelpPopupInEveryContextAndTheScreenBackAfterOneKey)
 
     ReaderPane r(normal());
     ASSERT_EQ(r.error(), "");
-    const std::vector<PaneGrid> seen = walk(r, presses);
+    const std::vector<TermGrid> seen = walk(r, presses);
     if (HasFailure())
         return;
     ASSERT_GE(seen.size(), presses.size());
     for (const Popup& p : popups) {
         // seen[i] is the pane before press i, seen[i + 1] after it.
-        const PaneGrid& before = seen[p.press];
-        const PaneGrid& with = seen[p.press + 1];
-        const PaneGrid& after = seen[p.press + 2];
+        const TermGrid& before = seen[p.press];
+        const TermGrid& with = seen[p.press + 1];
+        const TermGrid& after = seen[p.press + 2];
         EXPECT_EQ(popupProblems(before, with, p.text), "") << "F1 at press " << p.press + 1;
         // Every cell as before. The cursor is not: the console puts it at the
         // top-left when the popup's window gives way to the whole screen, and
         // the walk has checked it against the emulated console already.
-        EXPECT_EQ(paneVersusPane(after, before, false), "") << "after the popup closed (press " << p.press + 2 << ")";
+        EXPECT_EQ(gridDifferences(after, before, false), "") << "after the popup closed (press " << p.press + 2 << ")";
     }
     expectShellBack(r, 0);
 }
 
 TEST(EndToEnd, SaveAnArticleUnderATypedNameAndTheCannotSaveMessage)
 {
-    const Article& lists = *itemOf(*sectionOf('F').menu, 'B').article;
+    SKIP_WITHOUT_TERMINAL_TOOLS();
+    const Article& lists = *item(*section('F').menu, 'B').article;
     // The form every savable page has, which the expected file relies on.
     for (int i = 0; i < lists.pageCount; ++i) {
         const std::string page = lists.pages[i];
@@ -291,12 +282,12 @@ TEST(EndToEnd, SaveAnArticleUnderATypedNameAndTheCannotSaveMessage)
               typed("never.txt") + std::vector<Press>{named("Escape"), letter('I')};
     ReaderPane r(normal());
     ASSERT_EQ(r.error(), "");
-    const std::vector<PaneGrid> seen = walk(r, presses);
+    const std::vector<TermGrid> seen = walk(r, presses);
     if (HasFailure())
         return;
     ASSERT_GT(seen.size(), saved);
     const std::string file = readFile(r.pane.file("saved.txt"));
-    const std::string want = expectedSavedFile(lists);
+    const std::string want = savedArticle(lists);
     EXPECT_EQ(file.size(), want.size());
     EXPECT_TRUE(file == want) << "the saved file differs from the article's pages";
     EXPECT_FALSE(fileExists(r.pane.file("never.txt")));
@@ -306,6 +297,7 @@ TEST(EndToEnd, SaveAnArticleUnderATypedNameAndTheCannotSaveMessage)
 
 TEST(EndToEnd, PlainModeIgnoresEveryExtendedKeyAndSkipsTheIntroAndTwoClosingScreens)
 {
+    SKIP_WITHOUT_TERMINAL_TOOLS();
     const std::vector<Press> presses = {named("F1"),                   // main menu: nothing
                                         letter('F'),     named("F1"),  // section menu: nothing
                                         letter('B'),     named("NPage"), named("F1"),
@@ -315,44 +307,176 @@ TEST(EndToEnd, PlainModeIgnoresEveryExtendedKeyAndSkipsTheIntroAndTwoClosingScre
                                         named("Space")};
     ReaderPane r(plain());
     ASSERT_EQ(r.error(), "");
-    const std::vector<PaneGrid> seen = walk(r, presses);
+    const std::vector<TermGrid> seen = walk(r, presses);
     if (HasFailure())
         return;
     // The main menu is the first thing shown, and the extended keys left the pane alone.
     const std::vector<Screen> want = emulatedWaits({"/0"}, {});
     ASSERT_EQ(want.size(), 1u);
-    EXPECT_EQ(paneVersusScreen(seen[0], want[0], ColourDepth::Basic), "");
+    EXPECT_EQ(screenDifferences(seen[0], want[0]), "");
     for (std::size_t i : {0u, 2u, 4u, 5u, 6u, 7u})
-        EXPECT_EQ(paneVersusPane(seen[i + 1], seen[i]), "") << presses[i].label << " changed the pane";
+        EXPECT_EQ(gridDifferences(seen[i + 1], seen[i]), "") << presses[i].label << " changed the pane";
     expectShellBack(r, 0);
+}
+
+// Walks in 24-bit colour: every colour as its VGA value.
+struct ColourWalk {
+    const char* name;
+    ReaderPane::Options options;
+    std::vector<Press> presses;
+};
+
+std::vector<ColourWalk> colourWalks()
+{
+    ReaderPane::Options p = plain();
+    p.env = {"COLORTERM=truecolor"};
+    ReaderPane::Options n = normal();
+    n.env = {"COLORTERM=truecolor"};
+    std::vector<Press> menus = PastTheIntro;
+    for (int i = 0; i < issue().sectionCount; ++i)
+        if (issue().sections[i].kind == MenuSection)
+            menus = menus + std::vector<Press>{letter(static_cast<char>(issue().sections[i].key)), named("Escape")};
+    menus.push_back(letter('I'));
+    return {
+        {"a menu, help, the submenu, a single screen, the pager and the save dialog",
+         p,
+         {letter('F'), named("F1"), named("Escape"), letter('A'), letter('B'), named("Space"), named("Escape"),
+          letter('B'), named("F2"), named("Escape"), letter('W'), letter('a'), named("Escape"), named("Escape"),
+          letter('i')}},
+        {"the intro screens and every section menu", n, menus},
+    };
 }
 
 TEST(EndToEnd, TwentyFourBitColourShowsTheVgaPalette)
 {
-    ReaderPane::Options o = plain();
-    o.env = {"COLORTERM=truecolor"};
-    walkToTheShell(o,
-                   {letter('F'), named("F1"), named("Escape"), letter('A'), letter('B'), named("Space"),
-                    named("Escape"), letter('B'), named("F2"), named("Escape"), letter('W'), letter('a'),
-                    named("Escape"), named("Escape"), letter('i')},
-                   ColourDepth::TrueColour);
+    SKIP_WITHOUT_TERMINAL_TOOLS();
+    for (const ColourWalk& w : colourWalks()) {
+        SCOPED_TRACE(w.name);
+        walkToTheShell(w.options, w.presses, TrueColour);
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST(EndToEnd, ALargerTerminalShowsTheScreenAtItsTopLeftAndTheRestBlank)
 {
+    SKIP_WITHOUT_TERMINAL_TOOLS();
+    struct Case {
+        int cols, rows;
+        TerminalCaps caps;
+        std::vector<Press> presses;
+    };
+    const Case cases[] = {
+        {100,
+         32,
+         Basic,
+         {letter('V'), letter('A'), named("F1"), letter('x'), named("Escape"), named("Escape"), letter('I')}},
+        {120, 40, TrueColour, {letter('F'), named("Escape"), letter('I')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        ReaderPane::Options o = plain();
+        o.cols = c.cols;
+        o.rows = c.rows;
+        if (c.caps.depth == ColourDepth::TrueColour)
+            o.env = {"COLORTERM=truecolor"};
+        walkToTheShell(o, c.presses, c.caps);
+        if (HasFailure())
+            return;
+    }
+}
+
+// The reader waiting with its notice of the size it needs, naming the size it has.
+std::string noticeProblems(const ReaderPane& r, int cols, int rows)
+{
+    const ProcessView p = lookAt(r.readerPid());
+    if (keyWait(p) == KeyWait::No)
+        return "the reader is not in its key wait (" + describe(p) + ")";
+    const std::string text = r.pane.capture().allText();
+    const std::string size = std::to_string(cols) + " x " + std::to_string(rows);
+    if (text.find("80 x 25") == std::string::npos || text.find(size) == std::string::npos)
+        return "the pane shows:\n" + text;
+    return "";
+}
+
+TEST(EndToEnd, TooSmallWindowShowsANoticeUntilItIsLargeEnough)
+{
+    SKIP_WITHOUT_TERMINAL_TOOLS();
     ReaderPane::Options o = plain();
-    o.cols = 100;
-    o.rows = 32;
-    walkToTheShell(o,
-                   {letter('V'), letter('A'), named("F1"), letter('x'), named("Escape"), named("Escape"), letter('I')});
+    o.cols = 60;
+    o.rows = 20;
+    ReaderPane r(o);
+    ASSERT_EQ(r.error(), "");
+    const std::vector<Screen> want = emulatedWaits(r.args, {letter('I')});
+    ASSERT_EQ(want.size(), 1u);
+    EXPECT_TRUE(waitFor("the notice for 60 x 20", [&] { return noticeProblems(r, 60, 20); }));
+    // every resize redraws: smaller still, then large enough, then larger
+    r.pane.resize(70, 24);
+    EXPECT_TRUE(waitFor("the notice for 70 x 24", [&] { return noticeProblems(r, 70, 24); }));
+    r.pane.resize(80, 25);
+    EXPECT_TRUE(r.waitForScreen(want[0])) << "80 x 25";
+    EXPECT_TRUE(r.clientShows(want[0])) << "80 x 25";
+    r.pane.resize(100, 30);
+    EXPECT_TRUE(r.waitForScreen(want[0])) << "100 x 30";
+    EXPECT_TRUE(r.clientShows(want[0])) << "100 x 30";
+    r.pane.sendKeys({"I"});
+    expectShellBack(r, 0);
+}
+
+// ANSI art from elsewhere, shown through the console's terminal side by the
+// art viewer, one picture after the other on the same screen, as a viewer
+// shows them: the pane shows what the emulated screen holds.
+TEST(EndToEnd, AnsiArtMatchesTheEmulatedScreen)
+{
+    SKIP_WITHOUT_TERMINAL_TOOLS();
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(BRISQUELL_CORPUS_DIR))
+        if (e.path().extension() == ".ans")
+            files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 2u);
+    struct Run {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::string> env;
+        TerminalCaps caps;
+    };
+    const Run runs[] = {
+        {"whole files, 16 colours", {}, {}, Basic},
+        {"in pieces of 97 bytes, 24-bit colour", {"-c", "97"}, {"COLORTERM=truecolor"}, TrueColour},
+        {"a locale that is not UTF-8: ASCII stand-ins", {}, {"LANG=C"}, TerminalCaps{false, ColourDepth::Basic}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        ReaderPane::Options o;
+        o.program = TMUX_SHOW_BINARY;
+        o.args = run.options;
+        o.args.insert(o.args.end(), files.begin(), files.end());
+        o.env = run.env;
+        ReaderPane r(o);
+        ASSERT_EQ(r.error(), "");
+        Screen s;
+        AnsiState st;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i]);
+            std::string art = readFile(files[i]);
+            art = art.substr(0, art.find('\x1a'));
+            ansiFeed(st, s, reinterpret_cast<const std::uint8_t*>(art.data()), art.size());
+            ASSERT_TRUE(i == 0 ? r.waitForScreen(s, run.caps) : r.press(letter('z'), s, run.caps));
+            ASSERT_TRUE(r.clientShows(s, run.caps));
+        }
+        r.pane.sendKeys({"z"});
+        expectShellBack(r, 0);
+    }
 }
 
 // Ways out of the reader, each from some state of it; afterwards the shell
-// has its screen and its terminal settings back.
+// has its screen and its terminal settings back, and nothing typed is left
+// for it.
 struct WayOut {
     const char* name;
     std::vector<std::string> args;
-    std::vector<Press> before;  // brings the reader to the state to leave from
+    std::vector<Press> before;  // walked: brings the reader to the state to leave from
     std::vector<Press> keys;    // then these are sent...
     int signal;                 // ...or this signal goes to the reader
     int status;                 // what the shell sees
@@ -365,6 +489,7 @@ class WaysOut : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(WaysOut, LeaveTheShellItsScreenAndTerminalSettings)
 {
+    SKIP_WITHOUT_TERMINAL_TOOLS();
     const WayOut& w = GetParam();
     ReaderPane::Options o = normal();
     o.args = w.args;
@@ -386,14 +511,17 @@ TEST_P(WaysOut, LeaveTheShellItsScreenAndTerminalSettings)
     expectShellBack(r, w.status);
 }
 
-const Press CtrlC{{"C-c"}, {}, "Ctrl-C"};
-const Press CtrlBackslash{{"C-\\"}, {}, "Ctrl-\\"};
+const Press CtrlC = signalKey("C-c");
+const Press CtrlBackslash = signalKey("C-\\");
+// I, and keys typed after it that must not reach the shell.
+const Press IAndMore{{"-l", "I" + std::string(150, 'x')}, {'I'}, "I and 150 x"};
 
 INSTANTIATE_TEST_SUITE_P(
     EndToEnd, WaysOut,
     ::testing::Values(
         WayOut{
             "InstantQuitFromASectionMenu", {}, PastTheIntro + std::vector<Press>{letter('H')}, {letter('i')}, 0, 0, ""},
+        WayOut{"InstantQuitWithKeysTypedAfterIt", {"/0"}, {}, {IAndMore}, 0, 0, ""},
         WayOut{"QuitFromTheSubmenuThroughTheClosingScreens",
                {"/0"},
                {letter('F'), letter('A'), letter('Q')},
@@ -401,7 +529,7 @@ INSTANTIATE_TEST_SUITE_P(
                0,
                0,
                ""},
-        WayOut{"EndOfInputFromARecording", {}, {}, {}, 0, 0, std::string("xyFBD\0\x51")},
+        WayOut{"EndOfInputFromARecording", {}, {}, {}, 0, 0, std::string("xyFBD\0\x51", 7)},
         WayOut{"CtrlCAtTheMainMenu", {}, PastTheIntro, {CtrlC}, 0, 128 + SIGINT, ""},
         WayOut{"CtrlCInTheHelpPopup",
                {},
@@ -420,8 +548,8 @@ INSTANTIATE_TEST_SUITE_P(
                ""},
         WayOut{"SigtermInTheSaveDialog",
                {"/0"},
-               {letter('W'), letter('A')},
-               {named("F2"), letter('n')},
+               {letter('W'), letter('A'), named("F2"), letter('n')},
+               {},
                SIGTERM,
                128 + SIGTERM,
                ""},
@@ -432,18 +560,10 @@ INSTANTIATE_TEST_SUITE_P(
                {},
                SIGTERM,
                128 + SIGTERM,
-               ""}),
+               ""},
+        WayOut{"SigsegvInThePager", {"/0"}, {letter('F'), letter('B')}, {}, SIGSEGV, 128 + SIGSEGV, ""},
+        WayOut{"SigabrtAtTheMainMenu", {"/0"}, {}, {}, SIGABRT, 128 + SIGABRT, ""}),
     [](const ::testing::TestParamInfo<WayOut>& i) { return std::string(i.param.name); });
-
-// Ctrl-Z: while the reader is stopped the shell has its screen and its
-// terminal settings; once it goes on, the picture is drawn again in full and
-// keys work as before.
-char processState(int pid)
-{
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t paren = stat.rfind(')');
-    return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
-}
 
 // The first four fields of stty -g: input, output, control and local modes, in hex.
 std::vector<unsigned long> sttyModes(const std::string& g)
@@ -458,8 +578,12 @@ std::vector<unsigned long> sttyModes(const std::string& g)
     return v;
 }
 
+// Ctrl-Z: while the reader is stopped the shell has its screen and its
+// terminal settings; once it goes on, the picture is drawn again in full and
+// keys work as before.
 TEST(EndToEnd, StopAndContinueGiveTheShellItsTerminalAndThenTheScreenBack)
 {
+    SKIP_WITHOUT_TERMINAL_TOOLS();
     ReaderPane::Options o = plain();
     o.jobControl = true;
     ReaderPane r(o);
@@ -467,19 +591,19 @@ TEST(EndToEnd, StopAndContinueGiveTheShellItsTerminalAndThenTheScreenBack)
     const std::vector<Press> after = {letter('F'), letter('I')};
     const std::vector<Screen> want = emulatedWaits(r.args, after);
     ASSERT_GE(want.size(), 2u);
-    ASSERT_EQ(paneVersusScreen(r.waitFor(want[0]), want[0], ColourDepth::Basic), "");
-    const int pid = r.readerPid();
-    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(r.waitForScreen(want[0]));
 
     r.pane.sendKeys({"C-z"});
-    ASSERT_TRUE(r.pane.waitForFile("reader.stopped")) << "Ctrl-Z did not stop the reader";
-    EXPECT_EQ(processState(pid), 'T');
-    const PaneGrid stopped = r.pane.settle();
-    EXPECT_FALSE(stopped.alternateScreen) << "the shell's screen is not back while the reader is stopped";
-    EXPECT_NE(stopped.allText().find(ReaderPane::Marker), std::string::npos) << stopped.allText();
+    ASSERT_TRUE(r.waitForStop()) << "Ctrl-Z did not stop the reader";
+    const auto shellScreen = waitFor("the shell's screen while the reader is stopped", [&]() -> std::string {
+        const TermGrid g = r.pane.capture();
+        if (g.alternateScreen || g.allText().find(ReaderPane::Marker) == std::string::npos)
+            return (g.alternateScreen ? "on the alternate screen:\n" : "") + g.allText();
+        return "";
+    });
+    EXPECT_TRUE(shellScreen);
     {
-        const std::string tty = r.pane.tmux({"display-message", "-p", "-t", TmuxPane::SessionName, "#{pane_tty}"});
-        const int fd = ::open(tty.substr(0, tty.find('\n')).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        const int fd = ::open(r.pane.tty().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(fd, 0);
         termios t{};
         ASSERT_EQ(::tcgetattr(fd, &t), 0);
@@ -493,11 +617,9 @@ TEST(EndToEnd, StopAndContinueGiveTheShellItsTerminalAndThenTheScreenBack)
     }
 
     r.continueReader();
-    const PaneGrid back = r.waitFor(want[0]);
-    EXPECT_EQ(paneVersusScreen(back, want[0], ColourDepth::Basic), "") << "the picture is not drawn again";
-    EXPECT_EQ(clientVersusScreen(r, want[0], ColourDepth::Basic), "");
-    const PaneGrid menu = r.press(after[0], want[1]);
-    EXPECT_EQ(paneVersusScreen(menu, want[1], ColourDepth::Basic), "") << "keys after the stop";
+    EXPECT_TRUE(r.waitForScreen(want[0])) << "the picture is not drawn again";
+    EXPECT_TRUE(r.clientShows(want[0]));
+    EXPECT_TRUE(r.press(after[0], want[1])) << "keys after the stop";
     r.pane.sendKeys(after[1].sendKeys);
     expectShellBack(r, 0, true);  // the shell has told of the stopped job
 }

@@ -9,229 +9,34 @@
 
 #include "dos/ansi.h"
 #include "dos/cp437.h"
+#include "support/screen_on_terminal.h"
+#include "support/terminal_model.h"
 #include "terminal/ascii_fallback.h"
 #include "terminal/local_session.h"
 #include "terminal/renderer.h"
 
 namespace {
 
-// Colours as the model keeps them: -1 for the terminal's own, else the SGR
-// code (30-37, 90-97; backgrounds 40-47) or 0x1000000 | rgb.
-constexpr int Default = -1;
-constexpr int Rgb = 0x1000000;
-
-struct TermCell {
-    char32_t ch = ' ';
-    int fg = Default, bg = Default;
-    bool blink = false;
-};
-
-// Which characters a terminal draws two cells wide.
-enum class Widths { Narrow, OddGlyphsWide, AllWide };
-
-bool oddGlyph(char32_t u)
+// A terminal as the renderer finds it: auto-wrap off (the session turns it
+// off before the first frame) and full of someone else's text.
+TerminalModel terminal(int rows, int cols, Widths widths = Widths::Narrow)
 {
-    for (int b = 1; b < 0x20; ++b)
-        if (Cp437ToUnicode[b] == u)
-            return true;
-    return u == Cp437ToUnicode[0x7F];
+    TerminalModel t(rows, cols, widths);
+    t.feed("\x1b[?7l");
+    t.fill(TermCell{'#', 1, 4, true});
+    return t;
 }
 
-struct TermModel {
-    int rows, cols;
-    Widths wide = Widths::Narrow;
-    std::vector<TermCell> cells;
-    std::vector<bool> written;  // cells drawn or erased since the last clearMarks
-    int r = 0, c = 0;
-    int fg = Default, bg = Default;
-    bool blink = false;
-    std::vector<std::string> errors;
-
-    TermModel(int rows_, int cols_, Widths wide_ = Widths::Narrow)
-        : rows(rows_), cols(cols_), wide(wide_), cells(rows_ * cols_), written(rows_ * cols_)
-    {}
-    TermCell& at(int y, int x) { return cells[y * cols + x]; }
-    void clearMarks() { written.assign(written.size(), false); }
-
-    void put(char32_t ch)
-    {
-        at(r, c) = TermCell{ch, fg, bg, blink};
-        written[r * cols + c] = true;
-        const bool twoCells = wide == Widths::AllWide ? ch >= 0x80 : wide == Widths::OddGlyphsWide && oddGlyph(ch);
-        c = std::min(c + (twoCells ? 2 : 1), cols - 1);
-    }
-    void erase(int y, int x)
-    {
-        at(y, x) = TermCell{' ', Default, bg, false};
-        written[y * cols + x] = true;
-    }
-    void sgr(const std::vector<int>& p)
-    {
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            const int v = p[i];
-            if (v == 0)
-                fg = bg = Default, blink = false;
-            else if (v == 5)
-                blink = true;
-            else if (v == 25)
-                blink = false;
-            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97))
-                fg = v;
-            else if (v >= 40 && v <= 47)
-                bg = v;
-            else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
-                (v == 38 ? fg : bg) = Rgb | p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4];
-                i += 4;
-            } else
-                errors.push_back("SGR " + std::to_string(v));
-        }
-    }
-    void csi(const std::vector<int>& p, char final)
-    {
-        auto n = [&](std::size_t i, int missing) { return i < p.size() && p[i] > 0 ? p[i] : missing; };
-        switch (final) {
-        case 'H': r = n(0, 1) - 1, c = n(1, 1) - 1; break;
-        case 'G': c = n(0, 1) - 1; break;
-        case 'A': r -= n(0, 1); break;
-        case 'B': r += n(0, 1); break;
-        case 'C': c += n(0, 1); break;
-        case 'D': c -= n(0, 1); break;
-        case 'E': r += n(0, 1), c = 0; break;
-        case 'F': r -= n(0, 1), c = 0; break;
-        case 'X':
-            for (int i = 0; i < n(0, 1) && c + i < cols; ++i)
-                erase(r, c + i);
-            break;
-        case 'K':
-            if (n(0, 0) != 0)
-                errors.push_back("K");
-            for (int x = c; x < cols; ++x)
-                erase(r, x);
-            break;
-        case 'J':
-            if (n(0, 0) != 2)
-                errors.push_back("J");
-            for (int y = 0; y < rows; ++y)
-                for (int x = 0; x < cols; ++x)
-                    erase(y, x);
-            break;
-        case 'm': sgr(p); break;
-        default: errors.push_back(std::string("CSI ") + final);
-        }
-        r = std::clamp(r, 0, rows - 1);
-        c = std::clamp(c, 0, cols - 1);
-    }
-    void feed(const std::string& bytes)
-    {
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const auto b = static_cast<std::uint8_t>(bytes[i]);
-            if (b == 0x1B) {
-                if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-                    errors.push_back("ESC without [");
-                    continue;
-                }
-                std::vector<int> p;
-                std::size_t j = i + 2;
-                bool any = false;
-                int v = 0;
-                for (; j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';');
-                     ++j) {
-                    if (bytes[j] == ';') {
-                        p.push_back(any ? v : 0);
-                        v = 0, any = false;
-                    } else {
-                        v = v * 10 + (bytes[j] - '0'), any = true;
-                    }
-                }
-                if (any || (j > i + 2 && bytes[j - 1] == ';'))
-                    p.push_back(any ? v : 0);
-                if (j >= bytes.size()) {
-                    errors.push_back("cut sequence");
-                    return;
-                }
-                csi(p, bytes[j]);
-                i = j;
-            } else if (b == '\r') {
-                c = 0;
-            } else if (b == '\n') {
-                if (r == rows - 1)
-                    errors.push_back("scrolled");
-                r = std::min(r + 1, rows - 1);
-            } else if (b < 0x20 || b == 0x7F) {
-                errors.push_back("control byte " + std::to_string(b));
-            } else if (b < 0x80) {
-                put(b);
-            } else {
-                // UTF-8: two or three bytes are all the renderer sends
-                char32_t u = 0;
-                int more = 0;
-                if ((b & 0xE0) == 0xC0)
-                    u = b & 0x1F, more = 1;
-                else if ((b & 0xF0) == 0xE0)
-                    u = b & 0x0F, more = 2;
-                else {
-                    errors.push_back("bad UTF-8 lead");
-                    continue;
-                }
-                for (int k = 0; k < more; ++k) {
-                    const auto t = static_cast<std::uint8_t>(bytes[++i]);
-                    if ((t & 0xC0) != 0x80)
-                        errors.push_back("bad UTF-8 tail");
-                    u = u << 6 | (t & 0x3F);
-                }
-                put(u);
-            }
-        }
-    }
-};
-
-int expectedFg(std::uint8_t attr, ColourDepth d)
+// Every cell of the screen as the terminal shows it, the rest blank in the
+// terminal's own colours, the cursor where the screen has it, and nothing
+// sent that a terminal would not understand or that scrolls it.
+::testing::AssertionResult showsScreen(const TerminalModel& t, const Screen& s, const TerminalCaps& caps)
 {
-    const PaletteEntry& e = DosPalette[attr & 0x0F];
-    return d == ColourDepth::Basic ? e.sgr : Rgb | e.vga.r << 16 | e.vga.g << 8 | e.vga.b;
-}
-int expectedBg(std::uint8_t attr, ColourDepth d)
-{
-    const PaletteEntry& e = DosPalette[(attr >> 4) & 0x07];
-    return d == ColourDepth::Basic ? e.sgr + 10 : Rgb | e.vga.r << 16 | e.vga.g << 8 | e.vga.b;
-}
-char32_t expectedGlyph(std::uint8_t ch, bool utf8)
-{
-    return utf8 ? Cp437ToUnicode[ch] : static_cast<char32_t>(Cp437ToAscii[ch]);
-}
-
-// Every cell of the screen as the model shows it, the rest of the model
-// blank in its own colours, and the cursor where the screen has it.
-::testing::AssertionResult showsScreen(const TermModel& t, const Screen& s, const TerminalCaps& caps,
-                                       bool checkRest = true)
-{
-    if (!t.errors.empty())
-        return ::testing::AssertionFailure() << "terminal did not understand: " << t.errors.front();
-    for (int y = 0; y < t.rows; ++y)
-        for (int x = 0; x < t.cols; ++x) {
-            const TermCell& got = t.cells[y * t.cols + x];
-            auto fail = [&](const char* what) {
-                return ::testing::AssertionFailure() << what << " differs at row " << y + 1 << ", column " << x + 1
-                                                     << " (U+" << std::hex << static_cast<unsigned>(got.ch) << ")";
-            };
-            if (y >= ScreenRows || x >= ScreenCols) {
-                if (checkRest && (got.ch != ' ' || got.bg != Default))
-                    return fail("outside the screen, a blank");
-                continue;
-            }
-            const Cell& want = s.cells[y][x];
-            const char32_t g = expectedGlyph(want.ch, caps.utf8);
-            if (got.ch != g)
-                return fail("glyph");
-            if (got.bg != expectedBg(want.attr, caps.depth))
-                return fail("background");
-            if (g != ' ' && got.fg != expectedFg(want.attr, caps.depth))
-                return fail("foreground");
-            if (g != ' ' && got.blink != ((want.attr & BlinkBit) != 0))
-                return fail("blink");
-        }
-    if (t.r != s.row || t.c != s.col)
-        return ::testing::AssertionFailure() << "cursor at " << t.r << "," << t.c << " not " << s.row << "," << s.col;
+    if (!t.problems().empty())
+        return ::testing::AssertionFailure() << "terminal did not understand: " << t.problems().front();
+    const std::string d = screenDifferences(t.grid(), s, caps);
+    if (!d.empty())
+        return ::testing::AssertionFailure() << d;
     return ::testing::AssertionSuccess();
 }
 
@@ -292,10 +97,7 @@ TEST(Renderer, FullPictureInEveryMode)
         SCOPED_TRACE(m.name);
         TerminalView v;
         resizeView(v, m.rows, m.cols);
-        TermModel t(m.rows, m.cols, m.widths);
-        // a terminal full of someone else's text
-        for (auto& c : t.cells)
-            c = TermCell{'#', 31, 44, true};
+        TerminalModel t = terminal(m.rows, m.cols, m.widths);
         t.feed(render(v, s, m.caps));
         EXPECT_TRUE(showsScreen(t, s, m.caps));
         // drawn: the same screen again sends nothing
@@ -311,7 +113,7 @@ TEST(Renderer, ChangingFramesStayInStep)
         SCOPED_TRACE(m.name);
         TerminalView v;
         resizeView(v, m.rows, m.cols);
-        TermModel t(m.rows, m.cols, m.widths);
+        TerminalModel t = terminal(m.rows, m.cols, m.widths);
         Screen s = picture();
         t.feed(render(v, s, m.caps));
         for (int frame = 0; frame < 300; ++frame) {
@@ -341,7 +143,7 @@ TEST(Renderer, OneCellChangeSendsThatCellAlone)
 {
     const TerminalCaps caps;
     TerminalView v;
-    TermModel t(25, 80);
+    TerminalModel t = terminal(25, 80);
     Screen s = feedAnsi(Screen{}, "\x1b[44m\x1b[2J\x1b[1;33mMain menu\x1b[10;5H\xC9\xCD\xCD\xBB");
     t.feed(render(v, s, caps));
     const int cursorRow = s.row, cursorCol = s.col;
@@ -363,11 +165,11 @@ TEST(Renderer, OneCellChangeSendsThatCellAlone)
         t.feed(out);
         EXPECT_TRUE(showsScreen(t, s, caps));
         for (int i = 0; i < 25 * 80; ++i)
-            EXPECT_EQ(t.written[i], i == c.y * 80 + c.x) << "cell " << i / 80 << "," << i % 80;
+            EXPECT_EQ(t.grid().cells[i].drawn, i == c.y * 80 + c.x) << "cell " << i / 80 << "," << i % 80;
         // a move there, the attributes if new, the glyph, the move back
         EXPECT_LE(out.size(), 36u) << out;
-        EXPECT_EQ(t.r, cursorRow);
-        EXPECT_EQ(t.c, cursorCol);
+        EXPECT_EQ(t.grid().cursorRow, cursorRow);
+        EXPECT_EQ(t.grid().cursorCol, cursorCol);
     }
 }
 
@@ -412,7 +214,7 @@ TEST(Renderer, TheContentsEscapeBytesNeverReachTheTerminal)
     for (bool utf8 : {true, false}) {
         TerminalView v;
         const std::string out = render(v, s, TerminalCaps{utf8, ColourDepth::Basic});
-        TermModel t(25, 80);
+        TerminalModel t = terminal(25, 80);
         t.feed(out);  // fails on any control byte other than our own sequences
         EXPECT_TRUE(showsScreen(t, s, TerminalCaps{utf8, ColourDepth::Basic}));
     }
@@ -465,16 +267,16 @@ TEST(Renderer, GlyphsThatMayBeDrawnWideDoNotShiftTheRow)
          {Case{"odd glyphs wide", Widths::OddGlyphsWide, false}, Case{"CJK locale, all wide", Widths::AllWide, true}}) {
         SCOPED_TRACE(c.name);
         TerminalView v;
-        TermModel t(25, 80, c.widths);
+        TerminalModel t = terminal(25, 80, c.widths);
         TerminalCaps caps;
         caps.wideAmbiguous = c.cjk;
         t.feed(render(v, s, caps));
-        ASSERT_TRUE(t.errors.empty());
+        ASSERT_TRUE(t.problems().empty()) << t.problems().front();
         for (int y = 0; y < 3; ++y)
             for (int x = 0; rows[y][x]; ++x)
-                EXPECT_EQ(t.at(y, x).ch, rows[y][x]) << y << "," << x;
-        EXPECT_EQ(t.r, s.row);
-        EXPECT_EQ(t.c, s.col);
+                EXPECT_EQ(t.grid().at(y, x).ch, rows[y][x]) << y << "," << x;
+        EXPECT_EQ(t.grid().cursorRow, s.row);
+        EXPECT_EQ(t.grid().cursorCol, s.col);
     }
 }
 
@@ -537,13 +339,13 @@ TEST(Renderer, TooSmallTerminalShowsTheNoticeThenTheScreen)
         SCOPED_TRACE(testing::Message() << cols << "x" << rows);
         TerminalView v;
         resizeView(v, rows, cols);
-        TermModel t(rows, cols);
+        TerminalModel t = terminal(rows, cols);
         t.feed(render(v, s, caps));
-        ASSERT_TRUE(t.errors.empty()) << t.errors.front();
+        ASSERT_TRUE(t.problems().empty()) << t.problems().front();
         std::string shown;
         for (int y = 0; y < rows; ++y) {
             for (int x = 0; x < cols; ++x)
-                shown += static_cast<char>(t.at(y, x).ch < 0x80 ? t.at(y, x).ch : '?');
+                shown += static_cast<char>(t.grid().at(y, x).ch < 0x80 ? t.grid().at(y, x).ch : '?');
             shown += '\n';
         }
         if (cols >= 30) {
@@ -558,7 +360,7 @@ TEST(Renderer, TooSmallTerminalShowsTheNoticeThenTheScreen)
         EXPECT_EQ(render(v, s, caps), "");
         // large enough again: the whole screen
         resizeView(v, 25, 80);
-        TermModel big(25, 80);
+        TerminalModel big = terminal(25, 80);
         big.feed(render(v, s, caps));
         EXPECT_TRUE(showsScreen(big, s, caps));
     }
@@ -570,9 +372,7 @@ TEST(Renderer, LargerTerminalKeepsTheRestBlank)
     Screen s = feedAnsi(Screen{}, "\x1b[46m\x1b[2J\x1b[25;1Hbottom row\x1b[1;80H|");
     TerminalView v;
     resizeView(v, 40, 120);
-    TermModel t(40, 120);
-    for (auto& c : t.cells)
-        c = TermCell{'#', 31, 44, false};
+    TerminalModel t = terminal(40, 120);
     t.feed(render(v, s, caps));
     EXPECT_TRUE(showsScreen(t, s, caps));  // the cells beyond 80 x 25 blank, default colours
     // a change next to the edge does not spill over it
@@ -588,7 +388,7 @@ TEST(Renderer, CursorMovesAreShort)
     const TerminalCaps caps;
     TerminalView v;
     Screen s;
-    TermModel t(25, 80);
+    TerminalModel t = terminal(25, 80);
     t.feed(render(v, s, caps));
     std::size_t total = 0;
     const std::string typed = "filename.txt";

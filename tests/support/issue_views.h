@@ -8,6 +8,7 @@
 
 inline const Issue& issue() { return theIssue(); }
 inline const Section& section(char key) { return *findSection(theIssue(), key); }
+inline const MenuItem& item(const Menu& m, char key) { return *findItem(m, key); }
 inline std::string mainMenu() { return shown(theIssue().mainMenuScreen); }
 inline std::string menuOf(char key) { return shown(section(key).menu->menuScreen); }
 // An extended key in a recording: 0, then its scan code.

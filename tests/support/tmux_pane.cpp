@@ -2,249 +2,316 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <locale.h>
+#include <poll.h>
+#include <pty.h>
 #include <sstream>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
-#include "dos/cp437.h"
 #include "support/run_reader.h"
-#include "support/utf8_text.h"
-#include "terminal/ascii_fallback.h"
 
 namespace {
 
-std::string rtrim(std::string s)
+constexpr const char* Session = TmuxPane::SessionName;
+// The pane itself, named exactly: a bare name could also be taken for a
+// window whose name starts with it.
+const std::string Pane = std::string("=") + TmuxPane::SessionName + ":0.0";
+
+// Where an executable of this name is found on PATH; empty when nowhere.
+std::string findOnPath(const std::string& name)
 {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
+    const char* path = std::getenv("PATH");
+    std::stringstream ss(path ? path : "/usr/bin:/bin");
+    std::string d;
+    while (std::getline(ss, d, ':')) {
+        const std::string f = (d.empty() ? "." : d) + "/" + name;
+        if (::access(f.c_str(), X_OK) == 0)
+            return f;
+    }
+    return {};
 }
 
-char32_t glyph(std::uint8_t ch, bool utf8)
+std::vector<char*> pointers(std::vector<std::string>& v)
 {
-    return utf8 ? Cp437ToUnicode[ch] : static_cast<char32_t>(Cp437ToAscii[ch]);
+    std::vector<char*> p;
+    for (auto& s : v)
+        p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
 }
 
-int vga(int dos)
+std::string firstLine(std::string s)
 {
-    const Rgb& c = DosPalette[dos].vga;
-    return PaneRgb | c.r << 16 | c.g << 8 | c.b;
+    const std::size_t nl = s.find('\n');
+    return nl == std::string::npos ? s : s.substr(0, nl);
 }
 
 }  // namespace
 
-TmuxServer::TmuxServer() : socket(dir.file("sock")) {}
-
-TmuxServer::~TmuxServer() { stop(); }
-
-void TmuxServer::stop()
+std::string terminalToolsMissing()
 {
-    run({"kill-server"});
-    // a server that is still on its way out keeps its socket: the next one gets another
-    socket = dir.file("sock" + std::to_string(++generation_));
+    if (findOnPath("tmux").empty())
+        return "tmux is not installed (or not on PATH); the terminal tests need it (Debian package tmux)";
+    const locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (!l)
+        return "there is no C.UTF-8 locale; the terminal tests run tmux in it (Debian packages libc-bin, locales)";
+    freelocale(l);
+    return "";
 }
 
-bool TmuxServer::available()
+TermGrid parseCapture(const std::string& capture, int rows, int cols)
 {
-    const int st = std::system("tmux -V > /dev/null 2>&1");
-    return st == 0;
+    TerminalModel model(rows, cols, Widths::Locale);
+    std::size_t start = 0;
+    for (int y = 0; y < rows && start < capture.size(); ++y) {
+        std::size_t end = capture.find('\n', start);
+        if (end == std::string::npos)
+            end = capture.size();
+        model.feed("\x1b[" + std::to_string(y + 1) + ";1H");
+        model.feed(std::string_view(capture).substr(start, end - start));
+        start = end + 1;
+    }
+    return model.grid();
 }
 
-std::string TmuxServer::run(const std::vector<std::string>& args, int* status) const
+TmuxPane::TmuxPane(int cols, int rows, std::vector<std::string> extraEnv) : cols_(cols), rows_(rows)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
+    tmuxBinary_ = findOnPath("tmux");
+    if (tmuxBinary_.empty())
+        error_ = terminalToolsMissing();
+    char tmpl[] = "/tmp/brisquell-tmux-XXXXXX";
+    if (!::mkdtemp(tmpl)) {
+        error_ = std::string("cannot make a temporary directory: ") + std::strerror(errno);
+        return;
+    }
+    dir_ = tmpl;
+    socket_ = dir_ + "/sock";
+    const char* path = std::getenv("PATH");
+    env_ = {std::string("PATH=") + (path ? path : "/usr/bin:/bin"), "HOME=" + dir_, "LANG=C.UTF-8",
+            "TERM=xterm-256color", "TMUX_TMPDIR=" + dir_};
+    for (auto& e : extraEnv) {
+        const std::string name = e.substr(0, e.find('=') + 1);
+        std::erase_if(env_, [&](const std::string& have) { return have.rfind(name, 0) == 0; });
+        env_.push_back(std::move(e));
+    }
+}
+
+TmuxPane::~TmuxPane()
+{
+    if (started_)
+        tmux({"kill-server"});
+    if (!dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+}
+
+std::vector<std::string> TmuxPane::commandLine(const std::vector<std::string>& args) const
+{
+    std::vector<std::string> all = {tmuxBinary_, "-f", "/dev/null", "-S", socket_, "-u"};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+std::string TmuxPane::tmux(const std::vector<std::string>& args, int* status) const
+{
+    if (tmuxBinary_.empty()) {
+        if (status)
+            *status = -1;
         return {};
+    }
+    std::vector<std::string> all = commandLine(args);
+    std::vector<std::string> env = env_;
+    std::vector<char*> argv = pointers(all), envp = pointers(env);
+    // Standard output goes to a file, not a pipe: the server that a first
+    // command starts keeps the descriptors it was given, and a pipe would
+    // never reach its end. One file per call, so that calls may overlap.
+    char outFile[] = "/tmp/brisquell-tmux-out-XXXXXX";
+    const int out = ::mkstemp(outFile);
+    const std::string errLog = dir_ + "/tmux.err";
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::close(fds[0]);
-        ::dup2(fds[1], 1);
-        ::close(fds[1]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        ::setenv("LANG", "C.UTF-8", 1);
-        ::unsetenv("LC_ALL");
-        ::unsetenv("TMUX");
-        std::vector<const char*> argv = {"tmux", "-f", "/dev/null", "-S", socket.c_str(), "-u"};
-        for (const auto& a : args)
-            argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        ::execvp("tmux", const_cast<char* const*>(argv.data()));
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int err = ::open(errLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        if (err >= 0)
+            ::dup2(err, 2);
+        ::alarm(WaitCeilingMs / 1000);  // a tmux command that hangs ends here, not at the test run's limit
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
-    ::close(fds[1]);
-    const std::string out = readAll(fds[0]);
-    ::close(fds[0]);
+    int st = 0;
+    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
+    if (status)
+        *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    ::close(out);
+    std::string text = readFile(outFile);
+    ::unlink(outFile);
+    return text;
+}
+
+bool TmuxPane::start(const std::string& script)
+{
+    if (!error_.empty())
+        return false;
+    const std::string scriptFile = file("pane.sh");
+    {
+        std::ofstream f(scriptFile, std::ios::binary);
+        f << script;
+    }
+    // No status line. Should this process die without cleaning up (killed
+    // at a time limit, say), a second window takes the server down once it
+    // is gone. The pane's window keeps the size it is given: a client that
+    // attaches to look, or goes, never resizes it (set after the second
+    // window, which tmux 3.3 cannot make in a manual size with no client).
+    // That client is told it takes 24-bit colour, so it draws every colour
+    // as the pane holds it.
+    const std::string cleanup = "trap '' HUP; while kill -0 " + std::to_string(::getpid()) +
+                                " 2>/dev/null; do sleep 1; done; '" + tmuxBinary_ + "' -S '" + socket_ +
+                                "' kill-server; rm -rf '" + dir_ + "'";
+    int st = 0;
+    tmux({"new-session", "-d",
+          "-s",          Session,
+          "-x",          std::to_string(cols_),
+          "-y",          std::to_string(rows_),
+          "-c",          dir_,
+          "sh",          scriptFile,
+          ";",           "set-option",
+          "-g",          "status",
+          "off",         ";",
+          "new-window",  "-d",
+          cleanup,       ";",
+          "set-option",  "-g",
+          "window-size", "manual",
+          ";",           "set-option",
+          "-as",         "terminal-features",
+          ",*:RGB"},
+         &st);
+    if (st != 0) {
+        error_ = "tmux new-session failed: " + readFile(file("tmux.err"));
+        return false;
+    }
+    started_ = true;
+    tty_ = firstLine(tmux({"display-message", "-p", "-t", Pane, "#{pane_tty}"}));
+    return true;
+}
+
+void TmuxPane::sendKeys(const std::vector<std::string>& args) const
+{
+    std::vector<std::string> all = {"send-keys", "-t", Pane};
+    all.insert(all.end(), args.begin(), args.end());
+    tmux(all);
+}
+
+void TmuxPane::resize(int cols, int rows)
+{
+    tmux({"resize-window", "-t", Pane, "-x", std::to_string(cols), "-y", std::to_string(rows)});
+    cols_ = cols;
+    rows_ = rows;
+}
+
+TermGrid TmuxPane::capture() const
+{
+    const std::string out = tmux({"capture-pane", "-p", "-e", "-N", "-t", Pane, ";", "display-message", "-p", "-t",
+                                  Pane, "#{cursor_x} #{cursor_y} #{alternate_on} #{cursor_flag} #{wrap_flag}"});
+    // The last line is the display-message answer; everything before it is the capture.
+    std::string body = out;
+    if (!body.empty() && body.back() == '\n')
+        body.pop_back();
+    const std::size_t nl = body.rfind('\n');
+    const std::string info = nl == std::string::npos ? body : body.substr(nl + 1);
+    body = nl == std::string::npos ? std::string() : body.substr(0, nl + 1);
+    TermGrid g = parseCapture(body, rows_, cols_);
+    int cx = 0, cy = 0, alt = 0, cur = 1, wrap = 1;
+    if (std::sscanf(info.c_str(), "%d %d %d %d %d", &cx, &cy, &alt, &cur, &wrap) == 5) {
+        g.cursorCol = cx;
+        g.cursorRow = cy;
+        g.alternateScreen = alt != 0;
+        g.cursorVisible = cur != 0;
+        g.autoWrap = wrap != 0;
+    }
+    return g;
+}
+
+::testing::AssertionResult TmuxPane::clientView(const std::function<std::string(const TermGrid&)>& done, TermGrid* view,
+                                                int ceilingMs) const
+{
+    std::vector<std::string> args = commandLine({"attach-session", "-r", "-t", std::string("=") + Session});
+    std::vector<std::string> env = env_;
+    std::vector<char*> argv = pointers(args), envp = pointers(env);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows_);
+    ws.ws_col = static_cast<unsigned short>(cols_);
+    int fd = -1;
+    const pid_t pid = ::forkpty(&fd, nullptr, nullptr, &ws);
+    if (pid < 0)
+        return ::testing::AssertionFailure() << "forkpty: " << std::strerror(errno);
+    if (pid == 0) {
+        ::alarm(ceilingMs / 1000 + 5);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    // The client draws the window in full once it is attached; its picture
+    // is complete when it shows what is asked for.
+    TerminalModel model(rows_, cols_, Widths::Locale);
+    bool drew = false;
+    std::string last = "the client drew nothing";
+    ::testing::AssertionResult r = waitFor(
+        "an attached client to draw the pane",
+        [&]() -> std::string {
+            pollfd p{fd, POLLIN, 0};
+            while (::poll(&p, 1, 0) > 0) {
+                char buf[65536];
+                const ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n <= 0)
+                    return last + "\n(the client has gone)";
+                model.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+                drew = true;
+            }
+            if (!drew)
+                return last;
+            last = done(model.grid());
+            return last.empty() ? "" : last + "the client drew:\n" + model.grid().allText();
+        },
+        ceilingMs);
+    ::kill(pid, SIGTERM);
+    ::close(fd);
     int st = 0;
     ::waitpid(pid, &st, 0);
-    if (status)
-        *status = st;
-    return out;
+    if (view)
+        *view = model.grid();
+    return r;
 }
 
-bool TmuxServer::start(const std::string& command, int cols, int rows)
+int TmuxPane::unreadInput() const
 {
-    int st = 0;
-    run({"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), command}, &st);
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    // The terminal's input queue, looked at from the pane's side without
+    // taking anything from it.
+    const int fd = ::open(tty_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return 0;  // no terminal any more: nothing waits on it
+    int waiting = 0;
+    if (::ioctl(fd, FIONREAD, &waiting) != 0)
+        waiting = 0;
+    ::close(fd);
+    return waiting;
 }
 
-void TmuxServer::key(const std::string& tmuxKey) const { run({"send-keys", tmuxKey}); }
-void TmuxServer::type(const std::string& text) const { run({"send-keys", "-l", text}); }
-
-std::string TmuxServer::display(const std::string& format) const
+::testing::AssertionResult TmuxPane::waitForFile(const std::string& name, int ceilingMs) const
 {
-    std::string s = run({"display-message", "-p", format});
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    return s;
-}
-
-std::string TmuxServer::capture(bool escapes) const
-{
-    if (escapes)
-        return run({"capture-pane", "-p", "-e", "-N"});
-    return run({"capture-pane", "-p"});
-}
-
-std::string TmuxServer::settled(bool escapes) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::string last = capture(escapes);
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::string now = capture(escapes);
-        if (now == last || std::chrono::steady_clock::now() > deadline)
-            return now;
-        last = std::move(now);
-    }
-}
-
-bool TmuxServer::waitFor(const std::function<bool(const std::string&)>& done, std::string* last, bool escapes,
-                         int timeoutMs) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const std::string c = capture(escapes);
-        if (last)
-            *last = c;
-        if (done(c))
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-}
-
-PaneCells parseCapture(const std::string& text)
-{
-    PaneCells lines(1);
-    PaneCell pen;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<std::uint8_t>(text[i]);
-        if (b == '\n') {
-            lines.emplace_back();
-        } else if (b == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
-            std::size_t j = i + 2;
-            std::vector<int> p(1, 0);
-            for (; j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == ';'); ++j) {
-                if (text[j] == ';')
-                    p.push_back(0);
-                else
-                    p.back() = p.back() * 10 + (text[j] - '0');
-            }
-            if (j < text.size() && text[j] == 'm') {
-                for (std::size_t k = 0; k < p.size(); ++k) {
-                    const int v = p[k];
-                    if (v == 0)
-                        pen = PaneCell{};
-                    else if (v == 5)
-                        pen.blink = true;
-                    else if (v == 25)
-                        pen.blink = false;
-                    else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97))
-                        pen.fg = v;
-                    else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107))
-                        pen.bg = v;
-                    else if (v == 39)
-                        pen.fg = -1;
-                    else if (v == 49)
-                        pen.bg = -1;
-                    else if ((v == 38 || v == 48) && k + 4 < p.size() && p[k + 1] == 2) {
-                        (v == 38 ? pen.fg : pen.bg) = PaneRgb | p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4];
-                        k += 4;
-                    } else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
-                        (v == 38 ? pen.fg : pen.bg) = 1000 + p[k + 2];  // not ours: never matches
-                        k += 2;
-                    }
-                }
-            }
-            i = j;
-        } else {
-            char32_t u = b;
-            int more = 0;
-            if ((b & 0xE0) == 0xC0)
-                u = b & 0x1F, more = 1;
-            else if ((b & 0xF0) == 0xE0)
-                u = b & 0x0F, more = 2;
-            else if ((b & 0xF8) == 0xF0)
-                u = b & 0x07, more = 3;
-            for (int k = 0; k < more && i + 1 < text.size(); ++k)
-                u = u << 6 | (static_cast<std::uint8_t>(text[++i]) & 0x3F);
-            PaneCell c = pen;
-            c.ch = u;
-            lines.back().push_back(c);
-        }
-    }
-    if (lines.back().empty())
-        lines.pop_back();
-    return lines;
-}
-
-std::string screenText(const Screen& s, int paneRows, bool utf8Glyphs)
-{
-    std::string out;
-    for (int y = 0; y < paneRows; ++y) {
-        std::string line;
-        if (y < ScreenRows)
-            for (int x = 0; x < ScreenCols; ++x)
-                line += utf8(glyph(s.cells[y][x].ch, utf8Glyphs));
-        out += rtrim(line) + "\n";
-    }
-    return out;
-}
-
-std::string compareColours(const PaneCells& pane, const Screen& s, ColourDepth depth, int paneRows, int paneCols,
-                           bool utf8Glyphs)
-{
-    auto fg = [&](int dos) { return depth == ColourDepth::Basic ? DosPalette[dos].sgr : vga(dos); };
-    auto bg = [&](int dos) { return depth == ColourDepth::Basic ? DosPalette[dos].sgr + 10 : vga(dos); };
-    for (int y = 0; y < paneRows; ++y)
-        for (int x = 0; x < paneCols; ++x) {
-            // tmux leaves out a line's trailing cells that were only ever
-            // erased, whatever their background: blanks of unknown colour.
-            const bool reported = y < static_cast<int>(pane.size()) && x < static_cast<int>(pane[y].size());
-            const PaneCell got = reported ? pane[y][x] : PaneCell{};
-            std::ostringstream where;
-            where << " at row " << y + 1 << ", column " << x + 1 << ": ";
-            if (y >= ScreenRows || x >= ScreenCols) {
-                if (got.ch != ' ' || got.bg != -1)
-                    return "not blank outside the screen" + where.str() + utf8(got.ch);
-                continue;
-            }
-            const Cell& want = s.cells[y][x];
-            const char32_t g = glyph(want.ch, utf8Glyphs);
-            if (got.ch != g)
-                return "glyph" + where.str() + utf8(got.ch) + " for " + utf8(g);
-            if (reported && got.bg != bg((want.attr >> 4) & 7))
-                return "background" + where.str() + std::to_string(got.bg);
-            if (g != ' ' && got.fg != fg(want.attr & 15))
-                return "foreground" + where.str() + std::to_string(got.fg);
-            if (g != ' ' && got.blink != ((want.attr & BlinkBit) != 0))
-                return "blink" + where.str();
-        }
-    return "";
+    return waitFor(
+        "the file " + name + " in the pane's directory",
+        [&]() -> std::string { return fileExists(file(name)) ? "" : "the pane shows:\n" + capture().allText(); },
+        ceilingMs);
 }
