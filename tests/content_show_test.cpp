@@ -9,7 +9,8 @@
 
 #include "content/issue.h"
 #include "support/content_tool.h"
-#include "support/tmux_pane.h"
+#include "support/reader_pane.h"
+#include "support/wait_for.h"
 #include "terminal/palette.h"
 #include "tools/issue_check.h"
 
@@ -288,38 +289,29 @@ TEST(Show, HtmlOfAFaultyPictureIsWrittenAndTheFaultsTold)
     EXPECT_NE(readFile(out).find("<title>cl-al02.ans</title>"), std::string::npos);
 }
 
-std::string quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // In a terminal: the picture in its colours until a key, then the shell's
 // screen back and the status.
 TEST(Show, PreviewInATerminalIsTheReadersPictureUntilAKey)
 {
-    if (!TmuxServer::available())
-        GTEST_SKIP() << "tmux is needed to show the preview in a terminal";
+    SKIP_WITHOUT_TERMINAL_TOOLS();
+    const TerminalCaps trueColour{true, ColourDepth::TrueColour};
     for (const char* file : {"content/issue/main-menu.ans", "content/issue/help-menu.txt",
                              "content/w-writers-block/a-serial/page-02.txt"}) {
         SCOPED_TRACE(file);
         const Screen screen = readerScreenOf(file);
-        TmuxServer tmux;
-        const std::string line =
-            "cd " + quote(BRISQUELL_SOURCE_DIR) + " && env -u LC_ALL -u LC_CTYPE COLORTERM=truecolor LANG=C.UTF-8 " +
-            quote(BRISQUELL_CONTENT_TOOL) + " show " + quote(file) + "; echo shown:$?; exec sleep 120";
-        ASSERT_TRUE(tmux.start(line, ScreenCols, ScreenRows));
-        const std::string want = screenText(screen, ScreenRows);
-        std::string got;
-        ASSERT_TRUE(tmux.waitFor([&](const std::string& p) { return p == want; }, &got)) << got;
-        EXPECT_EQ(
-            compareColours(parseCapture(tmux.settled(true)), screen, ColourDepth::TrueColour, ScreenRows, ScreenCols),
-            "");
-        tmux.type("x");
-        EXPECT_TRUE(tmux.waitFor([](const std::string& p) { return p.find("shown:0") != std::string::npos; }, &got))
-            << got;
+        ReaderPane::Options o;
+        o.args = {"show", std::string(BRISQUELL_SOURCE_DIR) + "/" + file};
+        o.env = {"COLORTERM=truecolor", "LANG=C.UTF-8"};
+        o.program = BRISQUELL_CONTENT_TOOL;
+        ReaderPane r(o);
+        ASSERT_EQ(r.error(), "");
+        ASSERT_TRUE(r.waitForScreen(screen, trueColour));
+        EXPECT_TRUE(r.clientShows(screen, trueColour));
+        r.pane.sendKeys({"x"});
+        ASSERT_TRUE(r.waitForEnd());
+        EXPECT_TRUE(waitFor("the shell's screen with the preview's status 0",
+                            [&] { return shellScreenProblems(r.pane.capture(), 0); }));
+        EXPECT_EQ(r.sttyAfter(), r.sttyBefore()) << "the terminal settings differ after the preview";
     }
 }
 

@@ -47,8 +47,9 @@ std::string writtenBytes(pid_t pid, std::uint64_t address, std::uint64_t size)
 }
 
 // The step a system call entry is, if any: an ioctl setting the modes of
-// standard input or flushing its input, a write to standard output that
-// leaves the alternate screen.
+// standard input or flushing its input, a write to the terminal that
+// leaves the alternate screen (through standard output, or through the
+// second descriptor of the terminal that a signal leaves by).
 bool stepOf(pid_t pid, const __ptrace_syscall_info& info, Step& step)
 {
     if (info.op != PTRACE_SYSCALL_INFO_ENTRY)
@@ -63,7 +64,7 @@ bool stepOf(pid_t pid, const __ptrace_syscall_info& info, Step& step)
         step = Step::TypedAheadDropped;
         return true;
     }
-    if (nr == SYS_write && a[0] == 1 && writtenBytes(pid, a[1], a[2]).find("\x1b[?1049l") != std::string::npos) {
+    if (nr == SYS_write && writtenBytes(pid, a[1], a[2]).find("\x1b[?1049l") != std::string::npos) {
         step = Step::ShellScreenBack;
         return true;
     }
