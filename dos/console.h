@@ -4,6 +4,7 @@
 // here it is this object, and every console operation works on it.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "dos/ansi.h"
 #include "dos/display.h"
@@ -12,15 +13,22 @@
 #include "dos/stdout_stream.h"
 
 struct Console {
-    Screen screen;
+    Screen screen;  // up to date but for `behind`: read it through consoleScreen()
     AnsiState ansi;
     DosStream file{1};
     bool toFile = true;  // standard output is a file or a pipe: 512-byte blocks
     KeySource* keys = nullptr;
     Display* display = nullptr;  // set when standard output is a terminal
+    // With no display nothing shows the screen: standard output is then
+    // only kept in `behind` and interpreted when something reads the screen.
+    bool screenOnDemand = false;
+    std::string behind;  // stream bytes the screen has not seen yet
 };
 
 Console& console();
+
+// The emulated screen, brought up to date with everything written.
+Screen& consoleScreen();
 
 // Puts a fresh console in place with the given keys and output descriptor;
 // the tests and tools drive the reader this way.
