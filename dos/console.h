@@ -4,25 +4,25 @@
 // here it is this object, and every console operation works on it.
 #pragma once
 #include <cstddef>
-#include <string>
 
 #include "dos/ansi.h"
 #include "dos/display.h"
+#include "dos/held_output.h"
 #include "dos/key_source.h"
 #include "dos/screen.h"
 #include "dos/stdout_stream.h"
 
 struct Console {
-    Screen screen;  // up to date but for `behind`: read it through consoleScreen()
+    Screen screen;  // up to date but for what is held: read it through consoleScreen()
     AnsiState ansi;
     DosStream file{1};
     bool toFile = true;  // standard output is a file or a pipe: 512-byte blocks
     KeySource* keys = nullptr;
     Display* display = nullptr;  // set when standard output is a terminal
     // With no display nothing shows the screen: standard output is then
-    // only kept in `behind` and interpreted when something reads the screen.
+    // held and interpreted only when something reads the screen.
     bool screenOnDemand = false;
-    std::string behind;  // stream bytes the screen has not seen yet
+    HeldOutput held;
 };
 
 Console& console();
@@ -35,8 +35,9 @@ Screen& consoleScreen();
 void resetConsole(KeySource* keys, int outFd, bool toFile = true, Display* display = nullptr);
 
 // Standard output: the bytes of a screen text, LF going out as CR LF, and
-// one LF more when addLineFeed is set.
-void streamWrite(const char* text, std::size_t n, bool addLineFeed = false);
+// one LF more when addLineFeed is set. lasting: the text stays in memory,
+// unchanged, for the whole run (it need not be copied to be held).
+void streamWrite(const char* text, std::size_t n, bool addLineFeed = false, bool lasting = false);
 
 // Brings the terminal (if any) up to date with the emulated screen.
 void presentScreen();

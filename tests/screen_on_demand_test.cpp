@@ -22,9 +22,10 @@ using namespace std::string_literals;
 
 // One step of a run: a stream write, or a console window operation.
 struct Step {
-    enum Kind { Write, WriteWithLineFeed, Window, Colour, Clear, Text } kind;
+    enum Kind { Write, WriteWithLineFeed, Lasting, Window, Colour, Clear, Text } kind;
     std::string bytes;
     int a = 0, b = 0, c = 0, d = 0;
+    const char* lasting = nullptr;  // a built-in text, held by reference
 };
 
 void apply(const Step& s)
@@ -32,6 +33,7 @@ void apply(const Step& s)
     switch (s.kind) {
     case Step::Write: streamWrite(s.bytes.data(), s.bytes.size()); break;
     case Step::WriteWithLineFeed: streamWrite(s.bytes.data(), s.bytes.size(), true); break;
+    case Step::Lasting: streamWrite(s.lasting, std::strlen(s.lasting), true, true); break;
     case Step::Window: setTextWindow(s.a, s.b, s.c, s.d); break;
     case Step::Colour:
         setTextColor(s.a);
@@ -63,12 +65,16 @@ std::string randomText(std::mt19937& rng, bool startWithClear)
 
 // The issue's screens in reading order, then random texts and console
 // window operations among them.
-std::vector<Step> mixedRun(unsigned seed)
+std::vector<Step> mixedRun(unsigned seed, int randomSteps)
 {
     std::mt19937 rng(seed);
     std::vector<Step> steps;
     const Issue& issue = theIssue();
-    auto screen = [&](const char* t) { steps.push_back({Step::WriteWithLineFeed, t}); };
+    auto screen = [&](const char* t) {
+        Step s{Step::Lasting, ""};
+        s.lasting = t;
+        steps.push_back(s);
+    };
     for (const char* t : issue.introScreens)
         screen(t);
     screen(issue.mainMenuScreen);
@@ -84,7 +90,7 @@ std::vector<Step> mixedRun(unsigned seed)
             if (s.menu->items[j].kind == ScreenItem)
                 screen(s.menu->items[j].screen);
     }
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < randomSteps; ++i) {
         switch (rng() % 8) {
         case 0:
             steps.push_back({Step::Window, "", 1 + int(rng() % 40), 1 + int(rng() % 12), 41 + int(rng() % 40),
@@ -122,8 +128,10 @@ bool sameScreen(const Screen& a, const Screen& b)
 
 TEST(ScreenOnDemand, ReadsTheScreenThatEveryByteWouldHaveGiven)
 {
-    for (unsigned seed : {1u, 2u, 3u}) {
-        const std::vector<Step> steps = mixedRun(seed);
+    // The last run holds more texts, and more copied bytes, than the console
+    // keeps before it settles some.
+    for (const auto& [seed, randomSteps] : {std::pair{1u, 400}, {2u, 400}, {3u, 3000}}) {
+        const std::vector<Step> steps = mixedRun(seed, randomSteps);
         // Looked at after every step, every few steps, and only at the end:
         // the bytes held back between looks differ each time.
         for (int stride : {1, 3, 17, 1 << 20}) {
@@ -143,16 +151,22 @@ TEST(ScreenOnDemand, HoldsTheBytesBackUntilTheScreenIsRead)
 {
     resetConsole(nullptr, -1, true, nullptr);
     console().screenOnDemand = true;
-    const std::string first = "\x1b[2J\x1b[1;32mfirst";
-    const std::string second = "\x1b[2Jsecond";
-    streamWrite(first.data(), first.size());
-    streamWrite(second.data(), second.size());
-    // the first text was read for its colour alone; the second is held
-    EXPECT_EQ(console().behind, second);
-    EXPECT_EQ(console().screen.attr, 0x0A);
+    static const char lasting[] = "\x1b[2J\x1b[1;32mfirst";
+    const std::string passing = "\x1b[2Jsecond";
+    streamWrite(lasting, sizeof lasting - 1, true, true);
+    streamWrite(passing.data(), passing.size());
+    // nothing interpreted yet; the built-in text held by reference, the other copied
+    ASSERT_EQ(console().held.texts.size(), 2u);
+    EXPECT_EQ(console().held.texts[0].text, lasting);
+    EXPECT_EQ(console().held.texts[0].copy, "");
+    EXPECT_EQ(console().held.texts[1].copy, passing);
+    EXPECT_EQ(console().screen.attr, NormalAttr);
+    EXPECT_EQ(console().screen.cells[0][0].ch, ' ');
+    // read: the second screen, cleared in the colour the first one left
     EXPECT_EQ(row(consoleScreen(), 1).substr(0, 7), "second ");
     EXPECT_EQ(consoleScreen().cells[0][0].attr, 0x0A);
-    EXPECT_TRUE(console().behind.empty());
+    EXPECT_EQ(consoleScreen().cells[0][10].attr, 0x0A);
+    EXPECT_TRUE(console().held.texts.empty());
 }
 
 // The key presses that show every section, menu, page and screen of the
