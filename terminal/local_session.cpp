@@ -159,7 +159,8 @@ void TerminalDisplay::present(const Screen& s)
         }
         out_.clear();
         renderFrame(view, s, caps, out_);
-        writeAll(session.drawFd, out_.data(), out_.size());
+        if (!out_.empty())  // nothing changed: no write at all
+            writeAll(session.drawFd, out_.data(), out_.size());
         if (!session.resized && !session.redraw)
             return;
     }
@@ -217,6 +218,9 @@ Display* beginTerminalSession(int rawFd, int drawFd, const TerminalCaps& caps)
             t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
             t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
             t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+            // No output processing: the renderer sends CR LF itself, and the
+            // kernel then passes each frame on without looking at every byte.
+            t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             t.c_cflag |= CS8;
             t.c_cc[VMIN] = 1;
             t.c_cc[VTIME] = 0;

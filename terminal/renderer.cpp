@@ -119,7 +119,10 @@ Key keyOf(std::uint8_t glyph, int attr) { return static_cast<Key>(glyph | (attr 
 struct Frame {
     Frame(TerminalView& view, const Screen& screen, const TerminalCaps& c, std::string& o)
         : v(view), s(screen), caps(c), out(o)
-    {}
+    {
+        for (int ch = 0; ch < 256; ++ch)
+            keyMask[ch] = keyOf(glyphs[ch], 0xFF);
+    }
     TerminalView& v;
     const Screen& s;
     const TerminalCaps& caps;
@@ -128,6 +131,9 @@ struct Frame {
     // it is surely one cell wide.
     const std::uint8_t* glyphs = caps.utf8 ? Utf8Glyphs.at : reinterpret_cast<const std::uint8_t*>(caps.byteGlyphs);
     const std::uint8_t* narrow = !caps.utf8 ? AllNarrow.at : caps.wideAmbiguous ? NarrowCjk.at : NarrowUtf8.at;
+    // keyMask[ch] & (attr << 8 | 0xFF) is the key of a cell: the glyph, and
+    // the attribute bits it shows.
+    Key keyMask[256];
     bool wantReady[ScreenRows] = {};
     Key want[ScreenRows][ScreenCols];  // the rows that wantReady says
 };
@@ -140,7 +146,7 @@ const Key* wanted(Frame& f, int y)
     if (!f.wantReady[y]) {
         const Cell* row = f.s.cells[y];
         for (int x = 0; x < ScreenCols; ++x)
-            f.want[y][x] = keyOf(f.glyphs[row[x].ch], row[x].attr);
+            f.want[y][x] = static_cast<Key>(f.keyMask[row[x].ch] & (row[x].attr << 8 | 0xFF));
         f.wantReady[y] = true;
     }
     return f.want[y];
@@ -151,15 +157,13 @@ bool looksSame(Frame& f, int y, int x) { return f.v.keys[y][x] == wanted(f, y)[x
 // Appends the bytes sent for the CP437 bytes of cells from..to-1 of row y.
 void putGlyphs(Frame& f, int y, int from, int to)
 {
-    char bytes[3 * ScreenCols];
+    char bytes[3 * ScreenCols + 1];  // one more: each glyph is stored as four bytes
     char* p = bytes;
     const Cell* row = f.s.cells[y];
     if (f.caps.utf8) {
         for (int x = from; x < to; ++x) {
             const std::uint32_t e = Utf8Sent.at[row[x].ch];
-            p[0] = static_cast<char>(e);
-            p[1] = static_cast<char>(e >> 8);
-            p[2] = static_cast<char>(e >> 16);
+            std::memcpy(p, &e, sizeof e);  // little-endian: the bytes first, their count last
             p += e >> 24;
         }
     } else {
@@ -287,6 +291,8 @@ int moveCost(Frame& f, int fromRow, int fromCol, int y, int x)
 
 void moveTo(Frame& f, int y, int x)
 {
+    if (f.v.cursorRow == y && f.v.cursorCol == x)
+        return;
     const Plan p = planMove(f, y, x);
     std::string& out = f.out;
     switch (p.row) {
@@ -517,9 +523,12 @@ constexpr ByteTable BlankBytes = [] {
     return t;
 }();
 
-// The most frequent attribute of the screen's blanks, blink left out: what
-// the terminal is cleared in when the screen covers it whole.
-std::uint8_t commonBlankAttr(const Screen& s)
+// The blanks of the screen counted by attribute, blink left out.
+struct BlankCounts {
+    std::uint16_t byAttr[128] = {};
+};
+
+BlankCounts countBlanks(const Screen& s)
 {
     // Two counts, for the even and the odd cells, so that neighbours in the
     // same colours do not wait on each other's count.
@@ -529,9 +538,17 @@ std::uint8_t commonBlankAttr(const Screen& s)
         count[0][c[i].attr & 0x7F] += BlankBytes.at[c[i].ch];
         count[1][c[i + 1].attr & 0x7F] += BlankBytes.at[c[i + 1].ch];
     }
+    BlankCounts b;
     for (int a = 0; a < 128; ++a)
-        count[0][a] = static_cast<std::uint16_t>(count[0][a] + count[1][a]);
-    return static_cast<std::uint8_t>(std::max_element(count[0], count[0] + 128) - count[0]);
+        b.byAttr[a] = static_cast<std::uint16_t>(count[0][a] + count[1][a]);
+    return b;
+}
+
+// The most frequent attribute of the screen's blanks, blink left out: what
+// the terminal is cleared in when the screen covers it whole.
+std::uint8_t commonBlankAttr(const BlankCounts& b)
+{
+    return static_cast<std::uint8_t>(std::max_element(b.byAttr, b.byAttr + 128) - b.byAttr);
 }
 
 // A clear of the whole terminal: in the screen's commonest blank, or in the
@@ -539,15 +556,14 @@ std::uint8_t commonBlankAttr(const Screen& s)
 bool clearInColour(const Frame& f) { return f.v.rows == ScreenRows && f.v.cols == ScreenCols; }
 
 // The cells a clear in attr would leave to draw: all but the blanks it makes.
-int cellsAfterClear(const Frame& f, std::uint8_t attr)
+int cellsAfterClear(const Frame& f, const BlankCounts& b, std::uint8_t attr)
 {
     if (!clearInColour(f))
         return ScreenRows * ScreenCols;
-    int n = 0;
-    for (const auto& row : f.s.cells)
-        for (const Cell& c : row)
-            n += !(BlankBytes.at[c.ch] && bg(c.attr) == bg(attr));
-    return n;
+    int cleared = 0;
+    for (int a = 0; a < 128; ++a)
+        cleared += bg(a) == bg(attr) ? b.byAttr[a] : 0;
+    return ScreenRows * ScreenCols - cleared;
 }
 
 void clearAll(Frame& f, std::uint8_t blankAttr)
@@ -621,7 +637,7 @@ void renderFrame(TerminalView& view, const Screen& s, const TerminalCaps& caps, 
         return;
     }
     if (!view.drawn) {
-        clearAll(f, commonBlankAttr(s));
+        clearAll(f, commonBlankAttr(countBlanks(s)));
         view.drawn = true;
         view.notice = false;
         drawAll(f);
@@ -631,8 +647,9 @@ void renderFrame(TerminalView& view, const Screen& s, const TerminalCaps& caps, 
     // cells to draw.
     const int changed = changedCells(f);
     if (changed > 2 * ScreenCols) {
-        const std::uint8_t blankAttr = commonBlankAttr(s);
-        if (changed > cellsAfterClear(f, blankAttr) + 2 * ScreenCols)
+        const BlankCounts blanks = countBlanks(s);
+        const std::uint8_t blankAttr = commonBlankAttr(blanks);
+        if (changed > cellsAfterClear(f, blanks, blankAttr) + 2 * ScreenCols)
             clearAll(f, blankAttr);
     }
     drawAll(f);
