@@ -20,6 +20,16 @@ constexpr char EnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25h";
 // that has none), cursor shown, auto-wrap on, the shell's screen back.
 constexpr char LeaveBytes[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?7h\x1b[?1049l";
 
+// Terminals known not to take OSC 4, by TERM (the name alone, or with a
+// "-variant" or ".variant"): the Linux console sets its palette another way;
+// GNU screen passes no palette on (tmux, which says TERM=screen too but sets
+// TMUX, keeps one for each pane).
+struct NoPaletteTerm {
+    const char* name;
+    bool unlessTmux;
+};
+constexpr NoPaletteTerm NoPaletteTerms[] = {{"linux", false}, {"screen", true}, {"dumb", false}};
+
 constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 class TerminalDisplay final : public Display {
@@ -60,16 +70,22 @@ void enter()
 {
     if (session.rawFd >= 0)
         ::tcsetattr(session.rawFd, TCSANOW, &session.raw);
-    if (session.drawFd >= 0 && !session.entered)
+    if (session.drawFd >= 0 && !session.entered) {
         writeAll(session.drawFd, EnterBytes, sizeof EnterBytes - 1);
+        if (session.display.caps.depth == ColourDepth::VgaPalette)
+            writeAll(session.drawFd, SetVgaPalette, sizeof SetVgaPalette - 1);
+    }
     session.entered = 1;
 }
 
 void leave(bool atEnd)
 {
     if (session.entered) {
-        if (session.drawFd >= 0)
+        if (session.drawFd >= 0) {
+            if (session.display.caps.depth == ColourDepth::VgaPalette)
+                writeAll(session.drawFd, ResetPalette, sizeof ResetPalette - 1);
             writeAll(session.drawFd, LeaveBytes, sizeof LeaveBytes - 1);
+        }
         if (session.rawFd >= 0)
             ::tcsetattr(session.rawFd, TCSANOW, &session.saved);
         session.entered = 0;
@@ -195,10 +211,26 @@ TerminalCaps terminalCapsFrom(const char* colorterm, const char* lcAll, const ch
     return caps;
 }
 
+bool takesPaletteSetting(const char* term, const char* tmux)
+{
+    if (!term)
+        return true;
+    for (const NoPaletteTerm& t : NoPaletteTerms) {
+        const std::size_t n = std::strlen(t.name);
+        const bool named = std::strncmp(term, t.name, n) == 0 && (term[n] == '\0' || term[n] == '-' || term[n] == '.');
+        if (named && !(t.unlessTmux && tmux && *tmux))
+            return false;
+    }
+    return true;
+}
+
 TerminalCaps terminalCapsFromEnvironment()
 {
-    return terminalCapsFrom(std::getenv("COLORTERM"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                            std::getenv("LANG"));
+    TerminalCaps caps =
+        terminalCapsFrom(std::getenv("COLORTERM"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    if (caps.depth == ColourDepth::TrueColour && takesPaletteSetting(std::getenv("TERM"), std::getenv("TMUX")))
+        caps.depth = ColourDepth::VgaPalette;
+    return caps;
 }
 
 Display* beginTerminalSession(int rawFd, int drawFd, const TerminalCaps& caps)

@@ -12,6 +12,7 @@
 #include "content/issue.h"
 #include "dos/console.h"
 #include "dos/services.h"
+#include "issue_walk_keys.h"
 #include "reader/main_menu.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"
@@ -167,38 +168,6 @@ TEST(ScreenOnDemand, HoldsTheBytesBackUntilTheScreenIsRead)
     EXPECT_EQ(consoleScreen().cells[0][0].attr, 0x0A);
     EXPECT_EQ(consoleScreen().cells[0][10].attr, 0x0A);
     EXPECT_TRUE(console().held.texts.empty());
-}
-
-// The key presses that show every section, menu, page and screen of the
-// issue once; then Q leaves through the closing screens.
-std::string wholeIssueWalk()
-{
-    const Issue& issue = theIssue();
-    std::string keys;
-    for (int i = 0; i < issue.sectionCount; ++i) {
-        const Section& s = issue.sections[i];
-        keys += s.key;
-        auto pages = [&](const Article& a) { keys.append(static_cast<std::size_t>(a.pageCount), 'D'); };
-        if (s.kind == ArticleSection) {
-            pages(*s.article);
-            continue;
-        }
-        for (int j = 0; j < s.menu->itemCount; ++j) {
-            const MenuItem& item = s.menu->items[j];
-            keys += item.key;
-            if (item.kind == ArticleItem) {
-                pages(*item.article);
-            } else if (item.kind == ScreenItem) {
-                keys += ' ';
-            } else {
-                for (int k = 0; k < item.submenu->itemCount; ++k)
-                    keys += std::string(1, item.submenu->items[k].key) + " ";
-                keys += '\x1b';
-            }
-        }
-        keys += '\x1b';
-    }
-    return keys;
 }
 
 std::uint64_t fnv1a(const std::string& bytes)
