@@ -41,6 +41,11 @@ std::string clientVersusScreen(const ReaderPane& r, const Screen& s, ColourDepth
 std::vector<PaneGrid> walk(const ReaderPane& r, const std::vector<Press>& presses,
                            ColourDepth depth = ColourDepth::Basic)
 {
+    // With the VGA palette set the pane's cells hold the sixteen colours, and
+    // a client is drawn the VGA values.
+    const ColourDepth client = depth == ColourDepth::VgaPalette ? ColourDepth::TrueColour : depth;
+    if (depth == ColourDepth::VgaPalette)
+        depth = ColourDepth::Basic;
     std::vector<PaneGrid> seen;
     const std::vector<Screen> want = emulatedWaits(r.args, presses);
     EXPECT_GE(want.size(), presses.size()) << "the emulated run ended early";
@@ -51,7 +56,7 @@ std::vector<PaneGrid> walk(const ReaderPane& r, const std::vector<Press>& presse
     EXPECT_TRUE(d.empty()) << "at the start:\n" << d;
     if (!d.empty())
         return seen;
-    d = clientVersusScreen(r, want[0], depth);
+    d = clientVersusScreen(r, want[0], client);
     EXPECT_TRUE(d.empty()) << "at the start, as a client draws it:\n" << d;
     if (!d.empty())
         return seen;
@@ -65,7 +70,7 @@ std::vector<PaneGrid> walk(const ReaderPane& r, const std::vector<Press>& presse
         EXPECT_TRUE(d.empty()) << "after press " << i + 1 << " (" << presses[i].label << "):\n" << d;
         if (!d.empty())
             break;
-        d = clientVersusScreen(r, want[i + 1], depth);
+        d = clientVersusScreen(r, want[i + 1], client);
         EXPECT_TRUE(d.empty()) << "after press " << i + 1 << " (" << presses[i].label << "), as a client draws it:\n"
                                << d;
         if (!d.empty())
@@ -327,6 +332,10 @@ TEST(EndToEnd, PlainModeIgnoresEveryExtendedKeyAndSkipsTheIntroAndTwoClosingScre
     expectShellBack(r, 0);
 }
 
+// tmux takes OSC 4: with 24-bit colour announced the reader sets the pane's
+// palette to the VGA values and draws in the sixteen colours. tmux keeps
+// the palette slots in the pane's cells, and a client attached to it is
+// sent the VGA values the slots hold.
 TEST(EndToEnd, TwentyFourBitColourShowsTheVgaPalette)
 {
     ReaderPane::Options o = plain();
@@ -335,7 +344,7 @@ TEST(EndToEnd, TwentyFourBitColourShowsTheVgaPalette)
                    {letter('F'), named("F1"), named("Escape"), letter('A'), letter('B'), named("Space"),
                     named("Escape"), letter('B'), named("F2"), named("Escape"), letter('W'), letter('a'),
                     named("Escape"), named("Escape"), letter('i')},
-                   ColourDepth::TrueColour);
+                   ColourDepth::VgaPalette);
 }
 
 TEST(EndToEnd, ALargerTerminalShowsTheScreenAtItsTopLeftAndTheRestBlank)

@@ -27,12 +27,16 @@ std::string quote(const std::string& s)
 }
 
 // The reader (or the art viewer) in a pane, in a UTF-8 locale (or the
-// POSIX one), 24-bit colour announced or not.
+// POSIX one), 24-bit colour announced or not. TrueColour: announced by a
+// terminal known not to take OSC 4 (TERM=linux), so drawn in 24-bit colour;
+// VgaPalette: announced inside tmux, which takes OSC 4, so the palette is set.
 std::string programLine(const std::string& binary, const std::vector<std::string>& args, ColourDepth depth,
                         bool utf8 = true)
 {
     std::string line = "exec env -u LC_ALL -u LC_CTYPE ";
-    line += depth == ColourDepth::TrueColour ? "COLORTERM=truecolor " : "-u COLORTERM ";
+    line += depth == ColourDepth::TrueColour   ? "COLORTERM=truecolor TERM=linux "
+            : depth == ColourDepth::VgaPalette ? "COLORTERM=truecolor "
+                                               : "-u COLORTERM ";
     line += utf8 ? "LANG=C.UTF-8 " : "LANG=C ";
     line += quote(binary);
     for (const auto& a : args)
@@ -67,8 +71,11 @@ protected:
             ::usleep(20000);
         }
         EXPECT_EQ(at, cursor);
+        // With the palette set, tmux keeps each cell's palette slot: the
+        // sixteen-colour numbers, which the slots turn into the VGA values.
         const std::string colours = tmux.settled(true);
-        EXPECT_EQ(compareColours(parseCapture(colours), s, depth, rows, cols, utf8), "");
+        const ColourDepth sent = depth == ColourDepth::VgaPalette ? ColourDepth::Basic : depth;
+        EXPECT_EQ(compareColours(parseCapture(colours), s, sent, rows, cols, utf8), "");
     }
 
     TmuxServer tmux;
@@ -127,10 +134,12 @@ TEST_F(Tmux, ReaderScreensMatchTheEmulatedScreen)
 {
     for (const Walk& walk : walks()) {
         SCOPED_TRACE(walk.name);
-        for (ColourDepth depth : {ColourDepth::Basic, ColourDepth::TrueColour}) {
-            if (depth == ColourDepth::TrueColour && !walk.bothDepths)
+        for (ColourDepth depth : {ColourDepth::Basic, ColourDepth::TrueColour, ColourDepth::VgaPalette}) {
+            if (depth != ColourDepth::Basic && !walk.bothDepths)
                 continue;
-            SCOPED_TRACE(depth == ColourDepth::Basic ? "16 colours" : "24-bit colour");
+            SCOPED_TRACE(depth == ColourDepth::Basic        ? "16 colours"
+                         : depth == ColourDepth::TrueColour ? "24-bit colour"
+                                                            : "16 colours with the VGA palette set");
             const std::vector<Screen> want = readerScreens(walk.args, walk.presses);
             ASSERT_EQ(want.size(), walk.presses.size() + 1);
             tmux.stop();
@@ -199,6 +208,7 @@ TEST_F(Tmux, AnsiArtMatchesTheEmulatedScreen)
     const Run runs[] = {
         {"whole files, 16 colours", {}, ColourDepth::Basic, true},
         {"in pieces of 97 bytes, 24-bit colour", {"-c", "97"}, ColourDepth::TrueColour, true},
+        {"24-bit colour announced, the VGA palette set", {}, ColourDepth::VgaPalette, true},
         {"a locale that is not UTF-8: ASCII stand-ins", {}, ColourDepth::Basic, false},
     };
     for (const Run& run : runs) {
