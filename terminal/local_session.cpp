@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -260,6 +261,13 @@ Display* beginTerminalSession(int rawFd, int drawFd, const TerminalCaps& caps)
         }
     }
     session.display.caps = caps;
+    // Raw mode turns output processing off on the keyboard's terminal; where
+    // that is also the terminal drawn on, a line feed is a plain move down.
+    struct stat rawTty {
+    }, drawTty{};
+    session.display.caps.bareLineFeed = session.rawFd >= 0 && drawFd >= 0 && ::fstat(session.rawFd, &rawTty) == 0 &&
+                                        ::fstat(drawFd, &drawTty) == 0 && rawTty.st_rdev == drawTty.st_rdev &&
+                                        S_ISCHR(drawTty.st_mode);
     if (drawFd >= 0)
         querySize(session.display.view);
 

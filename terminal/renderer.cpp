@@ -201,7 +201,10 @@ struct Along {
     int start = 0;  // column the relative part starts from
 };
 
-enum class RowKind : std::uint8_t { Same, Absolute, Up, Down, NextLine, PreviousLine, CrLf };
+enum class RowKind : std::uint8_t { Same, Absolute, Up, Down, NextLine, PreviousLine, CrLf, LineFeeds, CrLineFeeds };
+
+// Most rows down that are worth line feeds (each one byte) rather than CUD.
+constexpr int MaxLineFeeds = 3;
 struct Plan {
     int cost = 0;
     RowKind row = RowKind::Same;
@@ -274,6 +277,12 @@ Plan planMove(Frame& f, int y, int x)
             best = Plan{countLength(n) + l.cost, d > 0 ? RowKind::NextLine : RowKind::PreviousLine, n, l};
         if (d == 1 && 2 + l.cost < best.cost)
             best = Plan{2 + l.cost, RowKind::CrLf, 1, l};
+        if (f.caps.bareLineFeed && d > 0 && d <= MaxLineFeeds) {
+            if (d + a.cost < best.cost)
+                best = Plan{d + a.cost, RowKind::LineFeeds, d, a};
+            if (1 + d + l.cost < best.cost)
+                best = Plan{1 + d + l.cost, RowKind::CrLineFeeds, d, l};
+        }
     }
     return best;
 }
@@ -312,6 +321,11 @@ void moveTo(Frame& f, int y, int x)
     case RowKind::NextLine: appendCount(out, p.count, 'E'); break;
     case RowKind::PreviousLine: appendCount(out, p.count, 'F'); break;
     case RowKind::CrLf: out += "\r\n"; break;
+    case RowKind::LineFeeds: out.append(static_cast<std::size_t>(p.count), '\n'); break;
+    case RowKind::CrLineFeeds:
+        out += '\r';
+        out.append(static_cast<std::size_t>(p.count), '\n');
+        break;
     }
     if (p.row != RowKind::Absolute) {
         if (p.along.carriageReturn)
@@ -570,8 +584,7 @@ void clearAll(Frame& f, std::uint8_t blankAttr)
 {
     std::uint16_t attr = TerminalView::DefaultAttr;
     if (clearInColour(f)) {
-        f.v.sgr = -1;
-        setAttr(f, blankAttr);
+        setAttr(f, blankAttr);  // from the attributes the terminal has, where they are known
         attr = blankAttr;
     } else {
         // the terminal beyond the screen stays in its own colours

@@ -26,6 +26,9 @@ struct TerminalCaps {
     // Knows CHA, CNL, CPL and ECH (ESC [ G, E, F, X). A BBS terminal knows
     // the cursor moves H A B C D, the erases 2J and K, SGR and ICH (ESC [ @).
     bool vtMoves = true;
+    // A line feed alone moves the cursor down one row in its column (no
+    // output processing turns it into CR LF: the local session's raw mode).
+    bool bareLineFeed = false;
 };
 
 // Whether a terminal may draw this CP437 glyph two cells wide: then the

@@ -280,9 +280,21 @@ struct Mode {
 const Mode Modes[] = {
     {"utf8 basic 80x25", {true, ColourDepth::Basic, false}, 25, 80, Widths::OddGlyphsWide},
     {"utf8 truecolour 80x25", {true, ColourDepth::TrueColour, false}, 25, 80, Widths::Narrow},
-    {"utf8 vga palette 80x25", {true, ColourDepth::VgaPalette, false}, 25, 80, Widths::OddGlyphsWide},
+    {"utf8 vga palette 80x25, bare line feeds",
+     [] {
+         TerminalCaps c{true, ColourDepth::VgaPalette, false};
+         c.bareLineFeed = true;
+         return c;
+     }(),
+     25, 80, Widths::OddGlyphsWide},
     {"ascii basic 80x25", {false, ColourDepth::Basic, false}, 25, 80, Widths::Narrow},
-    {"utf8 basic 120x40", {true, ColourDepth::Basic, false}, 40, 120, Widths::OddGlyphsWide},
+    {"utf8 basic 120x40, bare line feeds",
+     [] {
+         TerminalCaps c{true, ColourDepth::Basic, false};
+         c.bareLineFeed = true;
+         return c;
+     }(),
+     40, 120, Widths::OddGlyphsWide},
     {"ascii truecolour 81x26", {false, ColourDepth::TrueColour, false}, 26, 81, Widths::Narrow},
     {"utf8 cjk 80x25", {true, ColourDepth::Basic, true}, 25, 80, Widths::AllWide},
 };
