@@ -300,8 +300,20 @@ int moveCost(Frame& f, int fromRow, int fromCol, int y, int x)
 
 void moveTo(Frame& f, int y, int x)
 {
-    if (f.v.cursorRow == y && f.v.cursorCol == x)
+    const int cx = f.v.cursorCol;
+    if (f.v.cursorRow == y && cx == x)
         return;
+    // The commonest move: a few cells on along the row, sent again in under
+    // three bytes. Every other way costs three bytes or more (a CR first
+    // sends these cells and more), so the plan would be this one.
+    if (f.v.cursorRow == y && cx >= 0 && x > cx && x - cx <= MaxRewrite) {
+        const int r = rewriteLength(f, y, cx, x);
+        if (r >= 0 && r < 3) {
+            putGlyphs(f, y, cx, x);
+            f.v.cursorCol = x;
+            return;
+        }
+    }
     const Plan p = planMove(f, y, x);
     std::string& out = f.out;
     switch (p.row) {
