@@ -1,6 +1,7 @@
 #include "terminal/renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -161,9 +162,10 @@ void putGlyphs(Frame& f, int y, int from, int to)
     char* p = bytes;
     const Cell* row = f.s.cells[y];
     if (f.caps.utf8) {
+        static_assert(std::endian::native == std::endian::little, "the bytes first, their count last");
         for (int x = from; x < to; ++x) {
             const std::uint32_t e = Utf8Sent.at[row[x].ch];
-            std::memcpy(p, &e, sizeof e);  // little-endian: the bytes first, their count last
+            std::memcpy(p, &e, sizeof e);
             p += e >> 24;
         }
     } else {
