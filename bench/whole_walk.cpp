@@ -35,7 +35,7 @@
 namespace {
 
 struct Sample {
-    double wallMs = 0, cpuMs = 0, userMs = 0;
+    double wallMs = 0, cpuMs = 0;
     std::size_t bytes = 0;
 };
 
@@ -98,7 +98,6 @@ Sample runWithFiles(const std::vector<std::string>& argv, const std::string& in,
     Sample s;
     s.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     s.cpuMs = cpuOf(u);
-    s.userMs = u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::fprintf(stderr, "%s ended badly (%d)\n", argv[0].c_str(), status);
     return s;
@@ -200,7 +199,6 @@ Sample runOnPty(const std::string& reader, const std::string& keys, bool trueCol
     ::close(slave);
     s.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     s.cpuMs = cpuOf(u);
-    s.userMs = u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3;
     if (next != keys.size())
         std::fprintf(stderr, "the reader ended with %zu of %zu keys typed\n", next, keys.size());
     return s;
@@ -285,13 +283,6 @@ int main(int argc, char** argv)
         },
         &Sample::cpuMs);
     row("walk in an 80 x 25 pty, reader's own CPU (baseline `iconv -f CP437 -t UTF-8`)", pty.a, pty.b, "ms", "<= 3");
-    const Pair user = interleaved(
-        runs, [&] { return runOnPty(reader, keys, false); },
-        [&] {
-            return runWithFiles({"iconv", "-f", "CP437", "-t", "UTF-8"}, walkOut, "/dev/null");
-        },
-        &Sample::userMs);
-    row("the same, user time alone", user.a, user.b, "ms", "");
 
     for (bool tc : {true, false}) {
         const std::size_t sent = runOnPty(reader, keys, tc).bytes;
