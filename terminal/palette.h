@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-enum class ColourDepth : std::uint8_t { Basic, TrueColour };
+// AnsiBbs: a BBS terminal's eight colours with bold for bright (terminal/bbs_sgr.h).
+enum class ColourDepth : std::uint8_t { Basic, TrueColour, AnsiBbs };
 
 struct Rgb {
     std::uint8_t r, g, b;

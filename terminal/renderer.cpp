@@ -6,6 +6,7 @@
 
 #include "dos/cp437.h"
 #include "terminal/ascii_fallback.h"
+#include "terminal/bbs_sgr.h"
 
 const char* const TooSmallNotice[3] = {
     "Brisquell needs a terminal",
@@ -72,17 +73,17 @@ struct Frame {
 std::uint8_t glyphOf(const Frame& f, std::uint8_t ch)
 {
     if (!f.caps.utf8)
-        return static_cast<std::uint8_t>(Cp437ToAscii[ch]);
+        return static_cast<std::uint8_t>(f.caps.byteGlyphs[ch]);
     return (ch == 0x00 || ch == 0xFF) ? 0x20 : ch;
 }
 
 bool narrow(const Frame& f, std::uint8_t glyph) { return !mayBeDrawnWide(glyph, f.caps); }
 
-// The bytes sent for a CP437 byte: UTF-8, or its ASCII stand-in.
+// The bytes sent for a CP437 byte: UTF-8, or the target's one byte.
 int encodeGlyph(const Frame& f, std::uint8_t ch, char* out)
 {
     if (!f.caps.utf8) {
-        out[0] = Cp437ToAscii[ch];
+        out[0] = f.caps.byteGlyphs[ch];
         return 1;
     }
     const char32_t u = Cp437ToUnicode[ch];
@@ -173,13 +174,12 @@ Along horizontal(const Frame& f, int y, int from, int to)
     Along best;
     if (from == to)
         return best;
-    best.kind = AlongKind::Column;  // absolute
-    best.cost = countLength(to + 1);
     Along cr = fromLeftEdge(f, y, to);
     cr.carriageReturn = true;
     cr.cost += 1;
-    if (cr.cost < best.cost)
-        best = cr;
+    best = cr;
+    if (f.caps.vtMoves && countLength(to + 1) <= best.cost)
+        best = Along{countLength(to + 1), false, AlongKind::Column, 0};  // absolute
     if (from < 0)
         return best;
     if (to > from) {
@@ -213,7 +213,7 @@ Plan planMove(const Frame& f, int y, int x)
         if (countLength(n) + a.cost < best.cost)
             best = Plan{countLength(n) + a.cost, d > 0 ? RowKind::Down : RowKind::Up, n, a};
         const Along l = fromLeftEdge(f, y, x);  // the line moves end in column 0
-        if (countLength(n) + l.cost < best.cost)
+        if (f.caps.vtMoves && countLength(n) + l.cost < best.cost)
             best = Plan{countLength(n) + l.cost, d > 0 ? RowKind::NextLine : RowKind::PreviousLine, n, l};
         if (d == 1 && 2 + l.cost < best.cost)
             best = Plan{2 + l.cost, RowKind::CrLf, 1, l};
@@ -279,7 +279,10 @@ void setAttr(Frame& f, std::uint8_t attr)
     if (f.v.sgr == attr)
         return;
     f.out += "\x1b[";
-    appendSgrChange(f.out, f.v.sgr, attr, f.caps.depth);
+    if (f.caps.depth == ColourDepth::AnsiBbs)
+        appendBbsSgrChange(f.out, f.v.sgr, attr);
+    else
+        appendSgrChange(f.out, f.v.sgr, attr, f.caps.depth);
     f.out += 'm';
     f.v.sgr = attr;
 }
@@ -292,6 +295,17 @@ void putGlyph(Frame& f, std::uint8_t ch)
 
 // After a cell drawn in column x, with auto-wrap off.
 int columnAfter(const Frame& f, int x) { return std::min(x + 1, f.v.cols - 1); }
+
+// The terminal's cursor after a cell drawn in column x: on a terminal that
+// wraps at once, the last column sends it on to the next row (or holds it
+// there, on one that defers the wrap), so it is placed afresh.
+void stepAfter(Frame& f, int x)
+{
+    if (f.caps.wrapsAtOnce && x + 1 >= f.v.cols)
+        f.v.cursorRow = f.v.cursorCol = -1;
+    else
+        f.v.cursorCol = columnAfter(f, x);
+}
 
 // Blanks from column x of row y on, all of x's background: sent as spaces
 // or erased in place, whichever is shorter with the move that follows.
@@ -314,15 +328,18 @@ int drawBlanks(Frame& f, int y, int x)
         ++next;
 
     // Erasing: m characters, or to the end of the line where the blanks
-    // reach the terminal's right edge.
-    const bool toLineEnd = end == ScreenCols && f.v.cols == ScreenCols && countLength(m) > 3;
+    // reach the terminal's right edge. A terminal that wraps at once has the
+    // bottom-right blank erased, never written.
+    const bool corner = f.caps.wrapsAtOnce && y == ScreenRows - 1 && last == ScreenCols - 1;
+    const bool toLineEnd = end == ScreenCols && f.v.cols == ScreenCols && (countLength(m) > 3 || corner);
     const int erased = toLineEnd ? ScreenCols - 1 : last;
+    const bool canErase = toLineEnd || f.caps.vtMoves;
     int eraseCost = toLineEnd ? 3 : countLength(m), spacesCost = m;
     if (next < ScreenCols) {
         eraseCost += moveCost(f, y, x, y, next);
         spacesCost += moveCost(f, y, columnAfter(f, last), y, next);
     }
-    const bool erasing = eraseCost < spacesCost;
+    const bool erasing = corner || (canErase && eraseCost < spacesCost);
     const std::uint16_t attr = static_cast<std::uint16_t>(f.v.sgr);
     for (int i = x; i <= (erasing ? erased : last); ++i)
         f.v.cells[y][i] = {' ', attr};
@@ -332,7 +349,7 @@ int drawBlanks(Frame& f, int y, int x)
         appendCount(f.out, m, 'X');
     } else {
         f.out.append(static_cast<std::size_t>(m), ' ');
-        f.v.cursorCol = columnAfter(f, last);
+        stepAfter(f, last);
     }
     return last + 1;
 }
@@ -340,6 +357,25 @@ int drawBlanks(Frame& f, int y, int x)
 bool rowAsShown(const Frame& f, int y)
 {
     return f.v.shownValid && std::memcmp(f.v.shown[y], f.s.cells[y], sizeof f.s.cells[y]) == 0;
+}
+
+// The bottom-right glyph on a terminal that wraps at once: drawn one cell
+// to the left and pushed into the corner by an inserted blank, then the
+// cell to its left drawn again.
+void drawCorner(Frame& f)
+{
+    const int y = ScreenRows - 1, x = ScreenCols - 1;
+    const Cell& corner = f.s.cells[y][x];
+    const Cell& left = f.s.cells[y][x - 1];
+    moveTo(f, y, x - 1);
+    setAttr(f, corner.attr);
+    putGlyph(f, corner.ch);
+    f.out += "\x1b[D\x1b[@";
+    setAttr(f, left.attr);
+    putGlyph(f, left.ch);
+    f.v.cells[y][x] = {glyphOf(f, corner.ch), corner.attr};
+    f.v.cells[y][x - 1] = {glyphOf(f, left.ch), left.attr};
+    f.v.cursorCol = x;
 }
 
 void drawRow(Frame& f, int y)
@@ -351,6 +387,10 @@ void drawRow(Frame& f, int y)
         if (looksSame(f, y, x)) {
             ++x;
             continue;
+        }
+        if (f.caps.wrapsAtOnce && y == ScreenRows - 1 && x == ScreenCols - 1 && glyphOf(f, f.s.cells[y][x].ch) != ' ') {
+            drawCorner(f);
+            break;
         }
         moveTo(f, y, x);
         const std::uint8_t attr = f.s.cells[y][x].attr;
@@ -371,9 +411,11 @@ void drawRow(Frame& f, int y)
                 ++x;
                 break;
             }
-            f.v.cursorCol = columnAfter(f, x);
+            stepAfter(f, x);
             if (++x == ScreenCols || f.s.cells[y][x].attr != attr || looksSame(f, y, x))
                 break;
+            if (f.caps.wrapsAtOnce && y == ScreenRows - 1 && x == ScreenCols - 1)
+                break;  // the corner is drawn on its own
             g = glyphOf(f, f.s.cells[y][x].ch);
             if (g == ' ')
                 break;
