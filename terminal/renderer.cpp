@@ -547,7 +547,7 @@ int changedCells(Frame& f)
 // CP437 bytes drawn as a blank, whatever the character set sent.
 constexpr ByteTable BlankBytes = [] {
     ByteTable t;
-    t.at[' '] = t.at[0x00] = t.at[0xFF] = 1;
+    t.at[0x20] = t.at[0x00] = t.at[0xFF] = 1;
     return t;
 }();
 
