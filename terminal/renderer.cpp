@@ -110,7 +110,7 @@ int bg(int attr) { return (attr >> 4) & 0x07; }
 
 // What a cell looks like, as one number: the glyph in the low byte, the
 // attributes in the high one - of a blank only its background, since that
-// is all a blank shows. A blank in the terminal's own colours is BlankKey
+// is all a blank shows. A blank in the terminal's own colours is OwnColoursBlank,
 // with no background at all: it looks like no cell of the screen.
 using Key = std::uint16_t;
 constexpr Key OwnColoursBlank = 0x0F00 | ' ';
