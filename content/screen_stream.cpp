@@ -4,6 +4,7 @@
 
 #include "dos/console.h"
 
-void showScreen(ScreenText text) { streamWrite(text, std::strlen(text), true); }
+// The texts and the reader's own are built in: they last for the whole run.
+void showScreen(ScreenText text) { streamWrite(text, std::strlen(text), true, true); }
 
-void writeStdout(const char* text) { streamWrite(text, std::strlen(text)); }
+void writeStdout(const char* text) { streamWrite(text, std::strlen(text), false, true); }

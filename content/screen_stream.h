@@ -1,4 +1,5 @@
-// Screen texts out to standard output.
+// Screen texts out to standard output. Every text given here stays in memory,
+// unchanged, for the whole run: the issue's own and the reader's literals.
 #pragma once
 #include "content/issue.h"
 

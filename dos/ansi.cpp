@@ -1,5 +1,7 @@
 #include "dos/ansi.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int MaxParamValue = 9999;
@@ -41,10 +43,20 @@ void selectGraphicRendition(const AnsiState& st, Screen& s)
     }
 }
 
-void dispatch(const AnsiState& st, Screen& s, std::uint8_t final)
+// What a sequence does to the screen. Without Draw only the attributes
+// change; a cursor save is reported in *saved, since what it saves depends
+// on a cursor that was not followed.
+template <bool Draw> void dispatch(const AnsiState& st, Screen& s, std::uint8_t final, bool* saved)
 {
     if (st.foreign)
         return;
+    if constexpr (!Draw) {
+        if (final == 'm')
+            selectGraphicRendition(st, s);
+        else if (final == 's' && st.paramCount == 0)
+            *saved = true;
+        return;
+    }
     switch (final) {
     case 'H':
         moveCursorTo(s, param(st, 0, 1) == 0 ? 1 : param(st, 0, 1), param(st, 1, 1) == 0 ? 1 : param(st, 1, 1));
@@ -81,16 +93,21 @@ void beginCsi(AnsiState& st)
     st.foreign = false;
 }
 
-}  // namespace
-
-void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t len)
+template <bool Draw> void feed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t len, bool* saved)
 {
     using Mode = AnsiState::Mode;
     for (std::size_t i = 0; i < len; ++i) {
         const std::uint8_t b = bytes[i];
         switch (st.mode) {
         case Mode::Ground:
-            if (b == 0x1B) {
+            if constexpr (!Draw) {
+                // Text moves only the cursor: on to the next escape.
+                const void* esc = std::memchr(bytes + i, 0x1B, len - i);
+                if (!esc)
+                    return;
+                i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(esc) - bytes);
+                st.mode = Mode::Escape;
+            } else if (b == 0x1B) {
                 st.mode = Mode::Escape;
             } else if (b == '\n') {
                 lineFeed(s);
@@ -161,7 +178,7 @@ void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t l
             } else if (b >= 0x20 && b <= 0x2F) {
                 st.foreign = true;  // intermediate byte
             } else if (b >= 0x40 && b <= 0x7E) {
-                dispatch(st, s, b);
+                dispatch<Draw>(st, s, b, saved);
                 st.mode = Mode::Ground;
             } else if (b == 0x1B) {
                 st.mode = Mode::Escape;
@@ -174,4 +191,18 @@ void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t l
             break;
         }
     }
+}
+
+}  // namespace
+
+void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t len)
+{
+    feed<true>(st, s, bytes, len, nullptr);
+}
+
+bool ansiSkim(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t len)
+{
+    bool saved = false;
+    feed<false>(st, s, bytes, len, &saved);
+    return !saved;
 }

@@ -21,3 +21,9 @@ struct AnsiState {
 constexpr std::uint8_t AnsiToDosColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t len);
+
+// The same bytes for their effect on the attributes alone: text and cursor
+// moves are passed over, the cells stay as they are, s.attr and st change as
+// ansiFeed would change them. False when the bytes save the cursor, whose
+// place was not followed (s.savedRow and s.savedCol are then not set).
+bool ansiSkim(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t len);

@@ -11,6 +11,13 @@ Console theConsole;
 
 Console& console() { return theConsole; }
 
+Screen& consoleScreen()
+{
+    if (!theConsole.held.texts.empty())
+        catchUpHeld(theConsole.held, theConsole.ansi, theConsole.screen);
+    return theConsole.screen;
+}
+
 void resetConsole(KeySource* keys, int outFd, bool toFile, Display* display)
 {
     theConsole.screen = Screen{};
@@ -20,26 +27,22 @@ void resetConsole(KeySource* keys, int outFd, bool toFile, Display* display)
     theConsole.keys = keys;
     theConsole.display = display;
     theConsole.savedFiles = nullptr;
+    theConsole.screenOnDemand = false;
+    theConsole.held = HeldOutput{};
 }
 
-void streamWrite(const char* text, std::size_t n, bool addLineFeed)
+void streamWrite(const char* text, std::size_t n, bool addLineFeed, bool lasting)
 {
     Console& c = theConsole;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    // The stream hands the console LF as CR LF, so the interpreter sees what
-    // a DOS console would.
     const std::uint8_t crlf[2] = {'\r', '\n'};
-    const std::uint8_t* start = bytes;
-    const std::uint8_t* const end = bytes + n;
-    while (const void* lf = std::memchr(start, '\n', static_cast<std::size_t>(end - start))) {
-        const auto* at = static_cast<const std::uint8_t*>(lf);
-        ansiFeed(c.ansi, c.screen, start, static_cast<std::size_t>(at - start));
-        ansiFeed(c.ansi, c.screen, crlf, 2);
-        start = at + 1;
+    if (c.screenOnDemand && !c.display) {
+        holdText(c.held, c.ansi, c.screen, text, n, addLineFeed, lasting);
+    } else {
+        interpretDosText(c.ansi, c.screen, text, n);
+        if (addLineFeed)
+            ansiFeed(c.ansi, c.screen, crlf, 2);
     }
-    ansiFeed(c.ansi, c.screen, start, static_cast<std::size_t>(end - start));
-    if (addLineFeed)
-        ansiFeed(c.ansi, c.screen, crlf, 2);
 
     if (c.display) {
         c.display->present(c.screen);

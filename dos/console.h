@@ -7,30 +7,39 @@
 
 #include "dos/ansi.h"
 #include "dos/display.h"
+#include "dos/held_output.h"
 #include "dos/key_source.h"
 #include "dos/saved_files.h"
 #include "dos/screen.h"
 #include "dos/stdout_stream.h"
 
 struct Console {
-    Screen screen;
+    Screen screen;  // up to date but for what is held: read it through consoleScreen()
     AnsiState ansi;
     DosStream file{1};
     bool toFile = true;  // standard output is a file or a pipe: 512-byte blocks
     KeySource* keys = nullptr;
     Display* display = nullptr;        // set when standard output is a terminal
     SavedFiles* savedFiles = nullptr;  // set where saved files go further than the file system
+    // With no display nothing shows the screen: standard output is then
+    // held and interpreted only when something reads the screen.
+    bool screenOnDemand = false;
+    HeldOutput held;
 };
 
 Console& console();
+
+// The emulated screen, brought up to date with everything written.
+Screen& consoleScreen();
 
 // Puts a fresh console in place with the given keys and output descriptor;
 // the tests and tools drive the reader this way.
 void resetConsole(KeySource* keys, int outFd, bool toFile = true, Display* display = nullptr);
 
 // Standard output: the bytes of a screen text, LF going out as CR LF, and
-// one LF more when addLineFeed is set.
-void streamWrite(const char* text, std::size_t n, bool addLineFeed = false);
+// one LF more when addLineFeed is set. lasting: the text stays in memory,
+// unchanged, for the whole run (it need not be copied to be held).
+void streamWrite(const char* text, std::size_t n, bool addLineFeed = false, bool lasting = false);
 
 // Brings the terminal (if any) up to date with the emulated screen.
 void presentScreen();

@@ -6,7 +6,7 @@
 
 namespace {
 
-Screen& screen() { return console().screen; }
+Screen& screen() { return consoleScreen(); }
 
 }  // namespace
 

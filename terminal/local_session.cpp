@@ -29,6 +29,16 @@ constexpr char LeaveBytes[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?7h\x1b[?1049l"
 // before it gives up on the leave sequence (the modes are put back anyway).
 constexpr long LeaveWaitMs = 300;
 
+// Terminals known not to take OSC 4, by TERM (the name alone, or with a
+// "-variant" or ".variant"): the Linux console sets its palette another way;
+// GNU screen passes no palette on (tmux, which says TERM=screen too but sets
+// TMUX, keeps one for each pane).
+struct NoPaletteTerm {
+    const char* name;
+    bool unlessTmux;
+};
+constexpr NoPaletteTerm NoPaletteTerms[] = {{"linux", false}, {"screen", true}, {"dumb", false}};
+
 constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 class TerminalDisplay final : public Display {
@@ -129,8 +139,11 @@ void enter()
 {
     if (session.rawFd >= 0)
         ::tcsetattr(session.rawFd, TCSANOW, &session.raw);
-    if (session.drawFd >= 0 && !session.entered)
+    if (session.drawFd >= 0 && !session.entered) {
         writeAll(session.drawFd, EnterBytes, sizeof EnterBytes - 1);
+        if (session.display.caps.depth == ColourDepth::VgaPalette)
+            writeAll(session.drawFd, SetVgaPalette, sizeof SetVgaPalette - 1);
+    }
     session.entered = 1;
 }
 
@@ -147,10 +160,19 @@ void leave(bool atEnd, bool fromSignal)
     if (atEnd && session.rawFd >= 0)
         ::tcflush(session.rawFd, TCIFLUSH);  // typed ahead: not for the shell
     if (wasEntered && session.drawFd >= 0) {
+        // the terminal's own palette back (where it was set), then its screen
+        char bytes[sizeof ResetPalette + sizeof LeaveBytes];
+        std::size_t n = 0;
+        if (session.display.caps.depth == ColourDepth::VgaPalette) {
+            std::memcpy(bytes, ResetPalette, sizeof ResetPalette - 1);
+            n = sizeof ResetPalette - 1;
+        }
+        std::memcpy(bytes + n, LeaveBytes, sizeof LeaveBytes - 1);
+        n += sizeof LeaveBytes - 1;
         if (fromSignal)
-            writeBriefly(LeaveBytes, sizeof LeaveBytes - 1);
+            writeBriefly(bytes, n);
         else
-            writeAll(session.drawFd, LeaveBytes, sizeof LeaveBytes - 1);
+            writeAll(session.drawFd, bytes, n);
     }
     session.entered = 0;
 }
@@ -254,7 +276,8 @@ void TerminalDisplay::present(const Screen& s)
         renderFrame(view, s, caps, out_);
         if (session.terminalAddsCr)
             dropCrBeforeLf(out_);
-        writeAll(session.drawFd, out_.data(), out_.size());
+        if (!out_.empty())  // nothing changed: no write at all
+            writeAll(session.drawFd, out_.data(), out_.size());
         if (!session.resized && !session.redraw)
             return;
     }
@@ -289,10 +312,26 @@ TerminalCaps terminalCapsFrom(const char* colorterm, const char* lcAll, const ch
     return caps;
 }
 
+bool takesPaletteSetting(const char* term, const char* tmux)
+{
+    if (!term)
+        return true;
+    for (const NoPaletteTerm& t : NoPaletteTerms) {
+        const std::size_t n = std::strlen(t.name);
+        const bool named = std::strncmp(term, t.name, n) == 0 && (term[n] == '\0' || term[n] == '-' || term[n] == '.');
+        if (named && !(t.unlessTmux && tmux && *tmux))
+            return false;
+    }
+    return true;
+}
+
 TerminalCaps terminalCapsFromEnvironment()
 {
-    return terminalCapsFrom(std::getenv("COLORTERM"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                            std::getenv("LANG"));
+    TerminalCaps caps =
+        terminalCapsFrom(std::getenv("COLORTERM"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    if (caps.depth == ColourDepth::TrueColour && takesPaletteSetting(std::getenv("TERM"), std::getenv("TMUX")))
+        caps.depth = ColourDepth::VgaPalette;
+    return caps;
 }
 
 Display* beginTerminalSession(int rawFd, int drawFd, const TerminalCaps& caps)
@@ -312,11 +351,12 @@ Display* beginTerminalSession(int rawFd, int drawFd, const TerminalCaps& caps)
             t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
             t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
             t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+            // No output processing: the renderer sends CR LF itself, and the
+            // kernel then passes each frame on without looking at every byte.
+            t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             t.c_cflag |= CS8;
             t.c_cc[VMIN] = 1;
             t.c_cc[VTIME] = 0;
-            // Output as sent: the renderer writes CR LF itself.
-            t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             session.raw = t;
         }
     }
@@ -329,6 +369,13 @@ Display* beginTerminalSession(int rawFd, int drawFd, const TerminalCaps& caps)
     if (drawFd >= 0)
         session.leaveFd = openNonBlocking(drawFd);
     session.display.caps = caps;
+    // Raw mode turns output processing off on the keyboard's terminal; where
+    // that is also the terminal drawn on, a line feed is a plain move down.
+    struct stat rawTty {
+    }, drawTty{};
+    session.display.caps.bareLineFeed = session.rawFd >= 0 && drawFd >= 0 && ::fstat(session.rawFd, &rawTty) == 0 &&
+                                        ::fstat(drawFd, &drawTty) == 0 && rawTty.st_rdev == drawTty.st_rdev &&
+                                        S_ISCHR(drawTty.st_mode);
     if (drawFd >= 0)
         querySize(session.display.view);
 

@@ -17,6 +17,13 @@
 // LANG) names it, wide ambiguous glyphs when that locale is Chinese,
 // Japanese or Korean. Any argument may be null.
 TerminalCaps terminalCapsFrom(const char* colorterm, const char* lcAll, const char* lcCtype, const char* lang);
+// Whether a terminal of this TERM (TMUX: that variable, set inside tmux)
+// takes OSC 4, the setting of its palette slots.
+bool takesPaletteSetting(const char* term, const char* tmux);
+// The above from the environment; where 24-bit colour is announced and the
+// terminal takes OSC 4, the depth is VgaPalette: the session sets the
+// sixteen slots to the VGA values on entering and puts the terminal's own
+// palette back (OSC 104) on every way out.
 TerminalCaps terminalCapsFromEnvironment();
 
 // Takes the terminal over: rawFd (-1: none) is put in raw mode, drawFd (-1:

@@ -1,6 +1,7 @@
 #include "terminal/palette.h"
 
 #include "dos/screen.h"
+#include "terminal/decimal.h"
 
 const PaletteEntry DosPalette[16] = {
     {30, {0x00, 0x00, 0x00}},  // black
@@ -23,15 +24,6 @@ const PaletteEntry DosPalette[16] = {
 
 namespace {
 
-void number(std::string& out, unsigned n)
-{
-    if (n >= 100)
-        out += static_cast<char>('0' + n / 100);
-    if (n >= 10)
-        out += static_cast<char>('0' + n / 10 % 10);
-    out += static_cast<char>('0' + n % 10);
-}
-
 void separate(std::string& out, std::size_t start)
 {
     if (out.size() > start)
@@ -44,13 +36,13 @@ void colour(std::string& out, std::size_t start, unsigned dos, bool background, 
     const PaletteEntry& e = DosPalette[dos];
     if (depth == ColourDepth::TrueColour) {
         out += background ? "48;2;" : "38;2;";
-        number(out, e.vga.r);
+        appendDecimal(out, e.vga.r);
         out += ';';
-        number(out, e.vga.g);
+        appendDecimal(out, e.vga.g);
         out += ';';
-        number(out, e.vga.b);
+        appendDecimal(out, e.vga.b);
     } else {
-        number(out, e.sgr + (background ? 10u : 0u));
+        appendDecimal(out, e.sgr + (background ? 10u : 0u));
     }
 }
 

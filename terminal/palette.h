@@ -1,11 +1,15 @@
 // The sixteen colours of the DOS text screen as a terminal is told them:
-// either the exact VGA values (a terminal that takes 24-bit colour) or the
-// terminal's own sixteen, bright foregrounds as the 90-97 range.
+// the exact VGA values (a terminal that takes 24-bit colour), the
+// terminal's own sixteen (bright foregrounds as the 90-97 range), or those
+// sixteen with their slots set to the VGA values first.
 #pragma once
 #include <cstdint>
 #include <string>
 
-enum class ColourDepth : std::uint8_t { Basic, TrueColour };
+// AnsiBbs: a BBS terminal's eight colours with bold for bright (terminal/bbs_sgr.h).
+// VgaPalette: a 24-bit terminal whose sixteen palette slots hold the VGA
+// values (SetVgaPalette): drawn with the sixteen-colour SGR of Basic.
+enum class ColourDepth : std::uint8_t { Basic, TrueColour, AnsiBbs, VgaPalette };
 
 struct Rgb {
     std::uint8_t r, g, b;
@@ -26,3 +30,14 @@ extern const PaletteEntry DosPalette[16];
 // from < 0: the terminal's attributes are unknown; the parameters start with
 // a reset and set everything. Nothing is appended when from == to.
 void appendSgrChange(std::string& out, int from, std::uint8_t to, ColourDepth depth);
+
+// OSC 4 setting the terminal's sixteen palette slots (ANSI order: 0-7 for
+// SGR 30-37, 8-15 for 90-97) to the VGA values of DosPalette, and OSC 104
+// putting the terminal's own palette back.
+inline constexpr char SetVgaPalette[] = "\x1b]4;"
+                                        "0;rgb:00/00/00;1;rgb:aa/00/00;2;rgb:00/aa/00;3;rgb:aa/55/00;"
+                                        "4;rgb:00/00/aa;5;rgb:aa/00/aa;6;rgb:00/aa/aa;7;rgb:aa/aa/aa;"
+                                        "8;rgb:55/55/55;9;rgb:ff/55/55;10;rgb:55/ff/55;11;rgb:ff/ff/55;"
+                                        "12;rgb:55/55/ff;13;rgb:ff/55/ff;14;rgb:55/ff/ff;15;rgb:ff/ff/ff"
+                                        "\x1b\\";
+inline constexpr char ResetPalette[] = "\x1b]104\x1b\\";

@@ -1,11 +1,14 @@
 #include "terminal/renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
 #include "dos/cp437.h"
 #include "terminal/ascii_fallback.h"
+#include "terminal/bbs_sgr.h"
+#include "terminal/decimal.h"
 
 const char* const TooSmallNotice[3] = {
     "Brisquell needs a terminal",
@@ -35,6 +38,58 @@ constexpr ByteSet OddGlyphSet = [] {
     return set;
 }();
 
+// Per target, what a CP437 byte becomes, as read-only tables: the glyph the
+// view keeps (UTF-8: the byte itself, blanks as 0x20; otherwise the byte the
+// target sends), the bytes sent (UTF-8: up to three, the count in the top
+// byte), and whether it is surely one cell wide.
+struct ByteTable {
+    std::uint8_t at[256] = {};
+};
+struct SentTable {
+    std::uint32_t at[256] = {};  // bytes in the low three bytes, their count in the top one
+};
+
+constexpr ByteTable Utf8Glyphs = [] {
+    ByteTable t;
+    for (int b = 0; b < 256; ++b)
+        t.at[b] = static_cast<std::uint8_t>(b == 0x00 || b == 0xFF ? 0x20 : b);
+    return t;
+}();
+
+// Cp437ToUnicode is constant-initialized, so it is in place before this.
+const SentTable Utf8Sent = [] {
+    SentTable t;
+    for (int b = 0; b < 256; ++b) {
+        const std::uint32_t u = Cp437ToUnicode[b];
+        if (u < 0x80)
+            t.at[b] = 1u << 24 | u;
+        else if (u < 0x800)
+            t.at[b] = 2u << 24 | (0xC0 | u >> 6) | (0x80 | (u & 0x3F)) << 8;
+        else
+            t.at[b] = 3u << 24 | (0xE0 | u >> 12) | (0x80 | ((u >> 6) & 0x3F)) << 8 | (0x80 | (u & 0x3F)) << 16;
+    }
+    return t;
+}();
+
+constexpr ByteTable NarrowUtf8 = [] {
+    ByteTable t;
+    for (int b = 0; b < 256; ++b)
+        t.at[b] = !OddGlyphSet.has[b];
+    return t;
+}();
+constexpr ByteTable NarrowCjk = [] {
+    ByteTable t;
+    for (int b = 0; b < 256; ++b)
+        t.at[b] = !OddGlyphSet.has[b] && !(b >= 0x80 && b != 0xFF);
+    return t;
+}();
+constexpr ByteTable AllNarrow = [] {
+    ByteTable t;
+    for (auto& n : t.at)
+        n = 1;
+    return t;
+}();
+
 // Longest run of unchanged cells worth sending again rather than moving over.
 constexpr int MaxRewrite = 5;
 
@@ -43,92 +98,97 @@ int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 // Length of ESC [ n <final>, the count left out when it is 1.
 int countLength(int n) { return 3 + (n != 1 ? digits(n) : 0); }
 
-void appendNumber(std::string& out, int n)
-{
-    if (n >= 100)
-        out += static_cast<char>('0' + n / 100);
-    if (n >= 10)
-        out += static_cast<char>('0' + n / 10 % 10);
-    out += static_cast<char>('0' + n % 10);
-}
-
 void appendCount(std::string& out, int n, char final)
 {
     out += "\x1b[";
     if (n != 1)
-        appendNumber(out, n);
+        appendDecimal(out, static_cast<unsigned>(n));
     out += final;
 }
 
 int bg(int attr) { return (attr >> 4) & 0x07; }
 
+// What a cell looks like, as one number: the glyph in the low byte, the
+// attributes in the high one - of a blank only its background, since that
+// is all a blank shows. A blank in the terminal's own colours is OwnColoursBlank,
+// with no background at all: it looks like no cell of the screen.
+using Key = std::uint16_t;
+constexpr Key OwnColoursBlank = 0x0F00 | ' ';
+
+Key keyOf(std::uint8_t glyph, int attr) { return static_cast<Key>(glyph | (attr & (glyph == ' ' ? 0x70 : 0xFF)) << 8); }
+
 struct Frame {
+    Frame(TerminalView& view, const Screen& screen, const TerminalCaps& c, std::string& o)
+        : v(view), s(screen), caps(c), out(o)
+    {
+        for (int ch = 0; ch < 256; ++ch)
+            keyMask[ch] = keyOf(glyphs[ch], 0xFF);
+    }
     TerminalView& v;
     const Screen& s;
     const TerminalCaps& caps;
     std::string& out;
+    // The target's tables: the view's glyph for each CP437 byte, and 1 where
+    // it is surely one cell wide.
+    const std::uint8_t* glyphs = caps.utf8 ? Utf8Glyphs.at : reinterpret_cast<const std::uint8_t*>(caps.byteGlyphs);
+    const std::uint8_t* narrow = !caps.utf8 ? AllNarrow.at : caps.wideAmbiguous ? NarrowCjk.at : NarrowUtf8.at;
+    // keyMask[ch] & (attr << 8 | 0xFF) is the key of a cell: the glyph, and
+    // the attribute bits it shows.
+    Key keyMask[256];
+    bool wantReady[ScreenRows] = {};
+    Key want[ScreenRows][ScreenCols];  // the rows that wantReady says
 };
 
-std::uint8_t glyphOf(const Frame& f, std::uint8_t ch)
+std::uint8_t glyphOf(const Frame& f, std::uint8_t ch) { return f.glyphs[ch]; }
+
+// The keys of row y of the screen.
+const Key* wanted(Frame& f, int y)
 {
-    if (!f.caps.utf8)
-        return static_cast<std::uint8_t>(Cp437ToAscii[ch]);
-    return (ch == 0x00 || ch == 0xFF) ? 0x20 : ch;
+    if (!f.wantReady[y]) {
+        const Cell* row = f.s.cells[y];
+        for (int x = 0; x < ScreenCols; ++x)
+            f.want[y][x] = static_cast<Key>(f.keyMask[row[x].ch] & (row[x].attr << 8 | 0xFF));
+        f.wantReady[y] = true;
+    }
+    return f.want[y];
 }
 
-bool narrow(const Frame& f, std::uint8_t glyph) { return !mayBeDrawnWide(glyph, f.caps); }
+bool looksSame(Frame& f, int y, int x) { return f.v.keys[y][x] == wanted(f, y)[x]; }
 
-// The bytes sent for a CP437 byte: UTF-8, or its ASCII stand-in.
-int encodeGlyph(const Frame& f, std::uint8_t ch, char* out)
+// Appends the bytes sent for the CP437 bytes of cells from..to-1 of row y.
+void putGlyphs(Frame& f, int y, int from, int to)
 {
-    if (!f.caps.utf8) {
-        out[0] = Cp437ToAscii[ch];
-        return 1;
+    char bytes[3 * ScreenCols + 1];  // one more: each glyph is stored as four bytes
+    char* p = bytes;
+    const Cell* row = f.s.cells[y];
+    if (f.caps.utf8) {
+        static_assert(std::endian::native == std::endian::little, "the bytes first, their count last");
+        for (int x = from; x < to; ++x) {
+            const std::uint32_t e = Utf8Sent.at[row[x].ch];
+            std::memcpy(p, &e, sizeof e);
+            p += e >> 24;
+        }
+    } else {
+        for (int x = from; x < to; ++x)
+            *p++ = f.caps.byteGlyphs[row[x].ch];
     }
-    const char32_t u = Cp437ToUnicode[ch];
-    if (u < 0x80) {
-        out[0] = static_cast<char>(u);
-        return 1;
-    }
-    if (u < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (u >> 6));
-        out[1] = static_cast<char>(0x80 | (u & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (u >> 12));
-    out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (u & 0x3F));
-    return 3;
-}
-
-bool looksSame(const Frame& f, int y, int x)
-{
-    const TerminalView::Cell& have = f.v.cells[y][x];
-    const Cell& want = f.s.cells[y][x];
-    const std::uint8_t g = glyphOf(f, want.ch);
-    if (have.glyph != g)
-        return false;
-    if (g == ' ')  // a blank shows its background only
-        return have.attr != TerminalView::DefaultAttr && bg(have.attr) == bg(want.attr);
-    return have.attr == want.attr;
+    f.out.append(bytes, static_cast<std::size_t>(p - bytes));
 }
 
 // The bytes of sending the wanted cells from..to-1 of row y again, in the
 // current attributes, or -1 when those attributes would not draw them right
 // or one of them may be wide.
-int rewriteLength(const Frame& f, int y, int from, int to)
+int rewriteLength(Frame& f, int y, int from, int to)
 {
     if (to - from > MaxRewrite || f.v.sgr < 0)
         return -1;
+    const Key* want = wanted(f, y);
     int n = 0;
     for (int x = from; x < to; ++x) {
-        const Cell& want = f.s.cells[y][x];
-        const std::uint8_t g = glyphOf(f, want.ch);
-        if (!narrow(f, g))
+        const std::uint8_t ch = f.s.cells[y][x].ch;
+        if (!f.narrow[ch] || want[x] != keyOf(f.glyphs[ch], f.v.sgr))
             return -1;
-        if (g == ' ' ? bg(f.v.sgr) != bg(want.attr) : f.v.sgr != want.attr)
-            return -1;
-        n += !f.caps.utf8 || Cp437ToUnicode[want.ch] < 0x80 ? 1 : Cp437ToUnicode[want.ch] < 0x800 ? 2 : 3;
+        n += f.caps.utf8 ? static_cast<int>(Utf8Sent.at[ch] >> 24) : 1;
     }
     return n;
 }
@@ -143,7 +203,10 @@ struct Along {
     int start = 0;  // column the relative part starts from
 };
 
-enum class RowKind : std::uint8_t { Same, Absolute, Up, Down, NextLine, PreviousLine, CrLf };
+enum class RowKind : std::uint8_t { Same, Absolute, Up, Down, NextLine, PreviousLine, CrLf, LineFeeds, CrLineFeeds };
+
+// Most rows down that are worth line feeds (each one byte) rather than CUD.
+constexpr int MaxLineFeeds = 3;
 struct Plan {
     int cost = 0;
     RowKind row = RowKind::Same;
@@ -152,7 +215,7 @@ struct Plan {
 };
 
 // From column 0 of row y to column `to`.
-Along fromLeftEdge(const Frame& f, int y, int to)
+Along fromLeftEdge(Frame& f, int y, int to)
 {
     Along a;
     if (to == 0)
@@ -168,18 +231,17 @@ Along fromLeftEdge(const Frame& f, int y, int to)
 }
 
 // Along row y from column `from` (-1: not known) to column `to`.
-Along horizontal(const Frame& f, int y, int from, int to)
+Along horizontal(Frame& f, int y, int from, int to)
 {
     Along best;
     if (from == to)
         return best;
-    best.kind = AlongKind::Column;  // absolute
-    best.cost = countLength(to + 1);
     Along cr = fromLeftEdge(f, y, to);
     cr.carriageReturn = true;
     cr.cost += 1;
-    if (cr.cost < best.cost)
-        best = cr;
+    best = cr;
+    if (f.caps.vtMoves && countLength(to + 1) <= best.cost)
+        best = Along{countLength(to + 1), false, AlongKind::Column, 0};  // absolute
     if (from < 0)
         return best;
     if (to > from) {
@@ -195,7 +257,7 @@ Along horizontal(const Frame& f, int y, int from, int to)
 }
 
 // The shortest way from the terminal's cursor to row y, column x.
-Plan planMove(const Frame& f, int y, int x)
+Plan planMove(Frame& f, int y, int x)
 {
     const int cy = f.v.cursorRow, cx = f.v.cursorCol;
     Plan best;
@@ -213,10 +275,16 @@ Plan planMove(const Frame& f, int y, int x)
         if (countLength(n) + a.cost < best.cost)
             best = Plan{countLength(n) + a.cost, d > 0 ? RowKind::Down : RowKind::Up, n, a};
         const Along l = fromLeftEdge(f, y, x);  // the line moves end in column 0
-        if (countLength(n) + l.cost < best.cost)
+        if (f.caps.vtMoves && countLength(n) + l.cost < best.cost)
             best = Plan{countLength(n) + l.cost, d > 0 ? RowKind::NextLine : RowKind::PreviousLine, n, l};
         if (d == 1 && 2 + l.cost < best.cost)
             best = Plan{2 + l.cost, RowKind::CrLf, 1, l};
+        if (f.caps.bareLineFeed && d > 0 && d <= MaxLineFeeds) {
+            if (d + a.cost < best.cost)
+                best = Plan{d + a.cost, RowKind::LineFeeds, d, a};
+            if (1 + d + l.cost < best.cost)
+                best = Plan{1 + d + l.cost, RowKind::CrLineFeeds, d, l};
+        }
     }
     return best;
 }
@@ -232,10 +300,22 @@ int moveCost(Frame& f, int fromRow, int fromCol, int y, int x)
     return n;
 }
 
-void putGlyph(Frame& f, std::uint8_t ch);
-
 void moveTo(Frame& f, int y, int x)
 {
+    const int cx = f.v.cursorCol;
+    if (f.v.cursorRow == y && cx == x)
+        return;
+    // The commonest move: a few cells on along the row, sent again in under
+    // three bytes. Every other way costs three bytes or more (a CR first
+    // sends these cells and more), so the plan would be this one.
+    if (f.v.cursorRow == y && cx >= 0 && x > cx && x - cx <= MaxRewrite) {
+        const int r = rewriteLength(f, y, cx, x);
+        if (r >= 0 && r < 3) {
+            putGlyphs(f, y, cx, x);
+            f.v.cursorCol = x;
+            return;
+        }
+    }
     const Plan p = planMove(f, y, x);
     std::string& out = f.out;
     switch (p.row) {
@@ -243,10 +323,10 @@ void moveTo(Frame& f, int y, int x)
     case RowKind::Absolute:
         out += "\x1b[";
         if (y > 0)
-            appendNumber(out, y + 1);
+            appendDecimal(out, static_cast<unsigned>(y + 1));
         if (x > 0) {
             out += ';';
-            appendNumber(out, x + 1);
+            appendDecimal(out, static_cast<unsigned>(x + 1));
         }
         out += 'H';
         break;
@@ -255,6 +335,11 @@ void moveTo(Frame& f, int y, int x)
     case RowKind::NextLine: appendCount(out, p.count, 'E'); break;
     case RowKind::PreviousLine: appendCount(out, p.count, 'F'); break;
     case RowKind::CrLf: out += "\r\n"; break;
+    case RowKind::LineFeeds: out.append(static_cast<std::size_t>(p.count), '\n'); break;
+    case RowKind::CrLineFeeds:
+        out += '\r';
+        out.append(static_cast<std::size_t>(p.count), '\n');
+        break;
     }
     if (p.row != RowKind::Absolute) {
         if (p.along.carriageReturn)
@@ -264,10 +349,7 @@ void moveTo(Frame& f, int y, int x)
         case AlongKind::Column: appendCount(out, x + 1, 'G'); break;
         case AlongKind::Right: appendCount(out, x - p.along.start, 'C'); break;
         case AlongKind::Left: appendCount(out, p.along.start - x, 'D'); break;
-        case AlongKind::Rewrite:
-            for (int c = p.along.start; c < x; ++c)
-                putGlyph(f, f.s.cells[y][c].ch);
-            break;
+        case AlongKind::Rewrite: putGlyphs(f, y, p.along.start, x); break;
         }
     }
     f.v.cursorRow = y;
@@ -279,19 +361,27 @@ void setAttr(Frame& f, std::uint8_t attr)
     if (f.v.sgr == attr)
         return;
     f.out += "\x1b[";
-    appendSgrChange(f.out, f.v.sgr, attr, f.caps.depth);
+    if (f.caps.depth == ColourDepth::AnsiBbs)
+        appendBbsSgrChange(f.out, f.v.sgr, attr);
+    else
+        appendSgrChange(f.out, f.v.sgr, attr, f.caps.depth);
     f.out += 'm';
     f.v.sgr = attr;
 }
 
-void putGlyph(Frame& f, std::uint8_t ch)
-{
-    char bytes[4];
-    f.out.append(bytes, static_cast<std::size_t>(encodeGlyph(f, ch, bytes)));
-}
-
 // After a cell drawn in column x, with auto-wrap off.
 int columnAfter(const Frame& f, int x) { return std::min(x + 1, f.v.cols - 1); }
+
+// The terminal's cursor after a cell drawn in column x: on a terminal that
+// wraps at once, the last column sends it on to the next row (or holds it
+// there, on one that defers the wrap), so it is placed afresh.
+void stepAfter(Frame& f, int x)
+{
+    if (f.caps.wrapsAtOnce && x + 1 >= f.v.cols)
+        f.v.cursorRow = f.v.cursorCol = -1;
+    else
+        f.v.cursorCol = columnAfter(f, x);
+}
 
 // Blanks from column x of row y on, all of x's background: sent as spaces
 // or erased in place, whichever is shorter with the move that follows.
@@ -303,10 +393,13 @@ int drawBlanks(Frame& f, int y, int x)
         setAttr(f, f.s.cells[y][x].attr);
     else if (bg(f.v.sgr) != background)
         setAttr(f, static_cast<std::uint8_t>((f.v.sgr & 0x8F) | (background << 4)));
+    // The run: every cell a blank of this background; the last of them
+    // that the terminal does not show yet.
+    const Key* want = wanted(f, y);
+    const Key blank = want[x];
     int last = x, end = x;
-    for (; end < ScreenCols && glyphOf(f, f.s.cells[y][end].ch) == ' ' && bg(f.s.cells[y][end].attr) == background;
-         ++end)
-        if (!looksSame(f, y, end))
+    for (; end < ScreenCols && want[end] == blank; ++end)
+        if (f.v.keys[y][end] != blank)
             last = end;
     const int m = last - x + 1;
     int next = last + 1;
@@ -314,25 +407,26 @@ int drawBlanks(Frame& f, int y, int x)
         ++next;
 
     // Erasing: m characters, or to the end of the line where the blanks
-    // reach the terminal's right edge.
-    const bool toLineEnd = end == ScreenCols && f.v.cols == ScreenCols && countLength(m) > 3;
+    // reach the terminal's right edge. A terminal that wraps at once has the
+    // bottom-right blank erased, never written.
+    const bool corner = f.caps.wrapsAtOnce && y == ScreenRows - 1 && last == ScreenCols - 1;
+    const bool toLineEnd = end == ScreenCols && f.v.cols == ScreenCols && (countLength(m) > 3 || corner);
     const int erased = toLineEnd ? ScreenCols - 1 : last;
+    const bool canErase = toLineEnd || f.caps.vtMoves;
     int eraseCost = toLineEnd ? 3 : countLength(m), spacesCost = m;
     if (next < ScreenCols) {
         eraseCost += moveCost(f, y, x, y, next);
         spacesCost += moveCost(f, y, columnAfter(f, last), y, next);
     }
-    const bool erasing = eraseCost < spacesCost;
-    const std::uint16_t attr = static_cast<std::uint16_t>(f.v.sgr);
-    for (int i = x; i <= (erasing ? erased : last); ++i)
-        f.v.cells[y][i] = {' ', attr};
+    const bool erasing = corner || (canErase && eraseCost < spacesCost);
+    std::fill(&f.v.keys[y][x], &f.v.keys[y][(erasing ? erased : last) + 1], keyOf(' ', f.v.sgr));
     if (erasing && toLineEnd) {
         f.out += "\x1b[K";
     } else if (erasing) {
         appendCount(f.out, m, 'X');
     } else {
         f.out.append(static_cast<std::size_t>(m), ' ');
-        f.v.cursorCol = columnAfter(f, last);
+        stepAfter(f, last);
     }
     return last + 1;
 }
@@ -342,42 +436,88 @@ bool rowAsShown(const Frame& f, int y)
     return f.v.shownValid && std::memcmp(f.v.shown[y], f.s.cells[y], sizeof f.s.cells[y]) == 0;
 }
 
+// The bottom-right glyph on a terminal that wraps at once: drawn one cell
+// to the left and pushed into the corner by an inserted blank, then the
+// cell to its left drawn again.
+void drawCorner(Frame& f)
+{
+    const int y = ScreenRows - 1, x = ScreenCols - 1;
+    const Cell& corner = f.s.cells[y][x];
+    const Cell& left = f.s.cells[y][x - 1];
+    moveTo(f, y, x - 1);
+    setAttr(f, corner.attr);
+    putGlyphs(f, y, x, x + 1);
+    f.out += "\x1b[D\x1b[@";
+    setAttr(f, left.attr);
+    putGlyphs(f, y, x - 1, x);
+    f.v.keys[y][x] = keyOf(glyphOf(f, corner.ch), corner.attr);
+    f.v.keys[y][x - 1] = keyOf(glyphOf(f, left.ch), left.attr);
+    f.v.cursorCol = x;
+}
+
+// The first column from x on whose cell the terminal does not show yet, or
+// ScreenCols: four cells compared at a time.
+int nextChange(Frame& f, int y, int x)
+{
+    const Key* want = wanted(f, y);
+    const Key* have = f.v.keys[y];
+    for (; x + 4 <= ScreenCols; x += 4) {
+        std::uint64_t a, b;
+        std::memcpy(&a, want + x, sizeof a);
+        std::memcpy(&b, have + x, sizeof b);
+        if (a != b)
+            break;
+    }
+    while (x < ScreenCols && want[x] == have[x])
+        ++x;
+    return x;
+}
+
 void drawRow(Frame& f, int y)
 {
     if (rowAsShown(f, y))
         return;
-    int x = 0;
-    while (x < ScreenCols) {
-        if (looksSame(f, y, x)) {
-            ++x;
-            continue;
+    const Key* want = wanted(f, y);
+    Key* have = f.v.keys[y];
+    const bool cornerRow = f.caps.wrapsAtOnce && y == ScreenRows - 1;
+    for (int x = nextChange(f, y, 0); x < ScreenCols; x = nextChange(f, y, x)) {
+        const Key k = want[x];
+        const std::uint8_t g = static_cast<std::uint8_t>(k);
+        if (cornerRow && x == ScreenCols - 1 && g != ' ') {
+            drawCorner(f);
+            break;
         }
         moveTo(f, y, x);
-        const std::uint8_t attr = f.s.cells[y][x].attr;
-        std::uint8_t g = glyphOf(f, f.s.cells[y][x].ch);
         if (g == ' ') {
             x = drawBlanks(f, y, x);
             continue;
         }
+        const std::uint8_t attr = f.s.cells[y][x].attr;
         setAttr(f, attr);
-        // The glyph, and those after it that changed too, in the same attributes.
+        // The glyph, and those after it that changed too, in the same
+        // attributes: one key compare a cell. A glyph that may be two cells
+        // wide ends the run, and so does the corner of a terminal that
+        // wraps at once, which is drawn on its own.
+        const int limit = cornerRow ? ScreenCols - 1 : ScreenCols;
+        const Key sameAttr = static_cast<Key>(attr << 8);
+        int end = x;
+        bool wide = false;
         for (;;) {
-            putGlyph(f, f.s.cells[y][x].ch);
-            f.v.cells[y][x] = {g, attr};
-            if (!narrow(f, g)) {
-                // Where a glyph that may be two cells wide left the cursor
-                // is not known: the next cell is placed absolutely.
-                f.v.cursorCol = -1;
-                ++x;
+            wide = !f.narrow[f.s.cells[y][end].ch];
+            have[end] = want[end];
+            ++end;
+            if (wide || end >= limit)
                 break;
-            }
-            f.v.cursorCol = columnAfter(f, x);
-            if (++x == ScreenCols || f.s.cells[y][x].attr != attr || looksSame(f, y, x))
-                break;
-            g = glyphOf(f, f.s.cells[y][x].ch);
-            if (g == ' ')
+            const Key next = want[end];
+            if (next == have[end] || (next & 0xFF00) != sameAttr || (next & 0xFF) == ' ')
                 break;
         }
+        putGlyphs(f, y, x, end);
+        if (wide)
+            f.v.cursorCol = -1;  // where a wide glyph left the cursor is not known: the next cell is placed absolutely
+        else
+            stepAfter(f, end - 1);
+        x = end;
     }
 }
 
@@ -390,29 +530,53 @@ void drawAll(Frame& f)
     f.v.shownValid = true;
 }
 
-int changedCells(const Frame& f)
+int changedCells(Frame& f)
 {
     int n = 0;
-    for (int y = 0; y < ScreenRows; ++y)
-        if (!rowAsShown(f, y))
-            for (int x = 0; x < ScreenCols; ++x)
-                n += !looksSame(f, y, x);
+    for (int y = 0; y < ScreenRows; ++y) {
+        if (rowAsShown(f, y))
+            continue;
+        const Key* want = wanted(f, y);
+        const Key* have = f.v.keys[y];
+        for (int x = 0; x < ScreenCols; ++x)
+            n += want[x] != have[x];
+    }
     return n;
 }
 
 // CP437 bytes drawn as a blank, whatever the character set sent.
-bool blankByte(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
+constexpr ByteTable BlankBytes = [] {
+    ByteTable t;
+    t.at[0x20] = t.at[0x00] = t.at[0xFF] = 1;
+    return t;
+}();
+
+// The blanks of the screen counted by attribute, blink left out.
+struct BlankCounts {
+    std::uint16_t byAttr[128] = {};
+};
+
+BlankCounts countBlanks(const Screen& s)
+{
+    // Two counts, for the even and the odd cells, so that neighbours in the
+    // same colours do not wait on each other's count.
+    std::uint16_t count[2][128] = {};
+    const Cell* c = &s.cells[0][0];
+    for (int i = 0; i < ScreenRows * ScreenCols; i += 2) {
+        count[0][c[i].attr & 0x7F] += BlankBytes.at[c[i].ch];
+        count[1][c[i + 1].attr & 0x7F] += BlankBytes.at[c[i + 1].ch];
+    }
+    BlankCounts b;
+    for (int a = 0; a < 128; ++a)
+        b.byAttr[a] = static_cast<std::uint16_t>(count[0][a] + count[1][a]);
+    return b;
+}
 
 // The most frequent attribute of the screen's blanks, blink left out: what
 // the terminal is cleared in when the screen covers it whole.
-std::uint8_t commonBlankAttr(const Screen& s)
+std::uint8_t commonBlankAttr(const BlankCounts& b)
 {
-    std::uint16_t count[128] = {};
-    for (const auto& row : s.cells)
-        for (const Cell& c : row)
-            if (blankByte(c.ch))
-                ++count[c.attr & 0x7F];
-    return static_cast<std::uint8_t>(std::max_element(count, count + 128) - count);
+    return static_cast<std::uint8_t>(std::max_element(b.byAttr, b.byAttr + 128) - b.byAttr);
 }
 
 // A clear of the whole terminal: in the screen's commonest blank, or in the
@@ -420,23 +584,21 @@ std::uint8_t commonBlankAttr(const Screen& s)
 bool clearInColour(const Frame& f) { return f.v.rows == ScreenRows && f.v.cols == ScreenCols; }
 
 // The cells a clear in attr would leave to draw: all but the blanks it makes.
-int cellsAfterClear(const Frame& f, std::uint8_t attr)
+int cellsAfterClear(const Frame& f, const BlankCounts& b, std::uint8_t attr)
 {
     if (!clearInColour(f))
         return ScreenRows * ScreenCols;
-    int n = 0;
-    for (const auto& row : f.s.cells)
-        for (const Cell& c : row)
-            n += !(blankByte(c.ch) && bg(c.attr) == bg(attr));
-    return n;
+    int cleared = 0;
+    for (int a = 0; a < 128; ++a)
+        cleared += bg(a) == bg(attr) ? b.byAttr[a] : 0;
+    return ScreenRows * ScreenCols - cleared;
 }
 
 void clearAll(Frame& f, std::uint8_t blankAttr)
 {
     std::uint16_t attr = TerminalView::DefaultAttr;
     if (clearInColour(f)) {
-        f.v.sgr = -1;
-        setAttr(f, blankAttr);
+        setAttr(f, blankAttr);  // from the attributes the terminal has, where they are known
         attr = blankAttr;
     } else {
         // the terminal beyond the screen stays in its own colours
@@ -444,8 +606,9 @@ void clearAll(Frame& f, std::uint8_t blankAttr)
         f.v.sgr = -1;
     }
     f.out += "\x1b[2J";
-    for (auto& row : f.v.cells)
-        std::fill(row, row + ScreenCols, TerminalView::Cell{' ', attr});
+    const Key blank = attr == TerminalView::DefaultAttr ? OwnColoursBlank : keyOf(' ', attr);
+    for (auto& row : f.v.keys)
+        std::fill(row, row + ScreenCols, blank);
     f.v.cursorRow = f.v.cursorCol = -1;
     f.v.shownValid = false;
 }
@@ -457,7 +620,7 @@ void showNotice(Frame& f)
         char line[64];
         const int n = std::snprintf(line, sizeof line, TooSmallNotice[i], f.v.cols, f.v.rows);
         f.out += "\x1b[";
-        f.out += std::to_string(i + 1);
+        appendDecimal(f.out, static_cast<unsigned>(i + 1));
         f.out += 'H';
         f.out.append(line, static_cast<std::size_t>(std::clamp(n, 0, std::min<int>(f.v.cols, sizeof line - 1))));
     }
@@ -501,7 +664,7 @@ void renderFrame(TerminalView& view, const Screen& s, const TerminalCaps& caps, 
         return;
     }
     if (!view.drawn) {
-        clearAll(f, commonBlankAttr(s));
+        clearAll(f, commonBlankAttr(countBlanks(s)));
         view.drawn = true;
         view.notice = false;
         drawAll(f);
@@ -511,8 +674,9 @@ void renderFrame(TerminalView& view, const Screen& s, const TerminalCaps& caps, 
     // cells to draw.
     const int changed = changedCells(f);
     if (changed > 2 * ScreenCols) {
-        const std::uint8_t blankAttr = commonBlankAttr(s);
-        if (changed > cellsAfterClear(f, blankAttr) + 2 * ScreenCols)
+        const BlankCounts blanks = countBlanks(s);
+        const std::uint8_t blankAttr = commonBlankAttr(blanks);
+        if (changed > cellsAfterClear(f, blanks, blankAttr) + 2 * ScreenCols)
             clearAll(f, blankAttr);
     }
     drawAll(f);

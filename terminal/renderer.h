@@ -2,19 +2,33 @@
 // terminal is known to show and the screen wanted, the bytes that bring it
 // there, and what it shows afterwards. No I/O.
 //
-// The terminal is assumed to be drawing with auto-wrap off. The screen sits
-// at its top-left; a terminal smaller than the screen gets a notice instead.
+// The terminal draws either with auto-wrap off (a local terminal, so set by
+// its session) or, like a BBS terminal, wrapping at once after its last
+// column. The screen sits at its top-left; a terminal smaller than the
+// screen gets a notice instead.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "dos/screen.h"
+#include "terminal/ascii_fallback.h"
 #include "terminal/palette.h"
 
+// What one kind of terminal takes: a small table per target.
 struct TerminalCaps {
-    bool utf8 = true;  // glyphs as UTF-8; otherwise ASCII stand-ins
+    bool utf8 = true;  // glyphs as UTF-8; otherwise one byte each, from byteGlyphs
     ColourDepth depth = ColourDepth::Basic;
-    bool wideAmbiguous = false;  // a CJK locale: every glyph outside ASCII may be two cells wide
+    bool wideAmbiguous = false;             // a CJK locale: every glyph outside ASCII may be two cells wide
+    const char* byteGlyphs = Cp437ToAscii;  // without UTF-8: the byte sent for each CP437 byte
+    // A glyph in the last column takes the cursor to the next row at once
+    // (the bottom-right cell would scroll); otherwise auto-wrap is off.
+    bool wrapsAtOnce = false;
+    // Knows CHA, CNL, CPL and ECH (ESC [ G, E, F, X). A BBS terminal knows
+    // the cursor moves H A B C D, the erases 2J and K, SGR and ICH (ESC [ @).
+    bool vtMoves = true;
+    // A line feed alone moves the cursor down one row in its column (no
+    // output processing turns it into CR LF: the local session's raw mode).
+    bool bareLineFeed = false;
 };
 
 // Whether a terminal may draw this CP437 glyph two cells wide: then the
@@ -25,11 +39,11 @@ bool mayBeDrawnWide(std::uint8_t ch, const TerminalCaps& caps);
 // What the renderer last left on the terminal.
 struct TerminalView {
     static constexpr std::uint16_t DefaultAttr = 0x100;  // the terminal's own colours
-    struct Cell {
-        std::uint8_t glyph;  // CP437 byte as sent (blanks as 0x20), or its ASCII stand-in
-        std::uint16_t attr;
-    };
-    Cell cells[ScreenRows][ScreenCols];
+    // Each cell as the terminal shows it, as one number: the glyph (the CP437
+    // byte as sent, blanks as 0x20, or the target's byte for it) in the low
+    // byte, the attributes in the high one (of a blank, only its
+    // background), so that rows compare as memory.
+    std::uint16_t keys[ScreenRows][ScreenCols];
     int rows = ScreenRows, cols = ScreenCols;  // the terminal's size
     bool drawn = false;                        // cells hold what the terminal shows; else everything is drawn afresh
     bool notice = false;                       // the too-small notice is up

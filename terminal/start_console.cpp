@@ -33,4 +33,7 @@ void startConsole()
     struct stat out {};
     const bool outSocket = !outTty && ::fstat(1, &out) == 0 && S_ISSOCK(out.st_mode);
     resetConsole(keys, 1, !outTty && !outSocket, display);
+    // Without a terminal to draw on, nothing shows the emulated screen: it is
+    // interpreted only when a console window needs it.
+    console().screenOnDemand = display == nullptr;
 }

@@ -294,7 +294,9 @@ TEST(Show, HtmlOfAFaultyPictureIsWrittenAndTheFaultsTold)
 TEST(Show, PreviewInATerminalIsTheReadersPictureUntilAKey)
 {
     SKIP_WITHOUT_TERMINAL_TOOLS();
-    const TerminalCaps trueColour{true, ColourDepth::TrueColour};
+    // 24-bit colour announced inside tmux: the VGA palette is set and the
+    // preview drawn in the sixteen colours, as the reader draws
+    const TerminalCaps trueColour{true, ColourDepth::VgaPalette};
     for (const char* file : {"content/issue/main-menu.ans", "content/issue/help-menu.txt",
                              "content/w-writers-block/a-serial/page-02.txt"}) {
         SCOPED_TRACE(file);

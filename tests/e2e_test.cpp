@@ -24,7 +24,13 @@
 namespace {
 
 const TerminalCaps Basic{};
+// 24-bit colour announced: inside tmux, which takes OSC 4, the reader sets
+// the VGA palette and draws in sixteen colours; where TERM names a terminal
+// known not to take OSC 4 it draws in 24-bit colour.
 const TerminalCaps TrueColour{true, ColourDepth::TrueColour};
+const TerminalCaps Palette{true, ColourDepth::VgaPalette};
+const std::vector<std::string> TrueColourEnv{"COLORTERM=truecolor", "TERM=linux"};
+const std::vector<std::string> PaletteEnv{"COLORTERM=truecolor"};
 
 // Runs the presses against the pane and the emulated console together: after
 // each press the reader must sit in its key wait and the pane show the
@@ -329,9 +335,9 @@ struct ColourWalk {
 std::vector<ColourWalk> colourWalks()
 {
     ReaderPane::Options p = plain();
-    p.env = {"COLORTERM=truecolor"};
+    p.env = PaletteEnv;
     ReaderPane::Options n = normal();
-    n.env = {"COLORTERM=truecolor"};
+    n.env = PaletteEnv;
     std::vector<Press> menus = PastTheIntro;
     for (int i = 0; i < issue().sectionCount; ++i)
         if (issue().sections[i].kind == MenuSection)
@@ -352,7 +358,14 @@ TEST(EndToEnd, TwentyFourBitColourShowsTheVgaPalette)
     SKIP_WITHOUT_TERMINAL_TOOLS();
     for (const ColourWalk& w : colourWalks()) {
         SCOPED_TRACE(w.name);
-        walkToTheShell(w.options, w.presses, TrueColour);
+        walkToTheShell(w.options, w.presses, Palette);
+        if (HasFailure())
+            return;
+        // the same where the terminal takes no palette: 24-bit sequences
+        ReaderPane::Options o = w.options;
+        o.env = TrueColourEnv;
+        SCOPED_TRACE("24-bit colour sequences (TERM=linux)");
+        walkToTheShell(o, w.presses, TrueColour);
         if (HasFailure())
             return;
     }
@@ -372,6 +385,7 @@ TEST(EndToEnd, ALargerTerminalShowsTheScreenAtItsTopLeftAndTheRestBlank)
          Basic,
          {letter('V'), letter('A'), named("F1"), letter('x'), named("Escape"), named("Escape"), letter('I')}},
         {120, 40, TrueColour, {letter('F'), named("Escape"), letter('I')}},
+        {120, 40, Palette, {letter('F'), named("Escape"), letter('I')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
@@ -379,7 +393,9 @@ TEST(EndToEnd, ALargerTerminalShowsTheScreenAtItsTopLeftAndTheRestBlank)
         o.cols = c.cols;
         o.rows = c.rows;
         if (c.caps.depth == ColourDepth::TrueColour)
-            o.env = {"COLORTERM=truecolor"};
+            o.env = TrueColourEnv;
+        else if (c.caps.depth == ColourDepth::VgaPalette)
+            o.env = PaletteEnv;
         walkToTheShell(o, c.presses, c.caps);
         if (HasFailure())
             return;
@@ -443,7 +459,8 @@ TEST(EndToEnd, AnsiArtMatchesTheEmulatedScreen)
     };
     const Run runs[] = {
         {"whole files, 16 colours", {}, {}, Basic},
-        {"in pieces of 97 bytes, 24-bit colour", {"-c", "97"}, {"COLORTERM=truecolor"}, TrueColour},
+        {"in pieces of 97 bytes, 24-bit colour", {"-c", "97"}, TrueColourEnv, TrueColour},
+        {"24-bit colour announced, the VGA palette set", {}, PaletteEnv, Palette},
         {"a locale that is not UTF-8: ASCII stand-ins", {}, {"LANG=C"}, TerminalCaps{false, ColourDepth::Basic}},
     };
     for (const Run& run : runs) {

@@ -1,9 +1,12 @@
 // DOS attributes as terminal SGR parameters, in both colour depths.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "dos/ansi.h"
+#include "terminal/local_session.h"
 #include "terminal/palette.h"
 
 namespace {
@@ -89,6 +92,65 @@ TEST(Palette, BlinkIsSgrFiveAndOnlyChangesAreSent)
     }
     EXPECT_EQ(change(0x07, 0x87, ColourDepth::TrueColour), "5");
     EXPECT_EQ(change(-1, 0x84, ColourDepth::TrueColour), "0;38;2;170;0;0;48;2;0;0;0;5");
+}
+
+TEST(Palette, TheVgaPaletteSetsEachSlotThatSixteenColoursDrawWith)
+{
+    // OSC 4 ; slot ; rgb:rr/gg/bb ... ST: slot n is what SGR 30+n (90+n-8)
+    // draws, and it must hold the VGA value of the DOS colour sent that way.
+    const std::string set = SetVgaPalette;
+    ASSERT_EQ(set.rfind("\x1b]4;", 0), 0u);
+    ASSERT_EQ(set.substr(set.size() - 2), "\x1b\\");
+    const std::string body = set.substr(4, set.size() - 6);
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t semi = body.find(';', start);
+        fields.push_back(body.substr(start, semi - start));
+        if (semi == std::string::npos)
+            break;
+        start = semi + 1;
+    }
+    ASSERT_EQ(fields.size(), 32u);
+    for (int dos = 0; dos < 16; ++dos) {
+        const int sgr = DosPalette[dos].sgr;
+        const int slot = sgr >= 90 ? sgr - 90 + 8 : sgr - 30;
+        SCOPED_TRACE(Colours[dos].name);
+        ASSERT_EQ(fields[2 * slot], std::to_string(slot));
+        char rgb[16];
+        std::snprintf(rgb, sizeof rgb, "rgb:%02x/%02x/%02x", DosPalette[dos].vga.r, DosPalette[dos].vga.g,
+                      DosPalette[dos].vga.b);
+        EXPECT_EQ(fields[2 * slot + 1], rgb);
+    }
+    EXPECT_STREQ(ResetPalette, "\x1b]104\x1b\\");
+    // drawn in the sixteen colours once the palette holds the VGA values
+    for (int from : {-1, 0x07, 0x1F, 0xCE})
+        for (int to : {0x00, 0x07, 0x4E, 0x9F, 0xF1})
+            EXPECT_EQ(change(from, to, ColourDepth::VgaPalette), change(from, to, ColourDepth::Basic));
+}
+
+TEST(Palette, TerminalsKnownNotToTakeThePaletteSetting)
+{
+    struct Case {
+        const char *term, *tmux;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"xterm-256color", nullptr, true},
+        {nullptr, nullptr, true},
+        {"linux", nullptr, false},  // the Linux console
+        {"linux-16color", nullptr, false},
+        {"linuxish", nullptr, true},  // another name that only begins alike
+        {"screen", nullptr, false},   // GNU screen
+        {"screen.xterm-256color", nullptr, false},
+        {"screen-256color", "/tmp/tmux-0/default,1,0", true},  // tmux, which sets TMUX
+        {"screen", "", false},
+        {"tmux-256color", "/tmp/tmux-0/default,1,0", true},
+        {"dumb", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.term ? c.term : "-") << " " << (c.tmux ? c.tmux : "-"));
+        EXPECT_EQ(takesPaletteSetting(c.term, c.tmux), c.takes);
+    }
 }
 
 }  // namespace

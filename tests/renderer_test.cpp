@@ -5,11 +5,18 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "dos/ansi.h"
+#include "dos/console.h"
 #include "dos/cp437.h"
+#include "issue_walk_keys.h"
+#include "reader/main_menu.h"
+#include "support/run_reader.h"
 #include "support/screen_on_terminal.h"
+#include "support/scripted_keys.h"
 #include "support/terminal_model.h"
 #include "terminal/ascii_fallback.h"
 #include "terminal/local_session.h"
@@ -77,8 +84,21 @@ struct Mode {
 const Mode Modes[] = {
     {"utf8 basic 80x25", {true, ColourDepth::Basic, false}, 25, 80, Widths::OddGlyphsWide},
     {"utf8 truecolour 80x25", {true, ColourDepth::TrueColour, false}, 25, 80, Widths::Narrow},
+    {"utf8 vga palette 80x25, bare line feeds",
+     [] {
+         TerminalCaps c{true, ColourDepth::VgaPalette, false};
+         c.bareLineFeed = true;
+         return c;
+     }(),
+     25, 80, Widths::OddGlyphsWide},
     {"ascii basic 80x25", {false, ColourDepth::Basic, false}, 25, 80, Widths::Narrow},
-    {"utf8 basic 120x40", {true, ColourDepth::Basic, false}, 40, 120, Widths::OddGlyphsWide},
+    {"utf8 basic 120x40, bare line feeds",
+     [] {
+         TerminalCaps c{true, ColourDepth::Basic, false};
+         c.bareLineFeed = true;
+         return c;
+     }(),
+     40, 120, Widths::OddGlyphsWide},
     {"ascii truecolour 81x26", {false, ColourDepth::TrueColour, false}, 26, 81, Widths::Narrow},
     {"utf8 cjk 80x25", {true, ColourDepth::Basic, true}, 25, 80, Widths::AllWide},
 };
@@ -136,6 +156,75 @@ TEST(Renderer, ChangingFramesStayInStep)
             t.feed(render(v, s, m.caps));
             ASSERT_TRUE(showsScreen(t, s, m.caps)) << "frame " << frame;
         }
+    }
+}
+
+// The reader's display played on a terminal model: every frame must leave
+// the model showing the emulated screen. The first mismatch is reported on
+// standard output and ends the process.
+class ModelDisplay final : public Display {
+public:
+    ModelDisplay(const TerminalCaps& caps, Widths widths) : caps_(caps), model_(terminal(25, 80, widths)) {}
+    void present(const Screen& s) override
+    {
+        std::string out;
+        renderFrame(view_, s, caps_, out);
+        model_.feed(out);
+        ++frames_;
+        const ::testing::AssertionResult shown = showsScreen(model_, s, caps_);
+        if (!shown) {
+            const std::string why = "frame " + std::to_string(frames_) + ": " + shown.message() + "\n";
+            ::fwrite(why.data(), 1, why.size(), stdout);
+            ::fflush(stdout);
+            ::_exit(1);
+        }
+    }
+    void restore() override
+    {
+        const std::string end = "frames " + std::to_string(frames_) + "\n";
+        ::fwrite(end.data(), 1, end.size(), stdout);
+        ::fflush(stdout);
+    }
+
+private:
+    TerminalCaps caps_;
+    TerminalModel model_;
+    TerminalView view_;
+    int frames_ = 0;
+};
+
+TEST(Renderer, TheWholeIssueWalkKeepsATerminalShowingTheScreen)
+{
+    // Every screen, with help popups and a save dialog among them, in each
+    // mode: after every write, the terminal model shows what the console has.
+    using namespace std::string_literals;
+    const std::string keys = "\0;x"s + wholeIssueWalk() + "E\0;AD\0;y\x1b\x1bW\0<A\0<ab\bc\x1b\x1bQ ";
+    for (const Mode& m : Modes) {
+        if (m.rows != ScreenRows || m.cols != ScreenCols)
+            continue;
+        SCOPED_TRACE(m.name);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(fds[1], 1);
+            ScriptedKeys script;
+            script.keys(keys);
+            ModelDisplay display(m.caps, m.widths);
+            resetConsole(&script, -1, false, &display);
+            char name[] = "brisquell", plain[] = "/0";
+            char* argv[] = {name, plain, nullptr};
+            runMainMenu(2, argv);
+            ::_exit(2);
+        }
+        ::close(fds[1]);
+        const std::string said = readAll(fds[0]);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+        EXPECT_EQ(said.rfind("frames ", 0), 0u) << said;
+        EXPECT_GT(std::atoi(said.c_str() + 7), 500) << said;
     }
 }
 

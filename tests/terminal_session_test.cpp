@@ -240,7 +240,11 @@ std::string firstIntroInFull()
     auto view = std::make_unique<TerminalView>();
     resizeView(*view, 25, 80);
     std::string frame;
-    renderFrame(*view, console().screen, terminalCapsFrom(nullptr, nullptr, nullptr, "C.UTF-8"), frame);
+    // the terminal the reader reads its keys from is the one it draws on: a
+    // line feed is a plain move down there
+    TerminalCaps caps = terminalCapsFrom(nullptr, nullptr, nullptr, "C.UTF-8");
+    caps.bareLineFeed = true;
+    renderFrame(*view, consoleScreen(), caps, frame);
     return frame;
 }
 
@@ -357,11 +361,14 @@ std::string wholeIssueWalk()
 }
 
 // Every line break reaches the terminal as one CR LF: none doubled into
-// CR CR LF, none a bare LF.
-void expectOneCrLfPerLineBreak(const std::string& bytes, std::size_t atLeast)
+// CR CR LF, and (unless the terminal passes LF on as a plain move down,
+// which the renderer then uses: linesFeedDown) none a bare LF.
+void expectOneCrLfPerLineBreak(const std::string& bytes, std::size_t atLeast, bool linesFeedDown = false)
 {
     EXPECT_EQ(count(bytes, "\r\r\n"), 0u);
-    EXPECT_EQ(count(bytes, "\n"), count(bytes, "\r\n"));
+    if (!linesFeedDown) {
+        EXPECT_EQ(count(bytes, "\n"), count(bytes, "\r\n"));
+    }
     EXPECT_GE(count(bytes, "\r\n"), atLeast) << "too few line breaks for the walk: " << tail(bytes);
 }
 
@@ -389,7 +396,8 @@ TEST(TerminalSession, KeysFromTheTerminalSendOneCrLfPerLineBreak)
                                << r.where();
     ASSERT_EQ(::write(r.master, "I", 1), 1);
     ASSERT_TRUE(r.waitForEnd()) << "waited for the reader to end; saw last: " << tail(r.seen) << "\n" << r.where();
-    expectOneCrLfPerLineBreak(r.seen, 40);
+    // raw mode on the terminal it draws on: no output processing there
+    expectOneCrLfPerLineBreak(r.seen, 40, true);
 }
 
 }  // namespace

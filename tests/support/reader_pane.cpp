@@ -108,7 +108,7 @@ int ReaderPane::readerPid() const { return std::atoi(readFile(pane.file("reader.
         last = g;
         haveLast = true;
         std::string d = g.alternateScreen ? "" : "the pane is not on the alternate screen\n";
-        d += screenDifferences(g, s, caps);
+        d += screenDifferences(g, s, paneCaps(caps));
         if (!d.empty())
             return d + "(the program: " + describe(p) + ")";
         return settled ? "" : "the pane has not been seen unchanged yet";
@@ -137,7 +137,7 @@ int ReaderPane::readerPid() const { return std::atoi(readFile(pane.file("reader.
 {
     TermGrid view;
     // The client shows the pane's current screen, whichever it is.
-    return pane.clientView([&](const TermGrid& g) { return screenDifferences(g, s, caps); }, &view);
+    return pane.clientView([&](const TermGrid& g) { return screenDifferences(g, s, clientCaps(caps)); }, &view);
 }
 
 ::testing::AssertionResult ReaderPane::waitForEnd() const

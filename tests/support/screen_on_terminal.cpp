@@ -48,6 +48,20 @@ char32_t expectedGlyph(std::uint8_t ch, bool utf8Glyphs)
     return utf8Glyphs ? Cp437ToUnicode[ch] : static_cast<char32_t>(Cp437ToAscii[ch]);
 }
 
+TerminalCaps paneCaps(TerminalCaps caps)
+{
+    if (caps.depth == ColourDepth::VgaPalette)
+        caps.depth = ColourDepth::Basic;
+    return caps;
+}
+
+TerminalCaps clientCaps(TerminalCaps caps)
+{
+    if (caps.depth == ColourDepth::VgaPalette)
+        caps.depth = ColourDepth::TrueColour;
+    return caps;
+}
+
 int expectedColour(int dos, bool background, ColourDepth depth)
 {
     const int c = background ? (dos & 0x07) : (dos & 0x0F);

@@ -19,6 +19,14 @@ char32_t expectedGlyph(std::uint8_t ch, bool utf8 = true);
 // half: only the low three bits count.
 int expectedColour(int dos, bool background, ColourDepth depth);
 
+// With the VGA palette set (ColourDepth::VgaPalette) a terminal is drawn in
+// the sixteen colours, whose slots hold the VGA values: tmux keeps the slot
+// numbers in a pane's cells and draws an attached client the values. What a
+// pane's cells must hold for a program drawing with caps, and what a client
+// attached to it must be drawn.
+TerminalCaps paneCaps(TerminalCaps caps);
+TerminalCaps clientCaps(TerminalCaps caps);
+
 // A colour for messages: "default", "12", "#AA5500".
 std::string colourName(int colour);
 
