@@ -12,7 +12,7 @@
 #include "dos/ansi.h"
 #include "dos/console.h"
 #include "dos/cp437.h"
-#include "issue_walk_keys.h"
+#include "support/issue_walk_keys.h"
 #include "reader/main_menu.h"
 #include "support/run_reader.h"
 #include "support/screen_on_terminal.h"

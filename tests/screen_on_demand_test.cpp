@@ -12,7 +12,7 @@
 #include "content/issue.h"
 #include "dos/console.h"
 #include "dos/services.h"
-#include "issue_walk_keys.h"
+#include "support/issue_walk_keys.h"
 #include "reader/main_menu.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"

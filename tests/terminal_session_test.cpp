@@ -25,6 +25,7 @@
 #include "content/screen_stream.h"
 #include "dos/console.h"
 #include "support/issue_views.h"
+#include "support/issue_walk_keys.h"
 #include "support/run_reader.h"
 #include "terminal/local_session.h"
 #include "terminal/renderer.h"
@@ -329,37 +330,6 @@ TEST(TerminalSession, TerminationEndsTheReaderWhenTheTerminalDoesNotRead)
     EXPECT_EQ(r.modes().c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
 }
 
-// Keys for every screen of the issue once: intro screens, every menu, every
-// page, every single screen, the closing screens.
-std::string wholeIssueWalk()
-{
-    std::string keys = "  ";
-    const Issue& is = issue();
-    for (int i = 0; i < is.sectionCount; ++i) {
-        const Section& s = is.sections[i];
-        keys += s.key;
-        if (s.kind == ArticleSection) {
-            keys.append(static_cast<std::size_t>(s.article->pageCount), 'D');
-            continue;
-        }
-        for (int j = 0; j < s.menu->itemCount; ++j) {
-            const MenuItem& item = s.menu->items[j];
-            keys += item.key;
-            if (item.kind == ArticleItem) {
-                keys.append(static_cast<std::size_t>(item.article->pageCount), 'D');
-            } else if (item.kind == ScreenItem) {
-                keys += ' ';
-            } else {
-                for (int k = 0; k < item.submenu->itemCount; ++k)
-                    keys += std::string(1, item.submenu->items[k].key) + " ";
-                keys += '\x1b';
-            }
-        }
-        keys += '\x1b';
-    }
-    return keys + "Q   ";
-}
-
 // Every line break reaches the terminal as one CR LF: none doubled into
 // CR CR LF, and (unless the terminal passes LF on as a plain move down,
 // which the renderer then uses: linesFeedDown) none a bare LF.
@@ -374,7 +344,7 @@ void expectOneCrLfPerLineBreak(const std::string& bytes, std::size_t atLeast, bo
 
 TEST(TerminalSession, WholeWalkFromARecordingSendsOneCrLfPerLineBreak)
 {
-    const std::string keys = wholeIssueWalk();
+    const std::string keys = "  " + wholeIssueWalk() + "Q   ";  // intro, every screen, closing
     PtyReader r({}, &keys);
     ASSERT_GT(r.pid, 0) << std::strerror(errno);
     ASSERT_TRUE(r.waitForEnd()) << "waited for the walk to end; saw last: " << tail(r.seen) << "\n" << r.where();

@@ -1,6 +1,6 @@
 // The key presses that show every section, menu, page and screen of the
 // issue once, from the main menu back to it (Q then leaves through the
-// closing screens); the same walk as bench/issue_walk writes.
+// closing screens); the same walk as bench/issue_walk writes (it includes this file).
 #pragma once
 #include <string>
 
