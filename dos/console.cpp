@@ -19,6 +19,7 @@ void resetConsole(KeySource* keys, int outFd, bool toFile, Display* display)
     theConsole.toFile = toFile;
     theConsole.keys = keys;
     theConsole.display = display;
+    theConsole.onLimit = nullptr;
 }
 
 void streamWrite(const char* text, std::size_t n, bool addLineFeed)

@@ -18,6 +18,10 @@ struct Console {
     bool toFile = true;  // standard output is a file or a pipe: 512-byte blocks
     KeySource* keys = nullptr;
     Display* display = nullptr;  // set when standard output is a terminal
+    // What the reader does when a key wait brings a limit value instead of
+    // a key (KeyIdleWarning, KeyTimeWarning, KeyTimeUp); unset, KeyTimeUp
+    // ends the process and the warnings are passed over.
+    void (*onLimit)(int event) = nullptr;
 };
 
 Console& console();
