@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "terminal/bbs_target.h"
@@ -14,6 +16,8 @@ DoorSession::DoorSession(const DoorSetup& setup, DoorClock& clock)
 {
     decoder_.utf8 = false;
     decoder_.dosForm = true;
+    struct stat st {};
+    outSocket_ = ::fstat(setup.outFd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 void DoorSession::open()
@@ -100,7 +104,13 @@ void DoorSession::flushOut()
 {
     std::int64_t stuckSince = -1;
     while (sent_ < out_.size() && !gone_) {
-        const ssize_t w = ::write(setup_.outFd, out_.data() + sent_, out_.size() - sent_);
+        // On a socket each send is non-blocking by itself (the descriptor's
+        // own mode is the board's and stays as it is), so that a caller who
+        // does not read never stops the door from taking keys.
+        const char* bytes = out_.data() + sent_;
+        const std::size_t n = out_.size() - sent_;
+        const ssize_t w =
+            outSocket_ ? ::send(setup_.outFd, bytes, n, MSG_DONTWAIT | MSG_NOSIGNAL) : ::write(setup_.outFd, bytes, n);
         if (w > 0) {
             sent_ += static_cast<std::size_t>(w);
             stuckSince = -1;

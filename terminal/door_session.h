@@ -72,4 +72,5 @@ private:
     std::string frame_, out_;
     std::size_t sent_ = 0;
     bool gone_ = false, ended_ = false;
+    bool outSocket_ = false;
 };

@@ -182,7 +182,9 @@ int unreadBytes(int fd)
 int unsentBytes(int fd)
 {
     int n = 0;
-    return ::ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;
+    if (::ioctl(fd, SIOCOUTQNSD, &n) == 0)
+        return n;
+    return ::ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;  // a Unix socket: what its peer has not read
 }
 
 namespace {

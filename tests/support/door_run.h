@@ -67,6 +67,6 @@ struct DoorReference {
 };
 DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses);
 
-// Bytes waiting unread on fd, and bytes sent on it but not yet taken by the other end.
+// Bytes waiting unread on fd, and bytes written to it that it has not yet sent.
 int unreadBytes(int fd);
 int unsentBytes(int fd);

@@ -19,9 +19,11 @@ std::string cmd(std::uint8_t verb, std::uint8_t option)
 
 }  // namespace
 
-TelnetClient::TelnetClient(int port, bool negotiate) : negotiate_(negotiate)
+TelnetClient::TelnetClient(int port, bool negotiate, int receiveBuffer) : negotiate_(negotiate)
 {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0)
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -179,6 +181,7 @@ bool TelnetClient::pump(int timeoutMs)
             ended = true;
             return false;
         }
+        received += static_cast<std::size_t>(n);
         receive(buf, static_cast<std::size_t>(n));
         wait = 0;  // then whatever else is there already
     }

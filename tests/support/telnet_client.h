@@ -13,7 +13,8 @@
 class TelnetClient {
 public:
     // Connected to 127.0.0.1 at port; fd() < 0 when that failed.
-    explicit TelnetClient(int port, bool negotiate = true);
+    // A receive buffer (SO_RCVBUF) other than 0 is set before connecting.
+    explicit TelnetClient(int port, bool negotiate = true, int receiveBuffer = 0);
     // Takes over a connected socket.
     explicit TelnetClient(int fd, bool negotiate, bool /*adopt*/);
     ~TelnetClient();
@@ -32,8 +33,9 @@ public:
     void close();
 
     BbsScreenModel screen;
-    std::string data;      // every data byte received, as the terminal got it
-    std::string commands;  // every telnet command received, as sent
+    std::string data;          // every data byte received, as the terminal got it
+    std::string commands;      // every telnet command received, as sent
+    std::size_t received = 0;  // bytes read from the connection, telnet and all
     bool serverWillEcho = false, serverWillSga = false, serverDoSga = false;
     bool ended = false;
 
