@@ -19,6 +19,7 @@
 
 #include "content/issue.h"
 #include "dos/key_codes.h"
+#include "dos/key_source.h"
 #include "support/bbs_screen_match.h"
 #include "support/door_run.h"
 #include "support/run_reader.h"
@@ -563,6 +564,33 @@ TEST(DoorStart, OtherArgumentsKeepTheirMeaning)
     ASSERT_TRUE(call.waitForWait(want.waits[0], "I"));
     call.client->send("I");
     EXPECT_EQ(call.door->waitForExit(), 0);
+}
+
+TEST(DoorTime, ARealRunWithTheShortestTimeLeft)
+{
+    // One minute left: the warning at the first key wait, a key takes it
+    // down, and a minute after the start the last closing screen ends it.
+    const DoorPress timeWarning{"", {KeyTimeWarning}, "the time warning"};
+    const DoorPress timeUp{"", {KeyTimeUp}, "the end of time"};
+    const DoorReference want = doorReference({}, {timeWarning, letter('x'), timeUp});
+    ASSERT_EQ(want.waits.size(), 3u);
+    const auto start = Clock::now();
+    CallOptions o;
+    o.minutes = 1;
+    o.args = {};
+    Call call(o);
+    ASSERT_TRUE(call.door);
+    ASSERT_TRUE(call.waitForWait(want.waits[1], "the key that takes the warning down"));
+    call.client->send("x");
+    ASSERT_TRUE(call.waitForWait(want.waits[2], "the end of time", 90000));
+    while (call.door->running() && Clock::now() - start < std::chrono::seconds(120))
+        call.client->pump(50);
+    EXPECT_EQ(call.door->waitForExit(), 0);
+    EXPECT_GE(Clock::now() - start, std::chrono::seconds(59));
+    call.hangUpBoard();
+    while (call.client->pump(20000)) {}
+    EXPECT_TRUE(bbsShowsScreen(call.client->screen, want.end, false));
+    EXPECT_EQ(call.client->screen.attr(), 0x07) << "the caller's attributes are reset";
 }
 
 }  // namespace
