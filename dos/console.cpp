@@ -29,6 +29,7 @@ void resetConsole(KeySource* keys, int outFd, bool toFile, Display* display)
     theConsole.savedFiles = nullptr;
     theConsole.screenOnDemand = false;
     theConsole.held = HeldOutput{};
+    theConsole.onLimit = nullptr;
 }
 
 void streamWrite(const char* text, std::size_t n, bool addLineFeed, bool lasting)

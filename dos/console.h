@@ -25,6 +25,10 @@ struct Console {
     // held and interpreted only when something reads the screen.
     bool screenOnDemand = false;
     HeldOutput held;
+    // What the reader does when a key wait brings a limit value instead of
+    // a key (KeyIdleWarning, KeyTimeWarning, KeyTimeUp); unset, KeyTimeUp
+    // ends the process and the warnings are passed over.
+    void (*onLimit)(int event) = nullptr;
 };
 
 Console& console();

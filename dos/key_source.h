@@ -4,11 +4,16 @@
 #pragma once
 
 constexpr int KeyEndOfInput = -1;
+// Not keys but what a door's limits say, from next() in place of a code:
+// the caller is to be warned of the inactivity limit or of the end of the
+// time left, or the time is over.
+constexpr int KeyIdleWarning = -2, KeyTimeWarning = -3, KeyTimeUp = -4;
 
 class KeySource {
 public:
     virtual ~KeySource() = default;
-    // Waits for the next code; KeyEndOfInput when no key will ever come.
+    // Waits for the next code; KeyEndOfInput when no key will ever come,
+    // or one of the limit values.
     virtual int next() = 0;
     // True when a code is waiting; consumes nothing.
     virtual bool pending() = 0;

@@ -92,10 +92,17 @@ void restoreRect(int left, int top, int right, int bottom, const std::uint8_t* b
 
 int readKey()
 {
-    const int c = console().keys->next();
-    if (c == KeyEndOfInput)
-        endProcess();
-    return c;
+    for (;;) {
+        const int c = console().keys->next();
+        if (c >= 0)
+            return c;
+        if (c == KeyEndOfInput)
+            endProcess();
+        if (console().onLimit)
+            console().onLimit(c);  // a warning comes back here; the end of time does not
+        else if (c == KeyTimeUp)
+            endProcess();
+    }
 }
 
 int readKeyEcho()

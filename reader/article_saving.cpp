@@ -4,6 +4,7 @@
 
 #include "dos/key_codes.h"
 #include "dos/services.h"
+#include "reader/main_menu.h"
 
 SaveFile saveStream;
 
@@ -38,6 +39,8 @@ bool isLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b
 
 int askSaveFile()
 {
+    if (doorMode == 1)
+        return 1;  // never a file on the host under a caller's name
     char name[SaveNameMax + 1] = {};
     int length = 0;
     drawDialog();

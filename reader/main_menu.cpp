@@ -11,6 +11,7 @@
 #include "reader/section_menu.h"
 
 int plainMode = 0;
+int doorMode = 0;
 
 namespace {
 
@@ -49,6 +50,13 @@ void runClosing()
 void quitWithClosing()
 {
     runClosing();
+    showScreen(ResetText);
+    endProcess();
+}
+
+void endOfTime()
+{
+    showScreen(theIssue().closingScreens[2]);
     showScreen(ResetText);
     endProcess();
 }

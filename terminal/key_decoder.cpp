@@ -20,10 +20,11 @@ struct LetterKey {
     char letter;
     std::uint8_t scan;
 };
+// ANSI-BBS terminals send ESC [ K for End, ESC [ V and ESC [ U for PgUp and PgDn.
 constexpr LetterKey CsiLetterKeys[] = {
-    {'A', scan::Up},   {'B', scan::Down},  {'C', scan::Right},    {'D', scan::Left},
-    {'H', scan::Home}, {'F', scan::End},   {'P', scan::F1},       {'Q', scan::F2},
-    {'R', scan::F3},   {'S', scan::F4},    {'Z', scan::ShiftTab}, {'a', scan::Up},
+    {'A', scan::Up},   {'B', scan::Down},  {'C', scan::Right}, {'D', scan::Left},     {'H', scan::Home},
+    {'F', scan::End},  {'K', scan::End},   {'V', scan::PgUp},  {'U', scan::PgDn},     {'P', scan::F1},
+    {'Q', scan::F2},   {'R', scan::F3},    {'S', scan::F4},    {'Z', scan::ShiftTab}, {'a', scan::Up},
     {'b', scan::Down}, {'c', scan::Right}, {'d', scan::Left},  // rxvt shifted arrows
 };
 constexpr LetterKey Ss3LetterKeys[] = {
@@ -46,8 +47,17 @@ constexpr KeypadKey KeypadKeys[] = {
 };
 
 KeyCodes none() { return {}; }
-KeyCodes plain(std::uint8_t c) { return KeyCodes{{c, 0}, 1}; }
-KeyCodes extended(std::uint8_t s) { return KeyCodes{{0, s}, 2}; }
+KeyCodes plain(std::uint8_t c) { return KeyCodes{{c, 0, 0}, 1}; }
+KeyCodes extended(std::uint8_t s) { return KeyCodes{{0, s, 0}, 2}; }
+
+// An Esc that started no sequence, then what the byte after it gives.
+KeyCodes escapeThen(const KeyCodes& k)
+{
+    KeyCodes out = plain(key::Esc);
+    for (int i = 0; i < k.count; ++i)
+        out.code[out.count++] = k.code[i];
+    return out;
+}
 
 template <typename Table> KeyCodes byLetter(const Table& table, std::uint8_t b)
 {
@@ -95,7 +105,12 @@ KeyCodes ground(KeyDecoder& d, std::uint8_t b)
     case '\n': return plain(key::Enter);
     case 0x7F:
     case 0x08: return plain(key::Backspace);
-    case 0x00: return extended(scan::CtrlAt);
+    case 0x00:
+        if (d.dosForm) {
+            d.state = State::DosScan;
+            return none();
+        }
+        return extended(scan::CtrlAt);
     default: break;
     }
     if (b < 0x80)
@@ -140,7 +155,7 @@ KeyCodes decodeKeyByte(KeyDecoder& d, std::uint8_t b)
         if (b == 0x1B)
             return plain(27);  // the first Esc stood alone; the second may start a sequence
         d.state = State::Ground;
-        return none();  // Alt with a key: no DOS code of ours
+        return escapeThen(ground(d, b));  // Esc, then the key typed after it
     case State::Csi:
         if (b == '[' && !d.sawDigit && !d.broken && !d.firstDone) {
             d.state = State::CsiLinux;
@@ -169,6 +184,7 @@ KeyCodes decodeKeyByte(KeyDecoder& d, std::uint8_t b)
         d.state = State::Ground;  // a byte that cannot be in a sequence ends it
         return decodeKeyByte(d, b);
     case State::CsiLinux: d.state = State::Ground; return byLetter(LinuxKeys, b);
+    case State::DosScan: d.state = State::Ground; return extended(b);
     case State::Ss3:
         if (b >= '0' && b <= '9')
             return none();  // modifier, as in ESC O 2 P
@@ -192,7 +208,9 @@ KeyCodes decodeKeyByte(KeyDecoder& d, std::uint8_t b)
 
 KeyCodes finishKeyDecoding(KeyDecoder& d)
 {
-    const bool loneEscape = d.state == KeyDecoder::State::Escape;
+    const KeyDecoder::State was = d.state;
     d.state = KeyDecoder::State::Ground;
-    return loneEscape ? plain(key::Esc) : none();
+    if (was == KeyDecoder::State::DosScan)
+        return extended(scan::CtrlAt);  // a 0 alone
+    return was == KeyDecoder::State::Escape ? plain(key::Esc) : none();
 }

@@ -8,9 +8,12 @@
 #include "dos/key_codes.h"
 
 struct KeyDecoder {
-    enum class State : std::uint8_t { Ground, Escape, Csi, CsiLinux, Ss3, Utf8 };
+    enum class State : std::uint8_t { Ground, Escape, Csi, CsiLinux, Ss3, Utf8, DosScan };
     State state = State::Ground;
-    bool utf8 = true;        // the terminal's locale is UTF-8
+    bool utf8 = true;  // the terminal's locale is UTF-8
+    // A BBS terminal's DOS form: 0 followed by a scan code is that extended
+    // key as it stands (otherwise 0 is Ctrl-@).
+    bool dosForm = false;
     std::uint8_t first = 0;  // first parameter of a CSI sequence
     bool firstDone = false;  // a ';' ended the first parameter
     bool sawDigit = false;
@@ -19,14 +22,16 @@ struct KeyDecoder {
     int utf8Left = 0;
 };
 
-// Up to two codes come out of one byte.
+// Up to three codes come out of one byte (an Esc, then a key that byte
+// makes).
 struct KeyCodes {
-    std::uint8_t code[2];
+    std::uint8_t code[3];
     int count = 0;
 };
 
 KeyCodes decodeKeyByte(KeyDecoder& d, std::uint8_t b);
-// No further byte came in time: a lone Esc becomes 27, anything else half
+// No further byte came in time: a lone Esc becomes 27, a lone 0 of the DOS
+// form Ctrl-@, anything else half
 // received is dropped.
 KeyCodes finishKeyDecoding(KeyDecoder& d);
 inline bool keyDecoderIdle(const KeyDecoder& d) { return d.state == KeyDecoder::State::Ground; }

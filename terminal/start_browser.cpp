@@ -5,7 +5,10 @@
 #include "terminal/browser_session.h"
 #include "terminal/start_console.h"
 
-void startConsole()
+// The page passes no arguments of the terminal side.
+StartOptions takeStartOptions(std::vector<char*>&) { return {}; }
+
+Started startConsole(const StartOptions&)
 {
     // The in-memory file system starts with a mask that gives a new file no
     // permissions at all; saved files are made as on any Unix account.
@@ -13,4 +16,5 @@ void startConsole()
     const BrowserSide side = beginBrowserSession();
     resetConsole(side.keys, 1, false, side.display);
     console().savedFiles = side.savedFiles;
+    return Started{};
 }

@@ -1,20 +1,128 @@
 #include "terminal/start_console.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "dos/console.h"
 #include "dos/recording_keys.h"
+#include "terminal/door_session.h"
+#include "terminal/drop_file.h"
 #include "terminal/local_session.h"
 #include "terminal/terminal_keys.h"
 
-void startConsole()
-{
-    const bool inTty = ::isatty(0) == 1, outTty = ::isatty(1) == 1;
-    struct stat in {};
-    const bool inSocket = !inTty && ::fstat(0, &in) == 0 && S_ISSOCK(in.st_mode);
-    const TerminalCaps caps = terminalCapsFromEnvironment();
+namespace {
 
+// What a caller whose terminal shows no ANSI is told, in one plain line.
+constexpr char NeedsAnsi[] =
+    "Brisquell Magazine needs an ANSI terminal: please call again with ANSI (colour) graphics on.\r\n";
+
+bool isSocket(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// The value of an option given as "--name VALUE" or "--name=VALUE" at args[i];
+// null when args[i] is not that option. i moves past what was used.
+const char* optionValue(std::vector<char*>& args, std::size_t& i, const char* name, bool& missing)
+{
+    const std::size_t n = std::strlen(name);
+    const char* a = args[i];
+    if (std::strncmp(a, name, n) != 0)
+        return nullptr;
+    if (a[n] == '=')
+        return a + n + 1;
+    if (a[n] != '\0')
+        return nullptr;
+    if (i + 1 >= args.size()) {
+        missing = true;
+        return "";
+    }
+    return args[++i];
+}
+
+Started startDoor(const DoorSetup& setup, bool ansi)
+{
+    static SystemClock clock;
+    static DoorSession door{setup, clock};
+    Started s;
+    s.door = true;
+    if (!ansi) {
+        door.sendText(NeedsAnsi);
+        s.ended = true;
+        return s;
+    }
+    // A caller on a terminal of this host (a board's stdio door on a
+    // pseudo-terminal): its keys come raw, its modes are put back at the end.
+    if (::isatty(setup.inFd) == 1)
+        beginTerminalSession(setup.inFd, -1, TerminalCaps{});
+    door.open();
+    resetConsole(&door, setup.outFd, false, &door);
+    return s;
+}
+
+}  // namespace
+
+StartOptions takeStartOptions(std::vector<char*>& args)
+{
+    StartOptions o;
+    std::vector<char*> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        bool missing = false;
+        if (i == 0) {
+            rest.push_back(args[i]);
+        } else if (const char* file = optionValue(args, i, "--door", missing)) {
+            o.doorFile = file;
+            if ((missing || o.doorFile.empty()) && o.error.empty())
+                o.error = "--door needs the name of a drop file";
+        } else if (const char* minutes = optionValue(args, i, "--idle", missing)) {
+            const std::size_t len = std::strlen(minutes);
+            if (len == 0 || len > 4 || std::strspn(minutes, "0123456789") != len) {
+                if (o.error.empty())
+                    o.error = "--idle needs a number of minutes (0 for no limit)";
+            } else {
+                o.idleMinutes = std::atoi(minutes);
+            }
+        } else if (std::strcmp(args[i], "--telnet") == 0) {
+            o.telnet = true;
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    args = rest;
+    return o;
+}
+
+Started startConsole(const StartOptions& options)
+{
+    if (!options.error.empty())
+        return Started{false, false, options.error};
+    if (!options.doorFile.empty()) {
+        const DropFileReading r = readDropFile(options.doorFile);
+        if (!r.ok)
+            return Started{false, false, r.error};
+        DoorSetup setup;
+        if (r.file.telnetSocket)
+            setup.inFd = setup.outFd = r.file.handle;
+        setup.telnet = r.file.telnetSocket || options.telnet;
+        setup.minutesLeft = r.file.minutesLeft;
+        setup.idleMinutes = options.idleMinutes;
+        return startDoor(setup, r.file.ansi);
+    }
+
+    const bool inTty = ::isatty(0) == 1, outTty = ::isatty(1) == 1;
+    const bool inSocket = !inTty && isSocket(0);
+    // Standard output on a socket is a caller's connection: a door behind
+    // a board that gives it no drop file, or a telnet service of its own.
+    if (!outTty && isSocket(1)) {
+        DoorSetup setup;
+        setup.telnet = options.telnet;
+        setup.idleMinutes = options.idleMinutes;
+        return startDoor(setup, true);
+    }
+    const TerminalCaps caps = terminalCapsFromEnvironment();
     // A terminal on either side: its modes and screen are ours until the end.
     Display* display = (inTty || outTty) ? beginTerminalSession(inTty ? 0 : -1, outTty ? 1 : -1, caps) : nullptr;
     KeySource* keys = nullptr;
@@ -27,13 +135,9 @@ void startConsole()
         static RecordingKeys recording{0};
         keys = &recording;
     }
-    // Standard output on a socket is a caller's connection (a door behind a
-    // board): DOS bytes as for a file, but each write goes out at once, so
-    // every screen and prompt is whole before the reader waits for a key.
-    struct stat out {};
-    const bool outSocket = !outTty && ::fstat(1, &out) == 0 && S_ISSOCK(out.st_mode);
-    resetConsole(keys, 1, !outTty && !outSocket, display);
+    resetConsole(keys, 1, !outTty, display);
     // Without a terminal to draw on, nothing shows the emulated screen: it is
     // interpreted only when a console window needs it.
     console().screenOnDemand = display == nullptr;
+    return Started{};
 }

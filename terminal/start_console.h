@@ -1,8 +1,32 @@
 // Chooses, for this process, where the emulated console's picture goes and
-// where its keys come from, from what standard input and output are.
+// where its keys come from: the door (a drop file named, or standard output
+// on a socket), the local terminal, or a recording of keys and a DOS byte
+// stream.
 #pragma once
+#include <string>
+#include <vector>
 
-// A terminal on either side becomes the local terminal session; a socket is
-// a caller's connection; anything else is a recording of keys and a DOS
-// byte stream.
-void startConsole();
+// The terminal side's own arguments: --door FILE, --telnet, --idle MINUTES
+// (also as --door=FILE and --idle=MINUTES).
+struct StartOptions {
+    std::string doorFile;  // empty: no drop file
+    bool telnet = false;   // telnet on standard input and output
+    int idleMinutes = 10;  // 0: no inactivity limit
+    std::string error;     // a bad option, one line
+};
+
+// Takes the terminal side's arguments out of args (the program name first),
+// leaving the others in their order.
+StartOptions takeStartOptions(std::vector<char*>& args);
+
+struct Started {
+    bool door = false;   // a caller of a bulletin board is on the other side
+    bool ended = false;  // the caller was told why the door cannot serve them; end with status 0
+    std::string error;   // nothing was sent; end with this on standard error and status 2
+};
+
+// A drop file or a socket on standard output: the door, for the caller the
+// file describes. A terminal on either side: the local terminal session. A
+// socket on standard input: decoded key sequences. Anything else: a
+// recording of keys and a DOS byte stream.
+Started startConsole(const StartOptions& options = {});

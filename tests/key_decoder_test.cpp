@@ -99,7 +99,13 @@ const KeyCase Keys[] = {
     {"PrivateSequenceYieldsNothing", "\x1b[?1;2c", {}},
     {"FocusEventYieldsNothing", "\x1b[I\x1b[O", {}},
     {"UnknownThenLetter", "\x1b[99~x", {'x'}},
-    {"AltLetterYieldsNothing", "\x1bx", {}},
+    {"EscapeThenALetter", "\x1bx", {27, 'x'}},
+    {"EscapeThenEnter", "\x1b\r", {27, 13}},
+    {"EscapeThenAUtf8Character", "\x1b\xc3\xa9", {27, 0x82}},
+    {"EscapeThenControlAt", std::string("\x1b\0", 2), {27, 0, 0x03}},
+    {"EndAnsiBbs", "\x1b[K", {0, 0x4F}},
+    {"PgUpAnsiBbs", "\x1b[V", {0, 0x49}},
+    {"PgDnAnsiBbs", "\x1b[U", {0, 0x51}},
     {"SequenceThenKeys", "\x1b[6~d\x1bOP", {0, 0x51, 'd', 0, 0x3B}},
     {"Utf8BoxCharacter", "\xe2\x95\x90", {0xCD}},
     {"Utf8Latin", "\xc3\xa9", {0x82}},
@@ -129,6 +135,36 @@ TEST_P(Decoding, GivesTheDosCodes)
 
 INSTANTIATE_TEST_SUITE_P(Table, Decoding, ::testing::ValuesIn(Keys),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Decoding, DosFormOfABbsTerminal)
+{
+    // 0 then a scan code, as a BBS terminal sends it, is that key as it stands.
+    auto dosForm = [](const std::string& bytes, std::size_t piece) {
+        KeyDecoder d;
+        d.dosForm = true;
+        Codes out;
+        auto take = [&](const KeyCodes& k) { out.insert(out.end(), k.code, k.code + k.count); };
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            for (std::size_t i = at; i < std::min(bytes.size(), at + piece); ++i)
+                take(decodeKeyByte(d, static_cast<std::uint8_t>(bytes[i])));
+        take(finishKeyDecoding(d));
+        return out;
+    };
+    const std::pair<std::string, Codes> cases[] = {
+        {std::string("\0\x51", 2), {0, 0x51}},  // PgDn
+        {std::string("\0\x3b", 2), {0, 0x3B}},  // F1
+        {std::string("\0\x1b", 2), {0, 0x1B}},  // a scan code that is Esc's byte
+        {std::string("\0\x3c"
+                     "d",
+                     3),
+         {0, 0x3C, 'd'}},                               // F2, then a letter
+        {std::string("\x1b\0\x47", 3), {27, 0, 0x47}},  // Esc, then Home
+        {std::string("\0", 1), {0, 0x03}},              // a 0 alone stays Ctrl-@
+    };
+    for (const auto& [bytes, codes] : cases)
+        for (std::size_t piece : {std::size_t{1}, std::size_t{1024}})
+            EXPECT_EQ(dosForm(bytes, piece), codes) << piece;
+}
 
 TEST(Decoding, NonUtf8LocaleReadsLatin1)
 {

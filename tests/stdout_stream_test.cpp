@@ -11,6 +11,8 @@
 
 #include "content/issue.h"
 #include "dos/stdout_stream.h"
+#include "support/bbs_screen_match.h"
+#include "support/door_run.h"
 #include "support/run_reader.h"
 
 namespace {
@@ -132,10 +134,12 @@ TEST(ReaderOutput, FullDiskOnStandardOutputStillEndsWithStatusZero)
 
 namespace {
 
-// Behind a board the caller's connection is a socket: each screen must reach
-// the caller before the reader waits for the next key, not when a block fills.
-TEST(ReaderOutput, SocketGetsEachScreenBeforeTheKeyWait)
+// Behind a board the caller's connection is a socket: it is the door, and
+// each screen reaches the caller's terminal whole before the key wait.
+TEST(ReaderOutput, SocketIsACallersConnection)
 {
+    const DoorReference want = doorReference({"/0"}, {});
+    ASSERT_FALSE(want.waits.empty());
     int sock[2], keys[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sock), 0);
     ASSERT_EQ(::pipe(keys), 0);
@@ -151,17 +155,16 @@ TEST(ReaderOutput, SocketGetsEachScreenBeforeTheKeyWait)
     ::close(keys[0]);
     ::close(sock[1]);
     // No key yet: the main menu must still arrive whole.
-    const std::string want = shown(theIssue().mainMenuScreen);
-    std::string got;
+    BbsScreenModel caller;
     pollfd p{sock[0], POLLIN, 0};
-    while (got.size() < want.size() && ::poll(&p, 1, 10000) == 1) {
+    while (!bbsShowsScreen(caller, want.waits[0]) && ::poll(&p, 1, 20000) == 1) {
         char buf[4096];
         const ssize_t n = ::read(sock[0], buf, sizeof buf);
         if (n <= 0)
             break;
-        got.append(buf, static_cast<std::size_t>(n));
+        caller.feed(std::string(buf, static_cast<std::size_t>(n)));
     }
-    EXPECT_EQ(got, want);
+    EXPECT_TRUE(bbsShowsScreen(caller, want.waits[0]));
     ASSERT_EQ(::write(keys[1], "I", 1), 1);
     ::close(keys[1]);
     int st = 0;

@@ -1,0 +1,210 @@
+#include "terminal/door_session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "terminal/bbs_target.h"
+
+DoorSession::DoorSession(const DoorSetup& setup, DoorClock& clock)
+    : setup_(setup),
+      clock_(clock),
+      limits_(startLimits(clock.nowMs(), setup.minutesLeft, setup.idleMinutes)),
+      caps_(bbsTerminalCaps())
+{
+    decoder_.utf8 = false;
+    decoder_.dosForm = true;
+    struct stat st {};
+    outSocket_ = ::fstat(setup.outFd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+void DoorSession::open()
+{
+    if (setup_.telnet) {
+        out_ += telnetOpening(telnet_);
+        flushOut();
+    }
+}
+
+void DoorSession::queueOut(const std::string& bytes)
+{
+    if (setup_.telnet)
+        telnetEncode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out_);
+    else
+        out_ += bytes;
+}
+
+void DoorSession::sendText(const std::string& text)
+{
+    queueOut(text);
+    flushOut();
+}
+
+void DoorSession::present(const Screen& s)
+{
+    if (gone_)
+        return;
+    frame_.clear();
+    renderFrame(view_, s, caps_, frame_);
+    queueOut(frame_);
+    flushOut();
+}
+
+void DoorSession::restore() { sendText("\x1b[0m"); }
+
+// Bytes from the caller: telnet taken out, keys decoded into the queue.
+void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
+{
+    std::string data, replies;
+    const std::uint8_t* p = bytes;
+    if (setup_.telnet) {
+        telnetReceive(telnet_, bytes, n, data, replies);
+        out_ += replies;  // answers are telnet already
+        p = reinterpret_cast<const std::uint8_t*>(data.data());
+        n = data.size();
+    }
+    const std::size_t before = keys_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const KeyCodes k = decodeKeyByte(decoder_, p[i]);
+        keys_.insert(keys_.end(), k.code, k.code + k.count);
+    }
+    if (keys_.size() != before)
+        keyArrived(limits_, clock_.nowMs());
+}
+
+DoorSession::Read DoorSession::fill(int timeoutMs)
+{
+    if (ended_ || gone_)
+        return Read::End;
+    pollfd p{setup_.inFd, POLLIN, 0};
+    const int r = clock_.wait(&p, 1, timeoutMs);
+    if (r < 0 && errno != EINTR) {
+        ended_ = true;
+        return Read::End;
+    }
+    if (r <= 0)
+        return Read::Nothing;
+    std::uint8_t buf[4096];
+    const ssize_t n = ::read(setup_.inFd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return Read::Nothing;  // a non-blocking descriptor that had nothing after all
+    if (n <= 0) {
+        ended_ = true;  // the caller hung up
+        return Read::End;
+    }
+    take(buf, static_cast<std::size_t>(n));
+    if (!out_.empty())
+        flushOut();
+    return Read::Bytes;
+}
+
+void DoorSession::flushOut()
+{
+    std::int64_t stuckSince = -1;
+    while (sent_ < out_.size() && !gone_) {
+        // On a socket each send is non-blocking by itself (the descriptor's
+        // own mode is the board's and stays as it is), so that a caller who
+        // does not read never stops the door from taking keys.
+        const char* bytes = out_.data() + sent_;
+        const std::size_t n = out_.size() - sent_;
+        const ssize_t w =
+            outSocket_ ? ::send(setup_.outFd, bytes, n, MSG_DONTWAIT | MSG_NOSIGNAL) : ::write(setup_.outFd, bytes, n);
+        if (w > 0) {
+            sent_ += static_cast<std::size_t>(w);
+            stuckSince = -1;
+            continue;
+        }
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            gone_ = true;  // hung up
+            break;
+        }
+        // The caller is not reading: wait for room, and take keys meanwhile.
+        const std::int64_t now = clock_.nowMs();
+        if (stuckSince < 0)
+            stuckSince = now;
+        const std::int64_t giveUp = giveUpAt(limits_, stuckSince);
+        if (giveUp >= 0 && now >= giveUp) {
+            gone_ = true;  // not read for as long as a caller may stay idle
+            break;
+        }
+        const bool readKeys = !ended_ && keys_.size() < MaxQueuedKeys;
+        const bool oneFd = setup_.inFd == setup_.outFd;
+        pollfd p[2] = {{setup_.outFd, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
+                       {setup_.inFd, POLLIN, 0}};
+        const nfds_t count = readKeys && !oneFd ? 2 : 1;
+        const int timeout = giveUp < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(giveUp - now, 1 << 30));
+        if (clock_.wait(p, count, timeout) <= 0)
+            continue;
+        if (p[0].revents & (POLLERR | POLLNVAL)) {
+            gone_ = true;
+            break;
+        }
+        const bool input = (p[0].revents & POLLIN) || (count == 2 && (p[1].revents & (POLLIN | POLLHUP)));
+        if (input) {
+            std::uint8_t buf[1024];
+            const ssize_t n = ::read(setup_.inFd, buf, sizeof buf);
+            if (n > 0)
+                take(buf, static_cast<std::size_t>(n));
+            else if (n == 0)
+                ended_ = true;
+        }
+    }
+    if (gone_ || sent_ == out_.size()) {
+        out_.clear();
+        sent_ = 0;
+    }
+}
+
+int DoorSession::next()
+{
+    for (;;) {
+        if (gone_)
+            return KeyEndOfInput;  // the caller's side is closed: nothing more can reach them
+        if (!keys_.empty()) {
+            const int code = keys_.front();
+            keys_.pop_front();
+            return code;
+        }
+        const LimitCheck c = checkLimits(limits_, clock_.nowMs());
+        switch (c.event) {
+        case LimitEvent::End: return KeyTimeUp;
+        case LimitEvent::TimeWarning: return KeyTimeWarning;
+        case LimitEvent::IdleWarning: return KeyIdleWarning;
+        case LimitEvent::None: break;
+        }
+        const int limitWait = c.waitMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(c.waitMs, 1 << 30));
+        if (!keyDecoderIdle(decoder_)) {
+            const int wait = limitWait < 0 ? EscapeWaitMs : std::min(limitWait, EscapeWaitMs);
+            const Read r = fill(wait);
+            if (r == Read::End || (r == Read::Nothing && wait == EscapeWaitMs)) {
+                const KeyCodes k = finishKeyDecoding(decoder_);
+                keys_.insert(keys_.end(), k.code, k.code + k.count);
+            }
+            continue;
+        }
+        if (fill(limitWait) == Read::End && keys_.empty())
+            return KeyEndOfInput;
+    }
+}
+
+bool DoorSession::pending()
+{
+    // What has arrived is taken in, and a sequence half received settled,
+    // so that a pending code is a whole key.
+    while (keys_.empty() && !gone_) {
+        const bool midSequence = !keyDecoderIdle(decoder_);
+        const Read r = fill(midSequence ? EscapeWaitMs : 0);
+        if (r == Read::Bytes)
+            continue;
+        if (midSequence) {
+            const KeyCodes k = finishKeyDecoding(decoder_);
+            keys_.insert(keys_.end(), k.code, k.code + k.count);
+        }
+        break;
+    }
+    return !keys_.empty();
+}

@@ -1,0 +1,193 @@
+#include "terminal/drop_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t MaxFileBytes = 64 * 1024;
+constexpr int MaxMinutes = 100000;  // more than two months: anything above is nonsense
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = lower(c);
+    return out;
+}
+
+std::vector<std::string_view> linesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        lines.push_back(line);
+        if (lf == std::string_view::npos)
+            break;
+        text.remove_prefix(lf + 1);
+    }
+    return lines;
+}
+
+// One numbered line of a kind of file, and what it holds.
+struct Field {
+    int line;  // 1-based
+    const char* what;
+};
+
+struct Reader {
+    const char* fileName;
+    std::vector<std::string_view> lines;
+    DropFileReading result;
+
+    bool fail(const Field& f, const std::string& why)
+    {
+        if (result.error.empty())
+            result.error = std::string(fileName) + " line " + std::to_string(f.line) + " (" + f.what + "): " + why;
+        return false;
+    }
+    bool text(const Field& f, std::string_view& out)
+    {
+        if (static_cast<int>(lines.size()) < f.line)
+            return fail(f, "missing");
+        out = lines[static_cast<std::size_t>(f.line - 1)];
+        return true;
+    }
+    bool number(const Field& f, int& out, int max = MaxMinutes)
+    {
+        std::string_view v;
+        if (!text(f, v))
+            return false;
+        if (v.empty() || v.size() > 6 || v.find_first_not_of("0123456789") != std::string_view::npos)
+            return fail(f, "\"" + std::string(v.substr(0, 20)) + "\" is not a number of 0 or more");
+        out = std::stoi(std::string(v));
+        if (out > max)
+            return fail(f, std::to_string(out) + " is out of range");
+        return true;
+    }
+};
+
+constexpr Field D32CommType{1, "comm type"}, D32Handle{2, "comm or socket handle"}, D32Minutes{9, "time left"},
+    D32Emulation{10, "emulation"};
+
+void door32(Reader& r)
+{
+    int comm = 0, handle = 0, minutes = 0, emulation = 0;
+    if (!r.number(D32CommType, comm, 9) || !r.number(D32Handle, handle, 1 << 20) || !r.number(D32Minutes, minutes) ||
+        !r.number(D32Emulation, emulation, 9))
+        return;
+    if (comm != 0 && comm != 2) {
+        r.fail(D32CommType, std::to_string(comm) + " is not 0 (local) or 2 (telnet)");
+        return;
+    }
+    if (emulation > 4) {
+        r.fail(D32Emulation, std::to_string(emulation) + " is not 0 (ASCII) to 4");
+        return;
+    }
+    r.result.file.telnetSocket = comm == 2;
+    r.result.file.handle = comm == 2 ? handle : -1;
+    r.result.file.minutesLeft = minutes;
+    r.result.file.ansi = emulation != 0;  // ANSI, and Avatar, RIP and the rest, which all show ANSI
+    r.result.ok = true;
+}
+
+constexpr Field DsMinutes{19, "minutes left"}, DsGraphics{20, "graphics mode"};
+
+void doorSys(Reader& r)
+{
+    int minutes = 0;
+    std::string_view mode;
+    if (!r.number(DsMinutes, minutes) || !r.text(DsGraphics, mode))
+        return;
+    const std::string m = lowered(mode);
+    if (m != "gr" && m != "ng" && m != "7e" && m != "rip") {
+        r.fail(DsGraphics, "\"" + std::string(mode.substr(0, 20)) + "\" is not GR, NG, 7E or RIP");
+        return;
+    }
+    r.result.file.minutesLeft = minutes;
+    r.result.file.ansi = m == "gr" || m == "rip";
+    r.result.ok = true;
+}
+
+constexpr Field DiGraphics{10, "graphics"}, DiMinutes{12, "minutes left"};
+
+void dorInfo(Reader& r)
+{
+    int graphics = 0, minutes = 0;
+    if (!r.number(DiGraphics, graphics, 9) || !r.number(DiMinutes, minutes))
+        return;
+    if (graphics > 3) {
+        r.fail(DiGraphics, std::to_string(graphics) + " is not 0 (ASCII) to 3");
+        return;
+    }
+    r.result.file.minutesLeft = minutes;
+    r.result.file.ansi = graphics != 0;
+    r.result.ok = true;
+}
+
+}  // namespace
+
+DropFileKind dropFileKindOf(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = lowered(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    if (name == "door.sys")
+        return DropFileKind::DoorSys;
+    if (name.size() >= 11 && name.compare(0, 7, "dorinfo") == 0 && name.compare(name.size() - 4, 4, ".def") == 0)
+        return DropFileKind::DorInfo;
+    return DropFileKind::Door32;
+}
+
+DropFileReading parseDropFile(DropFileKind kind, std::string_view text)
+{
+    static constexpr const char* Names[] = {"DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF"};
+    Reader r{Names[static_cast<int>(kind)], linesOf(text), {}};
+    switch (kind) {
+    case DropFileKind::Door32: door32(r); break;
+    case DropFileKind::DoorSys: doorSys(r); break;
+    case DropFileKind::DorInfo: dorInfo(r); break;
+    }
+    return r.result;
+}
+
+DropFileReading readDropFile(const std::string& path)
+{
+    DropFileReading failed;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        failed.error = "cannot read the drop file " + path + ": " + std::strerror(errno);
+        return failed;
+    }
+    std::string text;
+    char buf[4096];
+    ssize_t n = 0;
+    while (text.size() <= MaxFileBytes && ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0)
+            text.append(buf, static_cast<std::size_t>(n));
+    const int readErrno = errno;
+    ::close(fd);
+    if (n < 0) {
+        failed.error = "cannot read the drop file " + path + ": " + std::strerror(readErrno);
+        return failed;
+    }
+    if (text.size() > MaxFileBytes) {
+        failed.error = "the drop file " + path + " is too large to be one";
+        return failed;
+    }
+    DropFileReading r = parseDropFile(dropFileKindOf(path), text);
+    if (r.ok && r.file.telnetSocket && ::fcntl(r.file.handle, F_GETFD) < 0) {
+        r.ok = false;
+        r.error = "the drop file's socket handle " + std::to_string(r.file.handle) + " is not open";
+    }
+    return r;
+}

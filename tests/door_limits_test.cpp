@@ -1,0 +1,236 @@
+// The door's time left and inactivity limit on a clock the test controls
+// (it moves only while the door waits), and what the reader makes of them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "content/issue.h"
+#include "dos/ansi.h"
+#include "dos/key_codes.h"
+#include "dos/key_source.h"
+#include "support/door_run.h"
+#include "support/run_reader.h"
+#include "terminal/door_session.h"
+
+namespace {
+
+// Time passes only in waits: a wait with nothing ready moves the clock on
+// by its whole timeout. onWait runs first at every wait (a caller's doings).
+class TestClock final : public DoorClock {
+public:
+    std::int64_t now = 1000000;
+    std::function<void()> onWait;
+    std::int64_t nowMs() override { return now; }
+    int wait(pollfd* fds, nfds_t n, int timeoutMs) override
+    {
+        if (onWait)
+            onWait();
+        const int r = ::poll(fds, n, 0);
+        if (r != 0)
+            return r;
+        now += timeoutMs < 0 ? 24 * 60 * MinuteMs : timeoutMs;
+        return 0;
+    }
+};
+
+struct Pair {
+    Pair() { EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fd), 0); }
+    ~Pair()
+    {
+        ::close(fd[0]);
+        ::close(fd[1]);
+    }
+    int fd[2];
+};
+
+struct Event {
+    int code;
+    std::int64_t atMs;  // since the start
+};
+
+std::string name(int code)
+{
+    switch (code) {
+    case KeyIdleWarning: return "idle warning";
+    case KeyTimeWarning: return "time warning";
+    case KeyTimeUp: return "time up";
+    case KeyEndOfInput: return "end of input";
+    default: return "key " + std::to_string(code);
+    }
+}
+
+struct Case {
+    const char* name;
+    int minutesLeft, idleMinutes;
+    std::vector<Event> events;  // what the key waits bring, and when
+};
+
+constexpr std::int64_t S = 1000, M = MinuteMs;
+const Case Cases[] = {
+    {"IdleLimitOnly", -1, 10, {{KeyIdleWarning, 9 * M}, {KeyTimeUp, 10 * M}}},
+    {"TimeLeftBeforeIdle", 5, 10, {{KeyTimeWarning, 4 * M}, {KeyTimeUp, 5 * M}}},
+    {"IdleBeforeTimeLeft", 30, 3, {{KeyIdleWarning, 2 * M}, {KeyTimeUp, 3 * M}}},
+    {"AMinuteLeftIsToldAtOnce", 1, 10, {{KeyTimeWarning, 0}, {KeyTimeUp, 1 * M}}},
+    {"ShortestIdleWarnsHalfway", -1, 1, {{KeyIdleWarning, 30 * S}, {KeyTimeUp, 1 * M}}},
+    {"NoTimeLeft", 0, 10, {{KeyTimeUp, 0}}},
+    {"NoIdleLimit", 30, 0, {{KeyTimeWarning, 29 * M}, {KeyTimeUp, 30 * M}}},
+    {"BothWarningsThenTheEnd", 10, 9, {{KeyIdleWarning, 8 * M}, {KeyTimeUp, 9 * M}}},
+};
+
+class Limits : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Limits, ComeAtTheirTime)
+{
+    const Case& c = GetParam();
+    Pair pair;
+    TestClock clock;
+    const std::int64_t start = clock.now;
+    DoorSession door({pair.fd[0], pair.fd[0], false, c.minutesLeft, c.idleMinutes}, clock);
+    for (const Event& e : c.events) {
+        const int got = door.next();
+        EXPECT_EQ(name(got), name(e.code));
+        EXPECT_EQ(clock.now - start, e.atMs) << name(e.code);
+    }
+    // once over, it stays over
+    EXPECT_EQ(name(door.next()), name(KeyTimeUp));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Limits, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Limits, AKeyStartsTheInactivityClockAgain)
+{
+    Pair pair;
+    TestClock clock;
+    const std::int64_t start = clock.now;
+    DoorSession door({pair.fd[0], pair.fd[0], false, 60, 10}, clock);
+    EXPECT_EQ(name(door.next()), name(KeyIdleWarning));
+    EXPECT_EQ(clock.now - start, 9 * M);
+    clock.now += 30 * S;  // the caller reads the warning, then presses a key
+    ASSERT_EQ(::write(pair.fd[1], "k", 1), 1);
+    EXPECT_EQ(name(door.next()), name('k'));
+    const std::int64_t key = clock.now;
+    EXPECT_EQ(name(door.next()), name(KeyIdleWarning));
+    EXPECT_EQ(clock.now - key, 9 * M);
+    EXPECT_EQ(name(door.next()), name(KeyTimeUp));
+    EXPECT_EQ(clock.now - key, 10 * M);
+}
+
+TEST(Limits, TelnetNegotiationIsNoActivity)
+{
+    Pair pair;
+    TestClock clock;
+    const std::int64_t start = clock.now;
+    DoorSession door({pair.fd[0], pair.fd[0], true, -1, 5}, clock);
+    // a window-size report every minute does not keep an idle caller in
+    std::int64_t reported = -1;
+    clock.onWait = [&] {
+        const std::int64_t minute = (clock.now - start) / M;
+        if (minute != reported && minute < 5) {
+            reported = minute;
+            ASSERT_EQ(::write(pair.fd[1], "\xFF\xFA\x1F\x00\x50\x00\x19\xFF\xF0", 9), 9);
+        }
+    };
+    EXPECT_EQ(name(door.next()), name(KeyIdleWarning));
+    EXPECT_EQ(name(door.next()), name(KeyTimeUp));
+    EXPECT_EQ(clock.now - start, 5 * M);
+}
+
+Screen bigScreen(int seed)
+{
+    Screen s;
+    for (int y = 0; y < ScreenRows; ++y)
+        for (int x = 0; x < ScreenCols; ++x)
+            s.cells[y][x] = {static_cast<std::uint8_t>('A' + (x + y + seed) % 26),
+                             static_cast<std::uint8_t>((x * 7 + y + seed) % 128)};
+    return s;
+}
+
+TEST(Limits, ACallerWhoNeverReadsIsGivenUpAfterTheIdleLimit)
+{
+    Pair pair;
+    const int small = 1;
+    ::setsockopt(pair.fd[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    TestClock clock;
+    DoorSession door({pair.fd[0], pair.fd[0], false, -1, 10}, clock);
+    std::int64_t before = 0;
+    for (int i = 0; i < 20 && !door.hungUp(); ++i) {
+        before = clock.now;
+        door.present(bigScreen(i));
+    }
+    ASSERT_TRUE(door.hungUp()) << "the screens all fitted";
+    EXPECT_EQ(clock.now - before, 10 * M) << "given up after the idle limit without progress";
+    EXPECT_EQ(name(door.next()), name(KeyEndOfInput));
+}
+
+TEST(Limits, KeysArriveWhileTheDoorWaitsToSend)
+{
+    Pair pair;
+    const int small = 1;
+    ::setsockopt(pair.fd[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    TestClock clock;
+    DoorSession door({pair.fd[0], pair.fd[0], true, -1, 10}, clock);
+    // A slow caller: reads only while the door waits for room, and has
+    // typed two keys and a negotiation before the screens went out.
+    std::string got;
+    int waits = 0;
+    clock.onWait = [&] {
+        ++waits;
+        char buf[1 << 16];
+        const ssize_t n = ::recv(pair.fd[1], buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0)
+            got.append(buf, static_cast<std::size_t>(n));
+    };
+    ASSERT_EQ(::write(pair.fd[1],
+                      "a\xFF\xFD\x18"
+                      "b",
+                      5),
+              5);
+    for (int i = 0; i < 6; ++i)
+        door.present(bigScreen(i));
+    EXPECT_FALSE(door.hungUp());
+    EXPECT_GT(waits, 0) << "the door never had to wait";
+    EXPECT_EQ(name(door.next()), name('a'));
+    EXPECT_EQ(name(door.next()), name('b'));
+    EXPECT_NE(got.find("\xFF\xFC\x18"), std::string::npos) << "WONT TTYPE, among the screens";
+}
+
+// The reader's answer, in door mode: the warning over the screen, taken
+// down by one key, and the last closing screen at the end of time.
+DoorPress limit(int event) { return {"", {event}, name(event)}; }
+DoorPress press(std::vector<int> codes) { return {"", codes, "key"}; }
+
+TEST(DoorWarning, OverTheScreenAndTakenDownByAnyKey)
+{
+    const DoorReference r = doorReference({}, {limit(KeyTimeWarning), press({'x'}), limit(KeyTimeUp)});
+    ASSERT_EQ(r.waits.size(), 3u);
+    EXPECT_EQ(r.status, 0);
+    const std::string text = screenRows(r.waits[1]);
+    EXPECT_NE(text.find("Your time on the board is nearly up:"), std::string::npos) << text;
+    EXPECT_EQ(screenRows(r.waits[2]), screenRows(r.waits[0]));
+    EXPECT_EQ(std::memcmp(&r.waits[2], &r.waits[0], sizeof(Screen)), 0) << "cells, cursor, window and colours";
+
+    // The end: the last closing screen and the reset text, no key awaited.
+    Screen want = r.waits[2];
+    AnsiState st;
+    const std::string out = shown(theIssue().closingScreens[2]) + shown("\x1b[0;m");
+    ansiFeed(st, want, reinterpret_cast<const std::uint8_t*>(out.data()), out.size());
+    EXPECT_EQ(screenRows(r.end), screenRows(want));
+}
+
+TEST(DoorWarning, AnExtendedKeyTakesItDownWhole)
+{
+    // PgDn's second code (0x51, 'Q') must not reach the main menu as Q.
+    const DoorReference r =
+        doorReference({}, {press({'x'}), press({13}), limit(KeyIdleWarning), press({0, scan::PgDn}), press({'I'})});
+    ASSERT_EQ(r.waits.size(), 5u);
+    EXPECT_NE(screenRows(r.waits[3]).find("Are you still there?"), std::string::npos);
+    EXPECT_EQ(std::memcmp(&r.waits[4], &r.waits[2], sizeof(Screen)), 0) << "the main menu, as it was";
+}
+
+}  // namespace

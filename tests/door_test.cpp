@@ -1,0 +1,596 @@
+// The door end to end: the built reader behind a real TCP connection on the
+// loopback, a telnet client that negotiates as real ones do, and what its
+// BBS terminal shows compared with the emulated screen at every key wait.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "content/issue.h"
+#include "dos/key_codes.h"
+#include "dos/key_source.h"
+#include "support/bbs_screen_match.h"
+#include "support/door_run.h"
+#include "support/run_reader.h"
+#include "support/telnet_client.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+DoorPress letter(char c) { return {std::string(1, c), {static_cast<unsigned char>(c)}, std::string("key ") + c}; }
+DoorPress extended(const std::string& bytes, int scan, const std::string& label) { return {bytes, {0, scan}, label}; }
+DoorPress dosForm(int scan, const std::string& label)
+{
+    return {std::string(1, '\0') + static_cast<char>(scan), {0, scan}, label + " (DOS form)"};
+}
+const DoorPress F1 = extended("\x1bOP", scan::F1, "F1");
+const DoorPress F2 = extended("\x1bOQ", scan::F2, "F2");
+const DoorPress PgDn = extended("\x1b[U", scan::PgDn, "PgDn");
+const DoorPress PgUp = extended("\x1b[V", scan::PgUp, "PgUp");
+const DoorPress Home = extended("\x1b[H", scan::Home, "Home");
+const DoorPress End = extended("\x1b[K", scan::End, "End");
+const DoorPress Esc{"\x1b", {27}, "Esc"};
+const DoorPress Enter{std::string("\r\0", 2), {13}, "Enter (CR NUL)"};
+
+void walkArticle(const Article& a, bool withHelp, std::vector<DoorPress>& out)
+{
+    if (withHelp) {
+        out.push_back(F1);
+        out.push_back(letter('k'));  // closes the popup, does nothing else
+    }
+    if (a.pageCount > 1) {
+        out.push_back(PgDn);
+        out.push_back(End);
+        out.push_back(PgUp);
+        out.push_back(dosForm(scan::Home, "Home"));
+        out.push_back(dosForm(scan::PgDn, "PgDn"));
+        out.push_back(Home);
+    }
+    out.push_back(Esc);
+}
+
+void walkMenu(const Menu& m, bool& helpInPager, std::vector<DoorPress>& out)
+{
+    for (int i = 0; i < m.itemCount; ++i) {
+        const MenuItem& it = m.items[i];
+        out.push_back(letter(static_cast<char>(it.key + ('a' - 'A') * (i % 2))));
+        switch (it.kind) {
+        case ArticleItem:
+            walkArticle(*it.article, !helpInPager, out);
+            helpInPager = true;
+            break;
+        case ScreenItem: out.push_back(letter(' ')); break;
+        case SubmenuItem:
+            walkMenu(*it.submenu, helpInPager, out);
+            out.push_back(letter('R'));
+            break;
+        }
+    }
+}
+
+// Every section, every item in it, F1 in the main menu, a section menu
+// and the pager, the keys in the forms BBS terminals send, then Q and the
+// closing screens.
+std::vector<DoorPress> wholeIssueWalk()
+{
+    std::vector<DoorPress> out = {letter('x'), Enter, F1, letter('z')};
+    bool helpInMenu = false, helpInPager = false;
+    const Issue& issue = theIssue();
+    for (int i = 0; i < issue.sectionCount; ++i) {
+        const Section& s = issue.sections[i];
+        out.push_back(letter(s.key));
+        if (s.kind == ArticleSection) {
+            walkArticle(*s.article, false, out);
+            continue;
+        }
+        if (!helpInMenu) {
+            out.push_back(dosForm(scan::F1, "F1"));
+            out.push_back(letter('q'));  // closes the popup; does not quit
+            helpInMenu = true;
+        }
+        walkMenu(*s.menu, helpInPager, out);
+        out.push_back(i % 2 ? letter('r') : Esc);
+    }
+    out.push_back(letter('Q'));
+    out.push_back(letter('a'));
+    out.push_back(letter('b'));
+    out.push_back(letter('c'));
+    return out;
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+
+// How the board hands the caller to the door.
+enum class Via {
+    Door32,  // DOOR32.SYS naming the connection as socket handle 5
+    Stdio,   // the connection on standard input and output, with --telnet
+    // standard input and output on one end of a socket pair (as socat's
+    // EXEC gives it), with --telnet; the caller on the other end
+    SocketPair,
+};
+
+struct CallOptions {
+    Via via = Via::Door32;
+    std::vector<std::string> args = {"--idle", "0"};  // besides --door FILE or --telnet
+    int minutes = 600;
+    bool nonBlocking = false;  // the board's descriptor non-blocking, as some boards pass it
+    int clientReceiveBuffer = 0, boardSendBuffer = 0;
+    std::string dropFile;  // its text; empty: a good DOOR32.SYS
+};
+
+// The caller's side of a door started on the board's end of a loopback
+// connection, in a working directory of its own.
+struct Call {
+    explicit Call(const CallOptions& o = {})
+    {
+        if (o.via == Via::SocketPair) {
+            int sv[2];
+            if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+                return;
+            line.boardFd = sv[0];
+            client = std::make_unique<TelnetClient>(sv[1], true, true);
+            client->sendRaw("\xFF\xFB\x1F\xFF\xFB\x18");  // WILL NAWS, WILL TTYPE
+        } else {
+            client = std::make_unique<TelnetClient>(line.port, true, o.clientReceiveBuffer);
+            if (!line.accept())
+                return;
+        }
+        if (o.nonBlocking)
+            ::fcntl(line.boardFd, F_SETFL, ::fcntl(line.boardFd, F_GETFL) | O_NONBLOCK);
+        if (o.boardSendBuffer > 0)
+            ::setsockopt(line.boardFd, SOL_SOCKET, SO_SNDBUF, &o.boardSendBuffer, sizeof o.boardSendBuffer);
+        ::mkdir(dir.file("work").c_str(), 0700);
+        std::vector<std::string> args;
+        if (o.via == Via::Door32) {
+            dropFile = dir.file("DOOR32.SYS");
+            writeFile(dropFile, o.dropFile.empty() ? door32Sys(5, o.minutes) : o.dropFile);
+            args = {"--door", dropFile};
+        } else {
+            args = {"--telnet"};
+        }
+        args.insert(args.end(), o.args.begin(), o.args.end());
+        if (o.via == Via::Door32)
+            door = std::make_unique<DoorProcess>(args, -1, -1, line.boardFd, 5, dir.file("work"));
+        else
+            door = std::make_unique<DoorProcess>(args, line.boardFd, line.boardFd, -1, -1, dir.file("work"));
+    }
+
+    // The door has taken every byte sent to it and waits (for a key, or
+    // for room to send in).
+    ::testing::AssertionResult waitForDoorToTakeInput(int deadlineMs = 30000)
+    {
+        const auto begin = Clock::now();
+        // Input all taken before the door is seen waiting: the wait came
+        // after that input was dealt with.
+        while (!(unreadBytes(line.boardFd) == 0 && door->blockedInKeyWait())) {
+            if (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count() > deadlineMs)
+                return ::testing::AssertionFailure() << "the door did not take its input; it is at " << door->where()
+                                                     << ", " << unreadBytes(line.boardFd) << " bytes unread";
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Waits until the caller's terminal shows s and the door sits in its
+    // key wait with nothing left to read or send.
+    ::testing::AssertionResult waitForWait(const Screen& s, const std::string& label, int deadlineMs = 30000)
+    {
+        const auto begin = Clock::now();
+        ::testing::AssertionResult shows = ::testing::AssertionFailure();
+        for (;;) {
+            client->pump(10);
+            shows = bbsShowsScreen(client->screen, s);
+            if (shows && unreadBytes(line.boardFd) == 0 && door->blockedInKeyWait() && unsentBytes(line.boardFd) == 0 &&
+                unreadBytes(client->fd()) == 0)
+                return ::testing::AssertionSuccess();
+            if (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count() > deadlineMs)
+                return ::testing::AssertionFailure()
+                       << "waited for the key wait before " << label << "; the caller's screen: " << shows.message()
+                       << "; the door: " << door->where();
+        }
+    }
+
+    // The board's end closed too, once the door is over: the caller reads to the end.
+    void hangUpBoard()
+    {
+        ::close(line.boardFd);
+        line.boardFd = -1;
+    }
+
+    TempDir dir;
+    LoopbackCall line;
+    std::unique_ptr<TelnetClient> client;
+    std::unique_ptr<DoorProcess> door;
+    std::string dropFile;
+};
+
+// A window-size report, as clients send one whenever the window changes.
+std::string windowSize(int cols, int rows)
+{
+    std::string s = "\xFF\xFA\x1F";
+    for (int v : {cols >> 8, cols & 0xFF, rows >> 8, rows & 0xFF})
+        s += static_cast<char>(v);
+    return s + "\xFF\xF0";
+}
+
+TEST(DoorOverTelnet, WalkThroughTheWholeIssueMatchesTheEmulatedScreen)
+{
+    const std::vector<DoorPress> walk = wholeIssueWalk();
+    const DoorReference want = doorReference({}, walk);
+    ASSERT_EQ(want.waits.size(), walk.size()) << "the reference run ended early";
+    ASSERT_EQ(want.status, 0);
+
+    Call call;
+    ASSERT_TRUE(call.door) << "no connection";
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        ASSERT_TRUE(call.waitForWait(want.waits[i], walk[i].label + " (press " + std::to_string(i) + ")"));
+        std::string bytes = walk[i].bytes;
+        if (i % 5 == 2) {
+            // a window-size report at an awkward moment: inside the key's bytes
+            bytes.insert(bytes.size() > 1 ? 1 : 0, windowSize(80 + static_cast<int>(i % 40), 25));
+            call.client->sendRaw(bytes);
+        } else if (i % 5 == 4 && walk[i].codes[0] == ' ') {
+            // while a single screen waits for any key: a report and a
+            // repeated request must not dismiss it
+            call.client->sendRaw(windowSize(132, 50) + "\xFF\xFD\x01");
+            ASSERT_TRUE(call.waitForWait(want.waits[i], "the report before " + walk[i].label));
+            call.client->send(bytes);
+        } else {
+            call.client->send(bytes);
+        }
+    }
+    EXPECT_EQ(call.door->waitForExit(), 0);
+    call.hangUpBoard();
+    while (call.client->pump(20000)) {}
+    EXPECT_TRUE(bbsShowsScreen(call.client->screen, want.end, false));
+    EXPECT_EQ(call.client->screen.attr(), 0x07) << "the caller's attributes are reset at the end";
+    // character mode was asked for; the client's offers were answered
+    EXPECT_TRUE(call.client->serverWillEcho && call.client->serverWillSga && call.client->serverDoSga);
+    EXPECT_NE(call.client->commands.find("\xFF\xFD\x1F"), std::string::npos) << "DO NAWS";
+    EXPECT_NE(call.client->commands.find("\xFF\xFE\x18"), std::string::npos) << "DONT TTYPE";
+    EXPECT_EQ(call.door->stderrText(), "");
+    EXPECT_EQ(call.client->data.find("\x1b[?"), std::string::npos) << "no private modes (alternate screen...)";
+}
+
+// Every file and directory under dir, by its path below dir, sorted.
+std::vector<std::string> filesUnder(const std::string& dir)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        out.push_back(std::filesystem::relative(e.path(), dir).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The presses to the first savable article's first page, and then F2 in
+// both forms with a path typed in between.
+std::vector<DoorPress> tryingToSave()
+{
+    std::vector<DoorPress> out = {letter('x'), Enter};
+    const Issue& issue = theIssue();
+    for (int i = 0; i < issue.sectionCount && out.size() == 2; ++i) {
+        const Section& s = issue.sections[i];
+        for (int j = 0; s.kind == MenuSection && j < s.menu->itemCount; ++j)
+            if (s.menu->items[j].kind == ArticleItem && s.menu->items[j].article->savable) {
+                out.push_back(letter(s.key));
+                out.push_back(letter(s.menu->items[j].key));
+                break;
+            }
+    }
+    out.push_back(F2);
+    for (char c : std::string("../x"))
+        out.push_back(letter(c));
+    out.push_back(Enter);
+    out.push_back(dosForm(scan::F2, "F2"));
+    for (char c : std::string("/tmp/brisquell-door-x"))
+        out.push_back(letter(c));
+    out.push_back(Enter);
+    out.push_back(PgDn);
+    out.push_back(letter('I'));
+    return out;
+}
+
+void walkAndCompare(Call& call, const std::vector<DoorPress>& presses, const DoorReference& want)
+{
+    ASSERT_EQ(want.waits.size(), presses.size());
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        ASSERT_TRUE(call.waitForWait(want.waits[i], presses[i].label + " (press " + std::to_string(i) + ")"));
+        call.client->send(presses[i].bytes);
+    }
+}
+
+TEST(DoorSafety, F2AndATypedPathWriteNothingAnywhere)
+{
+    const std::vector<DoorPress> presses = tryingToSave();
+    const DoorReference want = doorReference({}, presses);
+    ASSERT_EQ(want.waits.size(), presses.size());
+    // F2 changes nothing on the screen: no dialog, nothing typed into one
+    const std::size_t f2 = 4;
+    for (std::size_t i = f2; i <= f2 + 7; ++i)  // F2, "../x", Enter, F2, and the wait after
+        EXPECT_EQ(std::memcmp(want.waits[i].cells, want.waits[f2].cells, sizeof want.waits[f2].cells), 0) << i;
+
+    for (Via via : {Via::Door32, Via::Stdio}) {
+        SCOPED_TRACE(via == Via::Door32 ? "DOOR32.SYS" : "standard input and output");
+        CallOptions o;
+        o.via = via;
+        Call call(o);
+        ASSERT_TRUE(call.door);
+        walkAndCompare(call, presses, want);
+        EXPECT_EQ(call.door->waitForExit(), 0);
+        const std::vector<std::string> expected =
+            via == Via::Door32 ? std::vector<std::string>{"DOOR32.SYS", "work"} : std::vector<std::string>{"work"};
+        EXPECT_EQ(filesUnder(call.dir.path), expected);
+        EXPECT_FALSE(fileExists("/tmp/brisquell-door-x"));
+    }
+}
+
+TEST(DoorSafety, NonBlockingDescriptorsBothWays)
+{
+    // Through the pages of an article and back: the whole of every screen
+    // arrives, and no EAGAIN is taken for the end of input.
+    std::vector<DoorPress> presses = tryingToSave();
+    presses.resize(4);
+    for (int i = 0; i < 6; ++i)
+        presses.push_back(i < 3 ? PgDn : dosForm(scan::PgUp, "PgUp"));
+    presses.push_back(F1);
+    presses.push_back(letter('.'));
+    presses.push_back(Esc);
+    presses.push_back(letter('Q'));
+    for (char c : std::string("xyz"))
+        presses.push_back(letter(c));
+    const DoorReference want = doorReference({}, presses);
+    for (Via via : {Via::Door32, Via::Stdio}) {
+        SCOPED_TRACE(via == Via::Door32 ? "DOOR32.SYS" : "standard input and output");
+        CallOptions o;
+        o.via = via;
+        o.nonBlocking = true;
+        Call call(o);
+        ASSERT_TRUE(call.door);
+        walkAndCompare(call, presses, want);
+        EXPECT_EQ(call.door->waitForExit(), 0);
+        call.hangUpBoard();
+        while (call.client->pump(20000)) {}
+        EXPECT_TRUE(bbsShowsScreen(call.client->screen, want.end, false));
+    }
+}
+
+TEST(DoorSafety, ACallerThatStopsReadingGetsTheRestWhenReadingAgain)
+{
+    // Through the pages of a long article, then Q and the closing screens.
+    std::vector<DoorPress> presses = tryingToSave();
+    presses.resize(4);
+    for (int i = 0; i < 12; ++i)
+        presses.push_back(PgDn);
+    const DoorReference want = doorReference({}, presses);
+    ASSERT_EQ(want.waits.size(), presses.size() + 1);
+
+    // A socket pair whose buffer is as small as the kernel allows, so that
+    // the screens cannot all wait in it (and nothing frees room in it but
+    // the caller's reading).
+    CallOptions o;
+    o.via = Via::SocketPair;
+    o.boardSendBuffer = 1;
+
+    // Once reading all along: how many bytes the caller has at each key wait.
+    std::vector<std::size_t> bytesAt;
+    {
+        Call call(o);
+        ASSERT_TRUE(call.door);
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+            ASSERT_TRUE(call.waitForWait(want.waits[i], presses[i].label));
+            bytesAt.push_back(call.client->received);
+            call.client->send(presses[i].bytes);
+        }
+    }
+
+    // Now not reading: each key is sent once the door has written all of
+    // the screen before it, until it cannot.
+    Call call(o);
+    ASSERT_TRUE(call.door);
+    // Everything the door has handed to the connection.
+    auto held = [&] { return call.client->received + static_cast<std::size_t>(unreadBytes(call.client->fd())); };
+    std::size_t blockedBefore = presses.size();
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        ASSERT_TRUE(call.waitForDoorToTakeInput());
+        if (held() < bytesAt[i]) {
+            blockedBefore = i;  // the door waits for room to send the rest of this screen
+            break;
+        }
+        ASSERT_EQ(held(), bytesAt[i]);
+        call.client->send(presses[i].bytes);
+    }
+    ASSERT_LT(blockedBefore, presses.size()) << "the screens all fitted in the connection; nothing was held back";
+
+    // While it waits: a window-size report, a request that needs an answer,
+    // and a key typed ahead of the next key wait (which drops it, as a key
+    // typed while a screen is written always is).
+    call.client->sendRaw(windowSize(100, 30) + "\xFF\xFD\x18" + "L");
+    ASSERT_TRUE(call.waitForDoorToTakeInput());
+    EXPECT_LT(held(), bytesAt[blockedBefore]);
+
+    // Reading again: the rest of the screen, whole, then the key wait.
+    ASSERT_TRUE(call.waitForWait(want.waits[blockedBefore], presses[blockedBefore].label));
+    EXPECT_EQ(call.client->received, bytesAt[blockedBefore] + 3) << "nothing lost; the answer (WONT TTYPE) added";
+    EXPECT_NE(call.client->commands.find("\xFF\xFC\x18"), std::string::npos) << "WONT TTYPE";
+
+    // Reading: on to the end of the pages, and out to the section menu.
+    for (std::size_t i = blockedBefore; i < presses.size(); ++i) {
+        ASSERT_TRUE(call.waitForWait(want.waits[i], presses[i].label));
+        call.client->send(presses[i].bytes);
+    }
+    std::vector<DoorPress> all = presses;
+    all.push_back(Esc);
+    for (char c : std::string("Qabc"))
+        all.push_back(letter(c));
+    const DoorReference closing = doorReference({}, all);
+    ASSERT_EQ(closing.waits.size(), all.size());
+    ASSERT_TRUE(call.waitForWait(closing.waits[presses.size()], "Esc"));
+    call.client->send("\x1b");
+    ASSERT_TRUE(call.waitForWait(closing.waits[presses.size() + 1], "Q"));
+
+    // Not reading again: Q and three keys at once. The closing screens'
+    // waits take them one by one, though the door cannot send it all.
+    call.client->send("Qabc");
+    ASSERT_TRUE(call.waitForDoorToTakeInput());
+    EXPECT_TRUE(call.door->running()) << "the door waits for the caller to read";
+    // Reading again: the door finishes and ends.
+    const auto begin = Clock::now();
+    while (call.door->running() && Clock::now() - begin < std::chrono::seconds(30))
+        call.client->pump(10);
+    EXPECT_EQ(call.door->waitForExit(), 0);
+    call.hangUpBoard();
+    while (call.client->pump(20000)) {}
+    EXPECT_TRUE(bbsShowsScreen(call.client->screen, closing.end, false));
+}
+
+TEST(DoorSafety, HangUpsAtRandomMomentsEndTheDoor)
+{
+    const std::vector<DoorPress> walk = wholeIssueWalk();
+    const DoorReference want = doorReference({}, walk);
+    ASSERT_EQ(want.waits.size(), walk.size());
+    std::mt19937 rng(1993);
+    for (int run = 0; run < 10; ++run) {
+        const int presses = static_cast<int>(rng() % 40), how = run % 5;
+        SCOPED_TRACE(testing::Message() << "run " << run << ": " << presses << " presses, hang-up kind " << how);
+        CallOptions o;
+        o.via = run % 2 ? Via::Door32 : Via::Stdio;
+        o.nonBlocking = run % 3 == 0;
+        if (how == 3)
+            o.clientReceiveBuffer = o.boardSendBuffer = 1;
+        Call call(o);
+        ASSERT_TRUE(call.door);
+        for (int i = 0; i < presses; ++i) {
+            ASSERT_TRUE(
+                call.waitForWait(want.waits[static_cast<std::size_t>(i)], walk[static_cast<std::size_t>(i)].label));
+            call.client->send(walk[static_cast<std::size_t>(i)].bytes);
+        }
+        switch (how) {
+        case 0: break;                                // at a key wait, or while a screen goes out
+        case 1: call.client->sendRaw("\x1b"); break;  // while an Esc waits for the rest
+        case 2: call.client->sendRaw(std::string("\xFF\xFA\x1F\x00", 4)); break;  // inside a window-size report
+        case 3: call.client->send("R"); break;     // while the door waits to send (not read)
+        case 4: call.client->send("\xFF"); break;  // half an IAC IAC
+        }
+        if (how == 3) {
+            const linger hard{1, 0};  // a reset, not a close
+            ::setsockopt(call.client->fd(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        }
+        call.client->close();
+        EXPECT_EQ(call.door->waitForExit(), 0) << call.door->where();
+        EXPECT_EQ(call.door->stderrText(), "");
+    }
+}
+
+TEST(DoorStart, ABadDropFileEndsWithStatusTwoBeforeAnythingIsSent)
+{
+    struct Case {
+        const char* name;
+        std::string dropFile;  // DOOR32.SYS text; empty: none at the path
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"handle not open", door32Sys(77, 30), {}, "socket handle 77 is not open"},
+        {"nonsense time", "2\r\n5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nsoon\r\n1\r\n", {}, "line 9"},
+        {"missing lines", "2\r\n5\r\n", {}, "missing"},
+        {"serial", door32Sys(5, 30, 1, 1), {}, "line 1"},
+        {"no such file", "", {}, "cannot read the drop file"},
+        {"bad idle", door32Sys(5, 30), {"--idle", "ten"}, "--idle needs a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        LoopbackCall line;
+        TelnetClient client(line.port);
+        ASSERT_TRUE(line.accept());
+        const std::string path = dir.file("DOOR32.SYS");
+        if (!c.dropFile.empty())
+            writeFile(path, c.dropFile);
+        std::vector<std::string> args = {"--door", path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        DoorProcess door(args, -1, -1, line.boardFd, 5, dir.path);
+        EXPECT_EQ(door.waitForExit(), 2);
+        const std::string err = door.stderrText();
+        EXPECT_EQ(err.rfind("brisquell: ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        ::close(line.boardFd);
+        line.boardFd = -1;
+        while (client.pump(20000)) {}
+        EXPECT_EQ(client.received, 0u) << "nothing reaches the caller";
+    }
+}
+
+TEST(DoorStart, AnAsciiCallerIsToldInOneLine)
+{
+    CallOptions o;
+    o.dropFile = door32Sys(5, 30, 0);
+    Call call(o);
+    ASSERT_TRUE(call.door);
+    EXPECT_EQ(call.door->waitForExit(), 0);
+    call.hangUpBoard();
+    while (call.client->pump(20000)) {}
+    const std::string& got = call.client->data;
+    EXPECT_NE(got.find("needs an ANSI terminal"), std::string::npos) << got;
+    EXPECT_EQ(got.find('\x1b'), std::string::npos);
+    EXPECT_EQ(got.find('\n'), got.size() - 1) << "one line";
+}
+
+TEST(DoorStart, OtherArgumentsKeepTheirMeaning)
+{
+    // /0 behind the door's own options is still plain mode; unknown ones are ignored.
+    const DoorReference want = doorReference({"/0"}, {letter('I')});
+    CallOptions o;
+    o.args = {"--idle=0", "/0", "--frobnicate"};
+    Call call(o);
+    ASSERT_TRUE(call.door);
+    ASSERT_TRUE(call.waitForWait(want.waits[0], "I"));
+    call.client->send("I");
+    EXPECT_EQ(call.door->waitForExit(), 0);
+}
+
+TEST(DoorTime, ARealRunWithTheShortestTimeLeft)
+{
+    // One minute left: the warning at the first key wait, a key takes it
+    // down, and a minute after the start the last closing screen ends it.
+    const DoorPress timeWarning{"", {KeyTimeWarning}, "the time warning"};
+    const DoorPress timeUp{"", {KeyTimeUp}, "the end of time"};
+    const DoorReference want = doorReference({}, {timeWarning, letter('x'), timeUp});
+    ASSERT_EQ(want.waits.size(), 3u);
+    const auto start = Clock::now();
+    CallOptions o;
+    o.minutes = 1;
+    o.args = {};
+    Call call(o);
+    ASSERT_TRUE(call.door);
+    ASSERT_TRUE(call.waitForWait(want.waits[1], "the key that takes the warning down"));
+    call.client->send("x");
+    ASSERT_TRUE(call.waitForWait(want.waits[2], "the end of time", 90000));
+    while (call.door->running() && Clock::now() - start < std::chrono::seconds(120))
+        call.client->pump(50);
+    EXPECT_EQ(call.door->waitForExit(), 0);
+    EXPECT_GE(Clock::now() - start, std::chrono::seconds(59));
+    call.hangUpBoard();
+    while (call.client->pump(20000)) {}
+    EXPECT_TRUE(bbsShowsScreen(call.client->screen, want.end, false));
+    EXPECT_EQ(call.client->screen.attr(), 0x07) << "the caller's attributes are reset";
+}
+
+}  // namespace

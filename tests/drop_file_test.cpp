@@ -1,0 +1,164 @@
+// The drop files a board writes for a door: each kind, good and bad.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "support/run_reader.h"
+#include "terminal/drop_file.h"
+
+namespace {
+
+// DOOR32.SYS with these first-line, handle, time and emulation values.
+std::string door32(const std::string& comm, const std::string& handle, const std::string& minutes,
+                   const std::string& emulation, const char* eol = "\r\n")
+{
+    const std::string lines[] = {comm,  handle, "38400", "Board 1.0", "7", "Ada Lovelace",
+                                 "ada", "20",   minutes, emulation,   "3"};
+    std::string s;
+    for (const auto& l : lines)
+        s += l + eol;
+    return s;
+}
+
+std::string lines(int count, int minutesLine, const std::string& minutes, int modeLine, const std::string& mode)
+{
+    std::string s;
+    for (int i = 1; i <= count; ++i)
+        s += (i == minutesLine ? minutes : i == modeLine ? mode : "x" + std::to_string(i)) + "\r\n";
+    return s;
+}
+std::string doorSys(const std::string& minutes, const std::string& mode, int count = 52)
+{
+    return lines(count, 19, minutes, 20, mode);
+}
+std::string dorInfo(const std::string& graphics, const std::string& minutes, int count = 13)
+{
+    return lines(count, 12, minutes, 10, graphics);
+}
+
+struct Case {
+    const char* name;
+    DropFileKind kind;
+    std::string text;
+    bool ok;
+    DropFile want;      // when ok
+    const char* error;  // part of the message, when not
+};
+
+const Case Cases[] = {
+    {"Door32Telnet", DropFileKind::Door32, door32("2", "5", "45", "1"), true, {true, 5, 45, true}, ""},
+    {"Door32Local", DropFileKind::Door32, door32("0", "0", "60", "1"), true, {false, -1, 60, true}, ""},
+    {"Door32Ascii", DropFileKind::Door32, door32("2", "5", "45", "0"), true, {true, 5, 45, false}, ""},
+    {"Door32AvatarShowsAnsi", DropFileKind::Door32, door32("2", "5", "45", "2"), true, {true, 5, 45, true}, ""},
+    {"Door32LineFeedsAndBlanks",
+     DropFileKind::Door32,
+     door32(" 2 ", "5\t", "1", "1", "\n"),
+     true,
+     {true, 5, 1, true},
+     ""},
+    {"Door32NoTimeLeft", DropFileKind::Door32, door32("2", "5", "0", "1"), true, {true, 5, 0, true}, ""},
+    {"Door32WithoutNodeLine",
+     DropFileKind::Door32,
+     door32("2", "5", "45", "1").substr(0, 57),
+     true,
+     {true, 5, 45, true},
+     ""},
+    {"Door32Empty", DropFileKind::Door32, "", false, {}, "line 1 (comm type): missing"},
+    {"Door32MissingEmulation",
+     DropFileKind::Door32,
+     "2\r\n5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n30\r\n",
+     false,
+     {},
+     "line 10 (emulation): missing"},
+    {"Door32Serial", DropFileKind::Door32, door32("1", "5", "45", "1"), false, {}, "not 0 (local) or 2"},
+    {"Door32NegativeHandle", DropFileKind::Door32, door32("2", "-1", "45", "1"), false, {}, "line 2"},
+    {"Door32WordForTime",
+     DropFileKind::Door32,
+     door32("2", "5", "lots", "1"),
+     false,
+     {},
+     "line 9 (time left): \"lots\" is not a number"},
+    {"Door32HugeTime", DropFileKind::Door32, door32("2", "5", "99999999999", "1"), false, {}, "line 9"},
+    {"Door32UnknownEmulation", DropFileKind::Door32, door32("2", "5", "45", "7"), false, {}, "line 10"},
+    {"DoorSysAnsi", DropFileKind::DoorSys, doorSys("30", "GR"), true, {false, -1, 30, true}, ""},
+    {"DoorSysAscii", DropFileKind::DoorSys, doorSys("30", "ng"), true, {false, -1, 30, false}, ""},
+    {"DoorSysSevenBit", DropFileKind::DoorSys, doorSys("30", "7E"), true, {false, -1, 30, false}, ""},
+    {"DoorSysShortForm", DropFileKind::DoorSys, doorSys("12", "GR", 20), true, {false, -1, 12, true}, ""},
+    {"DoorSysCutShort", DropFileKind::DoorSys, doorSys("12", "GR", 19), false, {}, "line 20 (graphics mode)"},
+    {"DoorSysBadMode", DropFileKind::DoorSys, doorSys("12", "colour"), false, {}, "line 20"},
+    {"DoorSysBadMinutes", DropFileKind::DoorSys, doorSys("1.5", "GR"), false, {}, "line 19"},
+    {"DorInfoAnsi", DropFileKind::DorInfo, dorInfo("1", "25"), true, {false, -1, 25, true}, ""},
+    {"DorInfoAscii", DropFileKind::DorInfo, dorInfo("0", "25"), true, {false, -1, 25, false}, ""},
+    {"DorInfoCutShort", DropFileKind::DorInfo, dorInfo("1", "25", 11), false, {}, "line 12 (minutes left)"},
+    {"DorInfoBadGraphics", DropFileKind::DorInfo, dorInfo("9", "25"), false, {}, "line 10"},
+};
+
+class DropFiles : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DropFiles, AreReadOrRefused)
+{
+    const Case& c = GetParam();
+    const DropFileReading r = parseDropFile(c.kind, c.text);
+    ASSERT_EQ(r.ok, c.ok) << r.error;
+    if (c.ok) {
+        EXPECT_EQ(r.file.telnetSocket, c.want.telnetSocket);
+        EXPECT_EQ(r.file.handle, c.want.handle);
+        EXPECT_EQ(r.file.minutesLeft, c.want.minutesLeft);
+        EXPECT_EQ(r.file.ansi, c.want.ansi);
+    } else {
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DropFiles, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DropFiles, KindByName)
+{
+    EXPECT_EQ(dropFileKindOf("/bbs/node1/DOOR32.SYS"), DropFileKind::Door32);
+    EXPECT_EQ(dropFileKindOf("door.sys"), DropFileKind::DoorSys);
+    EXPECT_EQ(dropFileKindOf("/x/DOOR.SYS"), DropFileKind::DoorSys);
+    EXPECT_EQ(dropFileKindOf("/x/dorinfo1.def"), DropFileKind::DorInfo);
+    EXPECT_EQ(dropFileKindOf("DORINFO3.DEF"), DropFileKind::DorInfo);
+    EXPECT_EQ(dropFileKindOf("/door.sys/caller.txt"), DropFileKind::Door32);
+}
+
+TEST(DropFiles, FromDiskWithTheHandleChecked)
+{
+    TempDir dir;
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    auto write = [&](const std::string& name, const std::string& text) {
+        const int fd = ::open(dir.file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+        return dir.file(name);
+    };
+    DropFileReading r = readDropFile(write("DOOR32.SYS", door32("2", std::to_string(sv[0]), "45", "1")));
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.file.handle, sv[0]);
+
+    // a handle the process does not hold
+    const int closed = sv[1];
+    ::close(closed);
+    r = readDropFile(write("DOOR32.SYS", door32("2", std::to_string(closed), "45", "1")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("handle " + std::to_string(closed) + " is not open"), std::string::npos) << r.error;
+
+    r = readDropFile(write("DOOR.SYS", doorSys("30", "GR")));
+    EXPECT_TRUE(r.ok) << r.error;
+
+    r = readDropFile(dir.file("nowhere/DOOR32.SYS"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("cannot read the drop file"), std::string::npos) << r.error;
+    r = readDropFile(dir.path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("cannot read the drop file"), std::string::npos) << r.error;
+    ::close(sv[0]);
+}
+
+}  // namespace
