@@ -88,8 +88,13 @@ void keyDecoder(const std::uint8_t* data, std::size_t size)
     int codes = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const KeyCodes k = decodeKeyByte(d, data[i]);
-        if (k.count < 0 || k.count > 2 || (k.count == 2 && k.code[0] != 0))
-            __builtin_trap();  // an extended key is always 0 and a scan code
+        // a key is one plain code or an extended one (0 and a scan code); an
+        // Esc that started no sequence may stand before the key after it
+        const bool escFirst = k.count >= 2 && k.code[0] == key::Esc;
+        const int keyCodes = k.count - (escFirst ? 1 : 0);
+        const bool keyWhole = keyCodes <= 1 || (keyCodes == 2 && k.code[escFirst ? 1 : 0] == 0);
+        if (k.count < 0 || k.count > 3 || !keyWhole)
+            __builtin_trap();
         codes += k.count;
     }
     codes += finishKeyDecoding(d).count;
