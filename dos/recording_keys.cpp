@@ -1,6 +1,7 @@
 #include "dos/recording_keys.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 int RecordingKeys::readByte()
@@ -11,6 +12,13 @@ int RecordingKeys::readByte()
         const ssize_t n = ::read(fd_, buf_, sizeof buf_);
         if (n < 0 && errno == EINTR)
             continue;
+        // A descriptor left non-blocking says only that no key is there yet:
+        // wait for one. Only the end of the input (or an error) ends it.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, -1) >= 0 || errno == EINTR)
+                continue;
+        }
         if (n <= 0) {
             eof_ = true;
             return KeyEndOfInput;

@@ -9,31 +9,8 @@
 #include <unistd.h>
 
 #include "dos/console.h"
+#include "dos/file_beside.h"
 #include "dos/write_all.h"
-
-namespace {
-
-// The name of the temporary beside a target: in the target's folder.
-constexpr char TemporaryName[] = ".brisquell-save-XXXXXX";
-
-// The folder part of path (up to its last '/', or "." when it has none),
-// with the temporary's name after it, into out. False when it does not fit.
-bool temporaryBeside(const char* path, char* out, std::size_t size)
-{
-    const char* slash = std::strrchr(path, '/');
-    const int n = slash ? std::snprintf(out, size, "%.*s/%s", static_cast<int>(slash - path), path, TemporaryName)
-                        : std::snprintf(out, size, "%s", TemporaryName);
-    return n > 0 && static_cast<std::size_t>(n) < size;
-}
-
-mode_t currentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-}  // namespace
 
 SaveFile::~SaveFile() { abandon(); }
 
@@ -95,7 +72,7 @@ bool SaveFile::open(const char* name)
         }
         ::fchmod(fd_, st.st_mode & 07777);
     } else {
-        ::fchmod(fd_, 0666 & ~currentUmask());
+        ::fchmod(fd_, newFileMode());
     }
     return true;
 }

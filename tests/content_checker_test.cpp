@@ -31,6 +31,14 @@ struct IssueCopy {
     {
         fs::copy_file(Fixtures + "/bad/" + badFixture, path(rel), fs::copy_options::overwrite_existing);
     }
+    // A text made in the test in place of a good one.
+    void write(const std::string& rel, const std::string& bytes) const
+    {
+        std::FILE* f = std::fopen(path(rel).c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
     void editManifest(const std::string& from, const std::string& to) const
     {
         std::string text = readFile(manifest());
@@ -161,6 +169,57 @@ TEST(ContentChecker, ReportsEveryFaultNotOnlyTheFirst)
     fs::remove(issue.path("m/kitchen/a.ans"));
     const Faults faults = check(issue.manifest());
     EXPECT_EQ(faults.size(), 6u) << listed(faults);
+}
+
+// A rule broken again and again in one text is listed at its first three
+// places, then once, at the fourth, as "and N more like it", after the last
+// place listed; each rule is counted apart, whatever its messages say of
+// each place.
+TEST(ContentChecker, ARuleBrokenAgainAndAgainIsListedAtItsFirstPlacesThenCounted)
+{
+    const std::string ad = " (screen C \"An Advertisement\" of section M \"Miscellany\")";
+    const std::string page = " (page 2 of 2 of article B \"A Story\" of section M \"Miscellany\")";
+    const std::string noBracket = "ESC is not followed by '[' (every escape sequence is ESC [ numbers letter)";
+    auto erase = [](int col) { return ":1:" + std::to_string(col) + ": the escape sequence ESC[3J is not allowed"; };
+    std::string mixed = "\x1b[2J";
+    for (int i = 0; i < 10; ++i)
+        mixed += "\x1b[3J\x1b[26H";
+    std::string longLines = "\x1b[2J";
+    for (int i = 0; i < 10; ++i)
+        longLines += std::string(79 + static_cast<std::size_t>(i), 'x') + "\n";
+    struct Case {
+        const char* name;
+        const char* rel;
+        std::string text;
+        std::vector<std::string> lines;  // each after the file's path
+    };
+    const Case cases[] = {
+        {"StrayEscBytes",
+         "m/ad.ans",
+         "\x1b[2J" + std::string(1000, '\x1b') + "\n",
+         {":1:5: " + noBracket + ad, ":1:6: " + noBracket + ad, ":1:7: " + noBracket + ad,
+          ":1:8: and 997 more like it" + ad}},
+        {"TwoRulesInTurn",
+         "m/ad.ans",
+         mixed,
+         {erase(5), ":1:9: the cursor position ESC[26H", erase(14), ":1:18: the cursor position ESC[26H", erase(23),
+          ":1:32: and 7 more like it" + ad, ":1:27: the cursor position ESC[26H", ":1:36: and 7 more like it" + ad}},
+        {"LinesOfManyLengths",
+         "m/story/page-02.txt",
+         longLines,
+         {":1:83: the line is 79 characters long", ":2:79: the line is 80 characters long",
+          ":3:79: the line is 81 characters long", ":4:79: and 7 more like it" + page}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IssueCopy issue;
+        issue.write(c.rel, c.text);
+        const Faults faults = check(issue.manifest());
+        ASSERT_EQ(faults.size(), c.lines.size()) << listed(faults);
+        for (std::size_t i = 0; i < faults.size(); ++i)
+            EXPECT_EQ(formatFault(faults[i]).rfind(issue.path(c.rel) + c.lines[i], 0), 0u) << "line " << i + 1 << ":\n"
+                                                                                           << listed(faults);
+    }
 }
 
 // One change to the manifest or to the article directories: one fault, on

@@ -1,13 +1,21 @@
 // export: every article as the text F2 saves, in UTF-8 (compared with the
 // reader's own saves); the static site with a page for every screen showing
 // what the reader shows, links that stay inside the folder and lead where the
-// keys lead, and pages that a real browser renders without complaint.
+// keys lead, and pages that a real browser renders without complaint. Every
+// file is put in place whole: a link planted in the folder is replaced, never
+// written through, and a file that cannot be written whole is not left.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "content/issue.h"
 #include "reader/article_saving.h"
@@ -15,6 +23,7 @@
 #include "support/issue_views.h"
 #include "tools/article_text.h"
 #include "tools/issue_check.h"
+#include "tools/write_file.h"
 
 namespace fs = std::filesystem;
 
@@ -432,6 +441,133 @@ TEST_F(ExportHtml, IndexAndAnArticlePageRenderInChromium)
         // the page said nothing on its console: no error, no warning
         for (const std::string& line : lines(p.err))
             EXPECT_EQ(line.find(":CONSOLE"), std::string::npos) << line;
+    }
+}
+
+// What export writes into an empty folder: the names it lists, their bytes.
+std::map<std::string, std::string> cleanExport(const char* kind)
+{
+    TempDir clean;
+    const ToolRun r = runTool({"export", kind, clean.path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::map<std::string, std::string> files;
+    for (const std::string& name : lines(r.out))
+        files[name] = readFile(clean.file(name));
+    return files;
+}
+
+std::set<std::string> entries(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+class ExportWrites : public ::testing::TestWithParam<const char*> {};
+
+// A link under each name export writes, to a file outside the folder or to
+// nothing there yet: the links give way to the files, and outside nothing
+// changes and nothing appears.
+TEST_P(ExportWrites, LinksInTheFolderAreReplacedNeverWrittenThrough)
+{
+    const std::map<std::string, std::string> want = cleanExport(GetParam());
+    ASSERT_FALSE(want.empty());
+    TempDir planted, outside;
+    std::size_t i = 0;
+    for (const auto& entry : want) {
+        const std::string target = outside.file(std::to_string(i));
+        if (i++ % 2 == 0)
+            writeWholeFile(target, "kept\n");
+        ASSERT_EQ(::symlink(target.c_str(), planted.file(entry.first).c_str()), 0) << entry.first;
+    }
+    const ToolRun r = runTool({"export", GetParam(), planted.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& [name, bytes] : want) {
+        EXPECT_TRUE(isRegularFile(planted.file(name))) << name;
+        EXPECT_TRUE(readFile(planted.file(name)) == bytes) << name;
+    }
+    EXPECT_EQ(entries(planted.path).size(), want.size());
+    const std::set<std::string> left = entries(outside.path);
+    EXPECT_EQ(left.size(), (want.size() + 1) / 2);
+    for (const std::string& name : left)
+        EXPECT_EQ(readFile(outside.file(name)), "kept\n") << name;
+}
+
+// Files may grow only to half the largest export writes (a disk that fills):
+// the file that does not fit is not left in part, the reason is said, and
+// every file that is there is whole.
+TEST_P(ExportWrites, AFileThatCannotBeWrittenWholeIsNotLeftAndTheReasonIsSaid)
+{
+    const std::map<std::string, std::string> want = cleanExport(GetParam());
+    std::size_t largest = 0;
+    for (const auto& entry : want)
+        largest = std::max(largest, entry.second.size());
+    ASSERT_GT(largest, 2u);
+    TempDir out;
+    const rlim_t limit = largest / 2;
+    const ToolRun r = runTool({"export", GetParam(), out.path}, "", [limit] {
+        const rlimit l{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &l);
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    });
+    EXPECT_EQ(r.status, 1);
+    const std::string reason = std::string("cannot be written: ") + std::strerror(EFBIG);
+    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    const std::set<std::string> there = entries(out.path);
+    EXPECT_LT(there.size(), want.size());
+    for (const std::string& name : there) {
+        ASSERT_EQ(want.count(name), 1u) << name << " is not a file export writes";
+        EXPECT_TRUE(readFile(out.file(name)) == want.at(name)) << name << " is not whole";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExportWrites, ::testing::Values("--text", "--html"),
+                         [](const auto& info) { return std::string(info.param).substr(2); });
+
+// A file that cannot be written whole leaves what stood under its name, no
+// temporary beside it, and says why as the system does.
+TEST(WriteWholeFile, AFailedWriteLeavesTheFolderAsItWasAndSaysWhy)
+{
+    if (!fileExists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    // 8192 bytes go out, the rest meets a full device
+    auto fillsTheDisk = [](int fd) {
+        const std::string part(8192, 'p');
+        if (::write(fd, part.data(), part.size()) != static_cast<ssize_t>(part.size()))
+            return false;
+        const int full = ::open("/dev/full", O_WRONLY);
+        const bool whole = ::write(full, part.data(), part.size()) == static_cast<ssize_t>(part.size());
+        const int error = errno;
+        ::close(full);
+        errno = error;
+        return whole;
+    };
+    auto writes = [](int fd) { return ::write(fd, "new\n", 4) == 4; };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::function<bool(int)> fill;
+        int error;
+    };
+    const Case cases[] = {
+        {"FullDisk", "page.txt", fillsTheDisk, ENOSPC},
+        {"NameTooLong", std::string(NAME_MAX + 1, 'n'), writes, ENAMETOOLONG},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_TRUE(writeWholeFile(dir.file("page.txt"), "before\n"));
+        std::string why;
+        EXPECT_FALSE(writeWholeFileWith(dir.file(c.file), c.fill, &why)) << c.name;
+        EXPECT_EQ(why, std::strerror(c.error)) << c.name;
+        EXPECT_EQ(entries(dir.path), std::set<std::string>{"page.txt"}) << c.name;
+        EXPECT_TRUE(readFile(dir.file("page.txt")) == "before\n") << c.name;
     }
 }
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "content/issue.h"
 #include "dos/recording_keys.h"
+#include "support/run_reader.h"
 
 namespace {
 
@@ -74,6 +76,20 @@ TEST(RecordingKeys, LongRecordingsCrossReadBuffers)
             EXPECT_TRUE(keys.pending());
         }
     EXPECT_EQ(count, 10000);
+}
+
+// A pipe left non-blocking with no key in it yet says "try again", which is
+// no end of the recording: each key is written only once the reader waits.
+TEST(RecordingKeys, ANonBlockingPipeGivesTheSameRunAsABlockingOne)
+{
+    // past the intro, into the first section and out with Esc, then quit
+    const std::string keys = std::string("xy") + theIssue().sections[0].key + "\x1bqabc";
+    const RunResult blocking = runReaderOnPipe({}, keys, PipeKeys::AllAtOnce);
+    ASSERT_EQ(blocking.status, 0);
+    const RunResult nonBlocking = runReaderOnPipe({}, keys, PipeKeys::NonBlockingOneAtATime);
+    EXPECT_EQ(nonBlocking.status, 0);
+    EXPECT_EQ(nonBlocking.out.size(), blocking.out.size());
+    EXPECT_TRUE(nonBlocking.out == blocking.out) << "the runs' output differs";
 }
 
 }  // namespace

@@ -127,9 +127,15 @@ bool writeArticleTexts(const IssuePlan& issue, const std::string& dir, std::vect
 {
     std::error_code ec;
     fs::create_directories(dir, ec);
+    if (ec) {
+        faults.push_back({dir, 0, 0, "cannot be made: " + ec.message()});
+        return false;
+    }
     auto write = [&](const std::string& name, const std::string& text) {
-        if (!writeWholeFile((fs::path(dir) / name).string(), text)) {
-            faults.push_back({(fs::path(dir) / name).string(), 0, 0, "cannot be written"});
+        const std::string path = (fs::path(dir) / name).string();
+        std::string why;
+        if (!writeWholeFile(path, text, &why)) {
+            faults.push_back({path, 0, 0, "cannot be written: " + why});
             return false;
         }
         written.push_back(name);

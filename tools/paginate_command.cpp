@@ -150,8 +150,9 @@ int paginateCommand(const std::vector<std::string>& args)
     }
     for (int i = 0; i < count; ++i) {
         const fs::path path = fs::path(dir) / names[i];
-        if (!writeWholeFile(path.string(), p.pages[i])) {
-            std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+        std::string why;
+        if (!writeWholeFile(path.string(), p.pages[i], &why)) {
+            std::fprintf(stderr, "%s: cannot be written: %s\n", path.c_str(), why.c_str());
             return 1;
         }
     }

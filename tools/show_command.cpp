@@ -77,8 +77,9 @@ int showCommand(const std::vector<std::string>& args)
     }
     if (html != a.values.end()) {
         const HtmlPage page{std::filesystem::path(file).filename().string(), {}};
-        if (!writeWholeFile(html->second, screenHtml(screenOfText(t.text, t.role), page))) {
-            std::fprintf(stderr, "%s: cannot be written\n", html->second.c_str());
+        std::string why;
+        if (!writeWholeFile(html->second, screenHtml(screenOfText(t.text, t.role), page), &why)) {
+            std::fprintf(stderr, "%s: cannot be written: %s\n", html->second.c_str(), why.c_str());
             reportFaults(t);
             return 1;
         }

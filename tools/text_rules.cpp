@@ -1,40 +1,98 @@
 #include "tools/text_rules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
 const std::string ClearScreen = "\x1b[2J";
 
-struct Position {
-    int line, column;
+// The faults of one text as its checks find them. Each is placed by line
+// and column from one index of the text's line starts, built once. A rule
+// broken again and again is listed at its first few places only, then once
+// more, at the next place, as "and N more like it": a file of 200,000 stray
+// ESC bytes gives four lines, not 200,000.
+constexpr int ShownAlike = 3;
+
+struct TextFaults {
+    struct Found {
+        Fault fault;
+        std::size_t kind;  // into kinds; NoKind for a fault about the whole text
+    };
+    struct Kind {
+        int count = 0;
+        std::size_t lastShown = 0;    // into found
+        std::size_t firstHidden = 0;  // offset in the text
+    };
+    static constexpr std::size_t NoKind = static_cast<std::size_t>(-1);
+
+    TextFaults(const std::string& checked, const TextPlace& place) : text(checked), where(place)
+    {
+        lineStarts.push_back(0);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n')
+                lineStarts.push_back(i + 1);
+    }
+
+    const std::string& text;
+    const TextPlace& where;
+    std::vector<std::size_t> lineStarts;
+    std::vector<Found> found;
+    std::vector<Kind> kinds;
+    std::map<std::string, std::size_t> kindOfRule;
 };
 
-Position positionOf(const std::string& text, std::size_t offset)
+// Line and column (from 1) of a byte offset; an offset past the end is the end.
+void placeOf(const TextFaults& t, std::size_t offset, int& line, int& column)
 {
-    Position p{1, 1};
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++p.line;
-            p.column = 1;
-        } else {
-            ++p.column;
-        }
+    offset = std::min(offset, t.text.size());
+    const auto next = std::upper_bound(t.lineStarts.begin(), t.lineStarts.end(), offset);
+    line = static_cast<int>(next - t.lineStarts.begin());
+    column = static_cast<int>(offset - *(next - 1)) + 1;
+}
+
+// A fault at offset; rule names what is broken, the same for every place a
+// rule is broken whatever the message says of the place.
+void addAt(TextFaults& t, const std::string& rule, std::size_t offset, const std::string& message)
+{
+    const auto [entry, fresh] = t.kindOfRule.try_emplace(rule, t.kinds.size());
+    if (fresh)
+        t.kinds.emplace_back();
+    TextFaults::Kind& kind = t.kinds[entry->second];
+    if (++kind.count > ShownAlike) {
+        if (kind.count == ShownAlike + 1)
+            kind.firstHidden = offset;
+        return;
     }
-    return p;
+    int line = 0, column = 0;
+    placeOf(t, offset, line, column);
+    kind.lastShown = t.found.size();
+    t.found.push_back({{t.where.file, line, column, message + " (" + t.where.role + ")"}, entry->second});
 }
 
-void addAt(Faults& faults, const TextPlace& where, const std::string& text, std::size_t offset,
-           const std::string& message)
+void addWhole(TextFaults& t, const std::string& message)
 {
-    const Position p = positionOf(text, offset);
-    faults.push_back({where.file, p.line, p.column, message + " (" + where.role + ")"});
+    t.found.push_back({{t.where.file, 0, 0, message + " (" + t.where.role + ")"}, TextFaults::NoKind});
 }
 
-void addWhole(Faults& faults, const TextPlace& where, const std::string& message)
+// The faults found, in the order found, each summary after the last place
+// listed of its rule.
+void report(const TextFaults& t, Faults& faults)
 {
-    faults.push_back({where.file, 0, 0, message + " (" + where.role + ")"});
+    for (std::size_t i = 0; i < t.found.size(); ++i) {
+        faults.push_back(t.found[i].fault);
+        if (t.found[i].kind == TextFaults::NoKind)
+            continue;
+        const TextFaults::Kind& kind = t.kinds[t.found[i].kind];
+        if (kind.lastShown != i || kind.count <= ShownAlike)
+            continue;
+        int line = 0, column = 0;
+        placeOf(t, kind.firstHidden, line, column);
+        faults.push_back({t.where.file, line, column,
+                          "and " + std::to_string(kind.count - ShownAlike) + " more like it (" + t.where.role + ")"});
+    }
 }
 
 std::string hex(unsigned char b)
@@ -77,10 +135,9 @@ bool screenByte(unsigned char b)
 
 // Every kind of bad byte once, with its count and first place: a file saved
 // with CR LF line ends gives one fault, not hundreds.
-template <class Bad>
-void reportBytes(const std::string& text, std::size_t from, const TextPlace& where, Faults& faults, Bad bad,
-                 const char* rule)
+template <class Bad> void reportBytes(TextFaults& t, std::size_t from, Bad bad, const char* rule)
 {
+    const std::string& text = t.text;
     struct Seen {
         std::size_t first;
         int count;
@@ -97,7 +154,7 @@ void reportBytes(const std::string& text, std::size_t from, const TextPlace& whe
         std::string msg = byteName(b) + " at byte offset " + std::to_string(s.first) + rule + byteHint(b);
         if (s.count > 1)
             msg += " (" + std::to_string(s.count) + " of them in this file, this is the first)";
-        addAt(faults, where, text, s.first, msg);
+        addAt(t, "byte " + hex(b), s.first, msg);
     }
 }
 
@@ -152,60 +209,71 @@ bool sgrParam(const std::string& p)
     return v == -1 || v == 0 || v == 1 || v == 5 || (v >= 30 && v <= 37) || (v >= 40 && v <= 47);
 }
 
+struct SequenceFault {
+    const char* rule;     // what is broken, whatever the sequence
+    std::string message;  // empty when nothing is
+};
+
 // What is wrong with a complete sequence of the ESC [ params letter form, or
-// an empty string when it belongs to the subset.
-std::string sequenceFault(const std::string& text, const Sequence& s)
+// an empty message when it belongs to the subset.
+SequenceFault sequenceFault(const std::string& text, const Sequence& s)
 {
     const std::string name = shown(text, s);
     const std::vector<std::string> ps = splitParams(s.params);
     for (const std::string& p : ps) {
         if (p.size() > 1 && p[0] == '0')
-            return "the escape sequence " + name + " has a number with a leading zero";
+            return {"leading zero", "the escape sequence " + name + " has a number with a leading zero"};
     }
     switch (s.final) {
     case 'J':
         if (s.params == "2")
-            return {};
-        return "the escape sequence " + name + " is not allowed: the only erase is ESC[2J (clear the screen)";
+            return {"", {}};
+        return {"erase",
+                "the escape sequence " + name + " is not allowed: the only erase is ESC[2J (clear the screen)"};
     case 'H': {
         // ESC[H, ESC[r H, ESC[r;c H and ESC[;c H
         if (ps.size() > 2 || (ps.size() == 2 && ps[1].empty()) || (ps.size() == 1 && ps[0].empty()))
-            return "the cursor position " + name + " is not one of the forms ESC[H, ESC[rowH, ESC[row;colH, ESC[;colH";
+            return {"cursor position form", "the cursor position " + name +
+                                                " is not one of the forms ESC[H, ESC[rowH, ESC[row;colH, ESC[;colH"};
         const long r = ps.empty() || ps[0].empty() ? 1 : valueOf(ps[0]);
         const long c = ps.size() < 2 ? 1 : valueOf(ps[1]);
         if (r < 1 || r > 25 || c < 1 || c > 80)
-            return "the cursor position " + name + " lies off the 80 x 25 screen (rows 1-25, columns 1-80)";
-        return {};
+            return {"cursor position range",
+                    "the cursor position " + name + " lies off the 80 x 25 screen (rows 1-25, columns 1-80)"};
+        return {"", {}};
     }
     case 'A':
     case 'B':
     case 'C':
     case 'D': {
         if (ps.size() > 1 || (ps.size() == 1 && ps[0].empty()))
-            return "the cursor move " + name + " takes at most one count";
+            return {"cursor move form", "the cursor move " + name + " takes at most one count"};
         const long n = ps.empty() ? 1 : valueOf(ps[0]);
         if (n < 1 || n > 255)
-            return "the cursor move " + name + " needs a count from 1 to 255";
-        return {};
+            return {"cursor move count", "the cursor move " + name + " needs a count from 1 to 255"};
+        return {"", {}};
     }
     case 's':
     case 'u':
         if (ps.empty())
-            return {};
-        return "the escape sequence " + name + " takes no parameters (ESC[s saves, ESC[u restores the cursor)";
+            return {"", {}};
+        return {"save and restore",
+                "the escape sequence " + name + " takes no parameters (ESC[s saves, ESC[u restores the cursor)"};
     case 'm':
         if (ps.size() > 4)
-            return "the colour sequence " + name + " has more than four parameters";
+            return {"colour count", "the colour sequence " + name + " has more than four parameters"};
         for (const std::string& p : ps) {
             if (!sgrParam(p))
-                return "the colour sequence " + name + " uses " + p +
-                       "; allowed are 0, 1 (bright), 5 (blink), 30-37 (foreground), 40-47 (background)";
+                return {"colour value",
+                        "the colour sequence " + name + " uses " + p +
+                            "; allowed are 0, 1 (bright), 5 (blink), 30-37 (foreground), 40-47 (background)"};
         }
-        return {};
+        return {"", {}};
     default:
-        return "the escape sequence " + name +
-               " is not one the reader's console knows (allowed: ESC[2J, ESC[...H, ESC[nA/B/C/D, ESC[s, "
-               "ESC[u, ESC[...m)";
+        return {"unknown sequence",
+                "the escape sequence " + name +
+                    " is not one the reader's console knows (allowed: ESC[2J, ESC[...H, ESC[nA/B/C/D, ESC[s, "
+                    "ESC[u, ESC[...m)"};
     }
 }
 
@@ -213,25 +281,25 @@ std::string sequenceFault(const std::string& text, const Sequence& s)
 // for every complete one.
 // checkSubset off: only broken sequences are faults here, the caller judges
 // the complete ones itself.
-template <class Seen>
-void scanSequences(const std::string& text, const TextPlace& where, Faults& faults, bool checkSubset, Seen seen)
+template <class Seen> void scanSequences(TextFaults& t, bool checkSubset, Seen seen)
 {
+    const std::string& text = t.text;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\x1b')
             continue;
         if (i + 1 == text.size()) {
-            addAt(faults, where, text, i, "an escape sequence is cut off by the end of the text");
+            addAt(t, "cut off", i, "an escape sequence is cut off by the end of the text");
             break;
         }
         if (text[i + 1] != '[') {
-            addAt(faults, where, text, i, "ESC is not followed by '[' (every escape sequence is ESC [ numbers letter)");
+            addAt(t, "no bracket", i, "ESC is not followed by '[' (every escape sequence is ESC [ numbers letter)");
             continue;
         }
         std::size_t j = i + 2;
         while (j < text.size() && (isDigit(text[j]) || text[j] == ';'))
             ++j;
         if (j == text.size()) {
-            addAt(faults, where, text, i, "an escape sequence is cut off by the end of the text");
+            addAt(t, "cut off", i, "an escape sequence is cut off by the end of the text");
             break;
         }
         if (!isLetter(text[j])) {
@@ -240,15 +308,15 @@ void scanSequences(const std::string& text, const TextPlace& where, Faults& faul
                 : static_cast<unsigned char>(text[j]) >= 0x21 && static_cast<unsigned char>(text[j]) <= 0x7E
                     ? "'" + std::string(1, text[j]) + "'"
                     : "the byte " + hex(static_cast<unsigned char>(text[j]));
-            addAt(faults, where, text, i, "an escape sequence is broken by " + what + " before its final letter");
+            addAt(t, "broken", i, "an escape sequence is broken by " + what + " before its final letter");
             i = j - 1;
             continue;
         }
         const Sequence s{i, j + 1, text.substr(i + 2, j - i - 2), text[j]};
         if (checkSubset) {
-            const std::string fault = sequenceFault(text, s);
-            if (!fault.empty())
-                addAt(faults, where, text, i, fault);
+            const SequenceFault fault = sequenceFault(text, s);
+            if (!fault.message.empty())
+                addAt(t, fault.rule, i, fault.message);
         }
         seen(s);
         i = j;
@@ -259,27 +327,30 @@ void scanSequences(const std::string& text, const TextPlace& where, Faults& faul
 
 void checkScreen(const std::string& text, const TextPlace& where, Faults& faults)
 {
+    TextFaults t(text, where);
     if (text.compare(0, ClearScreen.size(), ClearScreen) != 0)
-        addWhole(faults, where, "the text does not begin with the clear-screen sequence ESC[2J");
+        addWhole(t, "the text does not begin with the clear-screen sequence ESC[2J");
     reportBytes(
-        text, 0, where, faults, [](unsigned char b) { return !screenByte(b); }, " is not allowed in a screen");
-    scanSequences(text, where, faults, true, [](const Sequence&) {});
+        t, 0, [](unsigned char b) { return !screenByte(b); }, " is not allowed in a screen");
+    scanSequences(t, true, [](const Sequence&) {});
+    report(t, faults);
 }
 
 void checkSavablePage(const std::string& text, const TextPlace& where, Faults& faults)
 {
+    TextFaults t(text, where);
     const bool cleared = text.compare(0, ClearScreen.size(), ClearScreen) == 0;
     if (!cleared)
-        addWhole(faults, where, "the page does not begin with the clear-screen sequence ESC[2J");
+        addWhole(t, "the page does not begin with the clear-screen sequence ESC[2J");
     const std::size_t body = cleared ? ClearScreen.size() : 0;
 
     // Plain text: printable ASCII and LF, nothing else after the clear.
     reportBytes(
-        text, body, where, faults, [](unsigned char b) { return b != 0x1B && b != '\n' && (b < 0x20 || b > 0x7E); },
+        t, body, [](unsigned char b) { return b != 0x1B && b != '\n' && (b < 0x20 || b > 0x7E); },
         " is not plain text; a page of a savable article holds printable ASCII and line feeds only");
-    scanSequences(text, where, faults, false, [&](const Sequence& s) {
+    scanSequences(t, false, [&](const Sequence& s) {
         if (s.start >= body)
-            addAt(faults, where, text, s.start,
+            addAt(t, "sequence in a page", s.start,
                   "the escape sequence " + shown(text, s) +
                       " is not allowed here: a page of a savable article is plain text after its ESC[2J");
     });
@@ -291,7 +362,7 @@ void checkSavablePage(const std::string& text, const TextPlace& where, Faults& f
             continue;
         const std::size_t length = i - lineStart;
         if (length > static_cast<std::size_t>(PageMaxLineLength)) {
-            addAt(faults, where, text, lineStart + PageMaxLineLength,
+            addAt(t, "line length", lineStart + PageMaxLineLength,
                   "the line is " + std::to_string(length) + " characters long; a page of a savable article allows " +
                       std::to_string(PageMaxLineLength));
         }
@@ -300,20 +371,21 @@ void checkSavablePage(const std::string& text, const TextPlace& where, Faults& f
         lineStart = i + 1;
     }
     if (lineFeeds > PageMaxLineFeeds) {
-        addWhole(faults, where,
-                 "the page has " + std::to_string(lineFeeds) + " line feeds; a page holds at most " +
-                     std::to_string(PageMaxLineFeeds) + " (23 lines), or the page prompt would scroll it");
+        addWhole(t, "the page has " + std::to_string(lineFeeds) + " line feeds; a page holds at most " +
+                        std::to_string(PageMaxLineFeeds) + " (23 lines), or the page prompt would scroll it");
     }
+    report(t, faults);
 }
 
 void checkHelpText(const std::string& text, const TextPlace& where, Faults& faults)
 {
+    TextFaults t(text, where);
     if (text.size() != HelpTextLength) {
-        addWhole(faults, where,
-                 "the help text has " + std::to_string(text.size()) + " characters; it must have exactly " +
-                     std::to_string(HelpTextLength) + " (17 rows of 49, without line breaks)");
+        addWhole(t, "the help text has " + std::to_string(text.size()) + " characters; it must have exactly " +
+                        std::to_string(HelpTextLength) + " (17 rows of 49, without line breaks)");
     }
     reportBytes(
-        text, 0, where, faults, [](unsigned char b) { return b < 0x20 || b == 0x7F; },
+        t, 0, [](unsigned char b) { return b < 0x20 || b == 0x7F; },
         " is not allowed in a help text (no control bytes, no line breaks, no escape sequences)");
+    report(t, faults);
 }

@@ -1,6 +1,16 @@
 // Writing a file the content tool makes (pages, exported texts, site pages).
+// Each file is put in place whole (dos/file_beside.h): written beside its
+// name and renamed over it once complete, so a write that fails leaves no
+// part of a file, and a symbolic link standing under the name is replaced,
+// never written through. A regular file replaced keeps its permissions.
 #pragma once
+#include <functional>
 #include <string>
 
-// Creates or empties path and writes bytes; false when any of it failed.
-bool writeWholeFile(const std::string& path, const std::string& bytes);
+// Puts bytes in place under path; false when it failed, and then why (the
+// system's reason, as strerror gives it) in *why when why is given.
+bool writeWholeFile(const std::string& path, const std::string& bytes, std::string* why = nullptr);
+
+// The same with the writing left to fill, given the temporary's descriptor:
+// fill returns false (errno saying why) when it could not write it all.
+bool writeWholeFileWith(const std::string& path, const std::function<bool(int fd)>& fill, std::string* why);

@@ -3,6 +3,7 @@
 // The test programs that include this are given BRISQUELL_CONTENT_TOOL.
 #pragma once
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +25,10 @@ struct ToolRun {
 
 // Runs brisquell-content with these arguments, standard input from
 // /dev/null, in dir (the source tree when empty). Killed after a minute.
-inline ToolRun runTool(const std::vector<std::string>& args, const std::string& dir = "")
+// inChild, when given, runs in the child just before the tool starts (to
+// set a limit of the process, say).
+inline ToolRun runTool(const std::vector<std::string>& args, const std::string& dir = "",
+                       const std::function<void()>& inChild = {})
 {
     TempDir io;
     const std::string out = io.file("out"), err = io.file("err");
@@ -39,6 +43,8 @@ inline ToolRun runTool(const std::vector<std::string>& args, const std::string& 
         ::alarm(60);
         if (::chdir(dir.empty() ? BRISQUELL_SOURCE_DIR : dir.c_str()) != 0)
             ::_exit(126);
+        if (inChild)
+            inChild();
         std::vector<char*> argv{const_cast<char*>(BRISQUELL_CONTENT_TOOL)};
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,6 +1,7 @@
 #include "support/run_reader.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include "dos/console.h"
+#include "support/process_watch.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -39,20 +42,17 @@ std::string readAll(int fd)
     return out;
 }
 
-RunResult runReader(const std::vector<std::string>& args, const std::string& keys, const std::string& dir,
-                    unsigned timeoutSeconds)
+namespace {
+
+// Starts the built reader with standard input on in and standard output to
+// the file out, as runReader describes.
+pid_t startReader(const std::vector<std::string>& args, int in, const std::string& out, const std::string& dir,
+                  unsigned timeoutSeconds)
 {
-    TempDir io;
-    const std::string in = io.file("keys"), out = io.file("out");
-    {
-        std::ofstream f(in, std::ios::binary);
-        f << keys;
-    }
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int i = ::open(in.c_str(), O_RDONLY);
         const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(i, 0);
+        ::dup2(in, 0);
         ::dup2(o, 1);
         ::alarm(timeoutSeconds);
         if (!dir.empty() && ::chdir(dir.c_str()) != 0)
@@ -65,12 +65,65 @@ RunResult runReader(const std::vector<std::string>& args, const std::string& key
         ::execv(BRISQUELL_BINARY, argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+RunResult finish(pid_t pid, const std::string& out)
+{
     int st = 0;
     ::waitpid(pid, &st, 0);
     RunResult r;
     decodeStatus(st, r);
     r.out = readFile(out);
     return r;
+}
+
+}  // namespace
+
+RunResult runReader(const std::vector<std::string>& args, const std::string& keys, const std::string& dir,
+                    unsigned timeoutSeconds)
+{
+    TempDir io;
+    const std::string in = io.file("keys"), out = io.file("out");
+    {
+        std::ofstream f(in, std::ios::binary);
+        f << keys;
+    }
+    const int i = ::open(in.c_str(), O_RDONLY);
+    const pid_t pid = startReader(args, i, out, dir, timeoutSeconds);
+    ::close(i);
+    return finish(pid, out);
+}
+
+RunResult runReaderOnPipe(const std::vector<std::string>& args, const std::string& keys, PipeKeys how)
+{
+    TempDir io;
+    const std::string out = io.file("out");
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    if (how == PipeKeys::NonBlockingOneAtATime)
+        ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    const pid_t pid = startReader(args, fds[0], out, "", 60);
+    ::close(fds[0]);
+    // A reader that has gone takes no more keys: its end shows in the output.
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    if (how == PipeKeys::AllAtOnce) {
+        const bool written = ::write(fds[1], keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+        EXPECT_TRUE(written) << "the keys do not fit the pipe";
+    } else {
+        for (char c : keys) {
+            EXPECT_TRUE(waitFor("the reader waiting for a key, or gone", [&] {
+                const ProcessView p = lookAt(pid);
+                return keyWait(p) != KeyWait::No || p.state == 'Z' ? std::string() : describe(p);
+            }));
+            if (::write(fds[1], &c, 1) != 1)
+                break;
+        }
+    }
+    ::close(fds[1]);
+    std::signal(SIGPIPE, oldPipe);
+    return finish(pid, out);
 }
 
 RunResult runInChild(KeySource& source, const std::function<void()>& body)

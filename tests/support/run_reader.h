@@ -19,6 +19,12 @@ struct RunResult {
 RunResult runReader(const std::vector<std::string>& args, const std::string& keys, const std::string& dir = "",
                     unsigned timeoutSeconds = 60);
 
+// Runs the built reader as runReader does, the recording on a pipe instead
+// of a file: written all at once to a blocking pipe, or one key at a time to
+// a pipe left non-blocking, each after the reader waits for it (or has gone).
+enum class PipeKeys { AllAtOnce, NonBlockingOneAtATime };
+RunResult runReaderOnPipe(const std::vector<std::string>& args, const std::string& keys, PipeKeys how);
+
 // Runs body in a child process whose console writes standard output to a
 // pipe (a file, as far as the console knows) and reads keys from source.
 // body normally ends the process itself; returning from it ends it too.
