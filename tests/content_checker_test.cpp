@@ -192,23 +192,27 @@ TEST(ContentChecker, ARuleBrokenAgainAndAgainIsListedAtItsFirstPlacesThenCounted
         const char* rel;
         std::string text;
         std::vector<std::string> lines;  // each after the file's path
+        std::size_t all;                 // the faults the lines stand for
     };
     const Case cases[] = {
         {"StrayEscBytes",
          "m/ad.ans",
          "\x1b[2J" + std::string(1000, '\x1b') + "\n",
          {":1:5: " + noBracket + ad, ":1:6: " + noBracket + ad, ":1:7: " + noBracket + ad,
-          ":1:8: and 997 more like it" + ad}},
+          ":1:8: and 997 more like it" + ad},
+         1000},
         {"TwoRulesInTurn",
          "m/ad.ans",
          mixed,
          {erase(5), ":1:9: the cursor position ESC[26H", erase(14), ":1:18: the cursor position ESC[26H", erase(23),
-          ":1:32: and 7 more like it" + ad, ":1:27: the cursor position ESC[26H", ":1:36: and 7 more like it" + ad}},
+          ":1:32: and 7 more like it" + ad, ":1:27: the cursor position ESC[26H", ":1:36: and 7 more like it" + ad},
+         20},
         {"LinesOfManyLengths",
          "m/story/page-02.txt",
          longLines,
          {":1:83: the line is 79 characters long", ":2:79: the line is 80 characters long",
-          ":3:79: the line is 81 characters long", ":4:79: and 7 more like it" + page}},
+          ":3:79: the line is 81 characters long", ":4:79: and 7 more like it" + page},
+         10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,6 +220,7 @@ TEST(ContentChecker, ARuleBrokenAgainAndAgainIsListedAtItsFirstPlacesThenCounted
         issue.write(c.rel, c.text);
         const Faults faults = check(issue.manifest());
         ASSERT_EQ(faults.size(), c.lines.size()) << listed(faults);
+        EXPECT_EQ(countFaults(faults), c.all);
         for (std::size_t i = 0; i < faults.size(); ++i)
             EXPECT_EQ(formatFault(faults[i]).rfind(issue.path(c.rel) + c.lines[i], 0), 0u) << "line " << i + 1 << ":\n"
                                                                                            << listed(faults);

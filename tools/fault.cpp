@@ -11,3 +11,11 @@ std::string formatFault(const Fault& f)
     out += ": " + f.message;
     return out;
 }
+
+std::size_t countFaults(const Faults& faults)
+{
+    std::size_t n = 0;
+    for (const Fault& f : faults)
+        n += 1 + static_cast<std::size_t>(f.alsoCounts);
+    return n;
+}

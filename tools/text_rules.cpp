@@ -91,7 +91,8 @@ void report(const TextFaults& t, Faults& faults)
         int line = 0, column = 0;
         placeOf(t, kind.firstHidden, line, column);
         faults.push_back({t.where.file, line, column,
-                          "and " + std::to_string(kind.count - ShownAlike) + " more like it (" + t.where.role + ")"});
+                          "and " + std::to_string(kind.count - ShownAlike) + " more like it (" + t.where.role + ")",
+                          kind.count - ShownAlike - 1});
     }
 }
 
