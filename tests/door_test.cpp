@@ -538,6 +538,63 @@ TEST(DoorStart, ABadDropFileEndsWithStatusTwoBeforeAnythingIsSent)
     }
 }
 
+TEST(DoorStart, AHandleThatIsNoSocketIsABadDropFile)
+{
+    // DOOR32.SYS names handle 5, which is open but is a log file of the
+    // board's, a pipe or a terminal: the door refuses it and writes nothing to it.
+    enum class Kind { LogFile, Pipe, Terminal };
+    for (Kind kind : {Kind::LogFile, Kind::Pipe, Kind::Terminal}) {
+        SCOPED_TRACE(kind == Kind::LogFile ? "a log file" : kind == Kind::Pipe ? "a pipe" : "a terminal");
+        TempDir dir;
+        const std::string logText = "the board's log\n";
+        int handle = -1, other = -1;
+        if (kind == Kind::LogFile) {
+            writeFile(dir.file("board.log"), logText);
+            handle = ::open(dir.file("board.log").c_str(), O_WRONLY | O_CLOEXEC);
+        } else if (kind == Kind::Pipe) {
+            int p[2];
+            ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
+            other = p[0];
+            handle = p[1];
+        } else {
+            other = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(::grantpt(other), 0);
+            ASSERT_EQ(::unlockpt(other), 0);
+            handle = ::open(::ptsname(other), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        }
+        ASSERT_GE(handle, 0);
+        const std::string path = dir.file("DOOR32.SYS");
+        writeFile(path, door32Sys(5, 30));
+        DoorProcess door({"--door", path}, -1, -1, handle, 5, dir.path);
+        EXPECT_EQ(door.waitForExit(), 2);
+        const std::string err = door.stderrText();
+        EXPECT_NE(err.find("handle 5 is not a socket"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        std::string written;
+        if (kind == Kind::LogFile) {
+            written = readFile(dir.file("board.log"));
+            EXPECT_EQ(written, logText);
+            written.clear();
+        } else if (kind == Kind::Pipe) {
+            ::close(handle);
+            handle = -1;
+            written = readAll(other);
+        } else {
+            // What the door wrote would come out of the master before this mark.
+            ASSERT_EQ(::write(handle, "|", 1), 1);
+            char c = 0;
+            while (::read(other, &c, 1) == 1 && c != '|')
+                written += c;
+        }
+        EXPECT_EQ(written, "") << "written to the handle";
+        if (handle >= 0)
+            ::close(handle);
+        if (other >= 0)
+            ::close(other);
+    }
+}
+
 TEST(DoorStart, AnAsciiCallerIsToldInOneLine)
 {
     CallOptions o;
