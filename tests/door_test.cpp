@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <random>
 #include <string>
 #include <sys/socket.h>
@@ -22,6 +23,7 @@
 #include "dos/key_source.h"
 #include "support/bbs_screen_match.h"
 #include "support/door_run.h"
+#include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/telnet_client.h"
 
@@ -458,6 +460,50 @@ TEST(DoorSafety, ACallerThatStopsReadingGetsTheRestWhenReadingAgain)
     call.hangUpBoard();
     while (call.client->pump(20000)) {}
     EXPECT_TRUE(bbsShowsScreen(call.client->screen, closing.end, false));
+}
+
+TEST(DoorSafety, ACallerWhoSendsWithoutReadingCannotGrowTheDoor)
+{
+    // A caller who never reads and sends request after request (IAC DO 5,
+    // each of which the door refuses) as fast as the connection takes them.
+    CallOptions o;
+    o.clientReceiveBuffer = o.boardSendBuffer = 1;
+    Call call(o);
+    ASSERT_TRUE(call.door);
+    ASSERT_TRUE(call.waitForDoorToTakeInput()) << "the door stuck on its first screen";
+    const ProcessView before = lookAt(call.door->pid());
+    ASSERT_TRUE(before.memoryKnown);
+
+    const int fd = call.client->fd();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::string requests;
+    for (int i = 0; i < 21845; ++i)
+        requests += "\xFF\xFD\x05";
+    // Far more than the door may hold; a door that takes it all in holds
+    // its answers too.
+    constexpr std::size_t Flood = 64u << 20;
+    std::size_t sent = 0;
+    int heldBack = 0;  // looks in a row that found the door not reading what waits
+    while (sent < Flood && heldBack < 3) {
+        const std::size_t at = sent % 3;  // whole requests, however the sends are cut
+        const ssize_t w = ::send(fd, requests.data() + at, requests.size() - at, MSG_NOSIGNAL);
+        if (w > 0) {
+            sent += static_cast<std::size_t>(w);
+            heldBack = 0;
+            continue;
+        }
+        ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
+        heldBack = call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) > 0 ? heldBack + 1 : 0;
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+    }
+    const ProcessView after = lookAt(call.door->pid());
+    ASSERT_TRUE(after.memoryKnown);
+    EXPECT_TRUE(call.door->running()) << call.door->where();
+    const long grownKb = after.peakResidentKb - before.peakResidentKb;
+    EXPECT_LT(grownKb, 2048) << sent << " bytes of requests sent; the door's peak resident memory went from "
+                             << before.peakResidentKb << " kB to " << after.peakResidentKb << " kB";
+    EXPECT_LT(sent, Flood) << "the door took in every request";
 }
 
 TEST(DoorSafety, HangUpsAtRandomMomentsEndTheDoor)
