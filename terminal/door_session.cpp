@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +18,31 @@ DoorSession::DoorSession(const DoorSetup& setup, DoorClock& clock)
 {
     decoder_.utf8 = false;
     decoder_.dosForm = true;
+    writeFd_ = setup.outFd;
     struct stat st {};
-    outSocket_ = ::fstat(setup.outFd, &st) == 0 && S_ISSOCK(st.st_mode);
+    const bool known = ::fstat(setup.outFd, &st) == 0;
+    outSocket_ = known && S_ISSOCK(st.st_mode);
+    // A blocking pipe or terminal would hold a write until the caller reads,
+    // past every limit. Its mode belongs to the board (and to whoever else
+    // shares it), so the door writes through a non-blocking descriptor of its
+    // own on the same pipe or terminal; where none can be opened, it makes
+    // its own writes non-blocking one by one. A regular file never holds a
+    // write; a socket's sends are non-blocking each.
+    if (known && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+        const int flags = ::fcntl(setup.outFd, F_GETFL);
+        if (flags >= 0 && !(flags & O_NONBLOCK)) {
+            const std::string self = "/proc/self/fd/" + std::to_string(setup.outFd);
+            ownWriteFd_ = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            writeFd_ = ownWriteFd_ >= 0 ? ownWriteFd_ : setup.outFd;
+            nonBlockingEachWrite_ = ownWriteFd_ < 0;
+        }
+    }
+}
+
+DoorSession::~DoorSession()
+{
+    if (ownWriteFd_ >= 0)
+        ::close(ownWriteFd_);
 }
 
 void DoorSession::open()
@@ -100,17 +125,33 @@ DoorSession::Read DoorSession::fill(int timeoutMs)
     return Read::Bytes;
 }
 
+// Writes what it can of n bytes without waiting; -1 with EAGAIN when the
+// caller has not read enough to make room.
+ssize_t DoorSession::writeSome(const char* bytes, std::size_t n)
+{
+    // On a socket each send is non-blocking by itself (the descriptor's own
+    // mode is the board's and stays as it is), so that a caller who does not
+    // read never stops the door from taking keys.
+    if (outSocket_)
+        return ::send(setup_.outFd, bytes, n, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (!nonBlockingEachWrite_)
+        return ::write(writeFd_, bytes, n);
+    const int flags = ::fcntl(writeFd_, F_GETFL);
+    ::fcntl(writeFd_, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t w = ::write(writeFd_, bytes, n);
+    const int writeErrno = errno;
+    ::fcntl(writeFd_, F_SETFL, flags);
+    errno = writeErrno;
+    return w;
+}
+
 void DoorSession::flushOut()
 {
     std::int64_t stuckSince = -1;
+    // What the caller's requests may add while the door waits to send.
+    const std::size_t heldLimit = out_.size() + MaxHeldReplies;
     while (sent_ < out_.size() && !gone_) {
-        // On a socket each send is non-blocking by itself (the descriptor's
-        // own mode is the board's and stays as it is), so that a caller who
-        // does not read never stops the door from taking keys.
-        const char* bytes = out_.data() + sent_;
-        const std::size_t n = out_.size() - sent_;
-        const ssize_t w =
-            outSocket_ ? ::send(setup_.outFd, bytes, n, MSG_DONTWAIT | MSG_NOSIGNAL) : ::write(setup_.outFd, bytes, n);
+        const ssize_t w = writeSome(out_.data() + sent_, out_.size() - sent_);
         if (w > 0) {
             sent_ += static_cast<std::size_t>(w);
             stuckSince = -1;
@@ -131,9 +172,12 @@ void DoorSession::flushOut()
             gone_ = true;  // not read for as long as a caller may stay idle
             break;
         }
-        const bool readKeys = !ended_ && keys_.size() < MaxQueuedKeys;
-        const bool oneFd = setup_.inFd == setup_.outFd;
-        pollfd p[2] = {{setup_.outFd, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
+        // The caller is read meanwhile only while what it makes the door
+        // hold has room: beyond that its bytes wait in the connection, and
+        // a caller who sends without reading is held back there.
+        const bool readKeys = !ended_ && keys_.size() < MaxQueuedKeys && out_.size() < heldLimit;
+        const bool oneFd = setup_.inFd == writeFd_;
+        pollfd p[2] = {{writeFd_, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
                        {setup_.inFd, POLLIN, 0}};
         const nfds_t count = readKeys && !oneFd ? 2 : 1;
         const int timeout = giveUp < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(giveUp - now, 1 << 30));

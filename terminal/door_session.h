@@ -5,15 +5,20 @@
 // the DOS form; the time left and the inactivity limit come out of the key
 // waits as KeyIdleWarning, KeyTimeWarning and KeyTimeUp.
 //
-// Descriptors may be non-blocking, as some boards pass them: a write that
-// would block waits for the descriptor and goes on, taking in the caller's
-// keys meanwhile, so a caller that stops reading loses nothing and gets the
-// rest of the screen once reading again. A caller that hangs up ends the
-// door at the next key wait. The door writes no file.
+// Descriptors may be blocking or non-blocking, as boards pass them; the
+// door's writes never block: a write that cannot go on waits for the
+// descriptor (up to the limits), taking in the caller's keys meanwhile, so
+// a caller that stops reading loses nothing and gets the rest of the screen
+// once reading again. What a caller can make the door hold meanwhile is
+// bounded (keys, answers to telnet requests, one screen); beyond that the
+// door stops reading until its output moves. A caller who never reads is
+// given up after the inactivity limit. A caller that hangs up ends the door
+// at the next key wait. The door writes no file.
 #pragma once
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <sys/types.h>
 
 #include "dos/display.h"
 #include "dos/key_source.h"
@@ -38,8 +43,14 @@ public:
     // Keys kept while the door waits to send; beyond that they wait in the
     // connection.
     static constexpr std::size_t MaxQueuedKeys = 4096;
+    // Bytes of answers to telnet requests that may pile up while the door
+    // waits to send; beyond that the requests wait in the connection.
+    static constexpr std::size_t MaxHeldReplies = 4096;
 
     DoorSession(const DoorSetup& setup, DoorClock& clock);
+    ~DoorSession();
+    DoorSession(const DoorSession&) = delete;
+    DoorSession& operator=(const DoorSession&) = delete;
 
     // The telnet opening (when telnet is on). Nothing else is sent first.
     void open();
@@ -60,6 +71,7 @@ private:
     void take(const std::uint8_t* bytes, std::size_t n);
     void queueOut(const std::string& bytes);
     void flushOut();
+    ssize_t writeSome(const char* bytes, std::size_t n);
 
     DoorSetup setup_;
     DoorClock& clock_;
@@ -73,4 +85,8 @@ private:
     std::size_t sent_ = 0;
     bool gone_ = false, ended_ = false;
     bool outSocket_ = false;
+    // Where the output is written: the board's descriptor, or a non-blocking
+    // one of the door's own on the same pipe or terminal.
+    int writeFd_ = -1, ownWriteFd_ = -1;
+    bool nonBlockingEachWrite_ = false;
 };

@@ -3,13 +3,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t MaxFileBytes = 64 * 1024;
-constexpr int MaxMinutes = 100000;  // more than two months: anything above is nonsense
+constexpr int MaxMinutes = 100000;         // more than two months: anything above is nonsense
+constexpr std::size_t MaxShownBytes = 20;  // of a bad value in a message
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -37,6 +39,29 @@ std::vector<std::string_view> linesOf(std::string_view text)
         text.remove_prefix(lf + 1);
     }
     return lines;
+}
+
+// A value from the file as a message shows it, in double quotes: bytes
+// outside printable ASCII (and the quote and backslash) escaped as \x1b,
+// so that nothing in the file reaches the sysop's terminal or log as it
+// stands, and cut after MaxShownBytes.
+std::string quoted(std::string_view v)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < v.size() && i < MaxShownBytes; ++i) {
+        const auto b = static_cast<unsigned char>(v[i]);
+        if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+            out += static_cast<char>(b);
+        } else {
+            out += "\\x";
+            out += Hex[b >> 4];
+            out += Hex[b & 0xF];
+        }
+    }
+    if (v.size() > MaxShownBytes)
+        out += "...";
+    return out + "\"";
 }
 
 // One numbered line of a kind of file, and what it holds.
@@ -69,7 +94,7 @@ struct Reader {
         if (!text(f, v))
             return false;
         if (v.empty() || v.size() > 6 || v.find_first_not_of("0123456789") != std::string_view::npos)
-            return fail(f, "\"" + std::string(v.substr(0, 20)) + "\" is not a number of 0 or more");
+            return fail(f, quoted(v) + " is not a number of 0 or more");
         out = std::stoi(std::string(v));
         if (out > max)
             return fail(f, std::to_string(out) + " is out of range");
@@ -111,7 +136,7 @@ void doorSys(Reader& r)
         return;
     const std::string m = lowered(mode);
     if (m != "gr" && m != "ng" && m != "7e" && m != "rip") {
-        r.fail(DsGraphics, "\"" + std::string(mode.substr(0, 20)) + "\" is not GR, NG, 7E or RIP");
+        r.fail(DsGraphics, quoted(mode) + " is not GR, NG, 7E or RIP");
         return;
     }
     r.result.file.minutesLeft = minutes;
@@ -185,9 +210,18 @@ DropFileReading readDropFile(const std::string& path)
         return failed;
     }
     DropFileReading r = parseDropFile(dropFileKindOf(path), text);
-    if (r.ok && r.file.telnetSocket && ::fcntl(r.file.handle, F_GETFD) < 0) {
-        r.ok = false;
-        r.error = "the drop file's socket handle " + std::to_string(r.file.handle) + " is not open";
+    if (r.ok && r.file.telnetSocket) {
+        // Only a socket is a caller's connection: a log file, a pipe or a
+        // terminal that happens to be open on that number is not written to.
+        struct stat st {};
+        const std::string handle = "the drop file's socket handle " + std::to_string(r.file.handle);
+        if (::fstat(r.file.handle, &st) != 0) {
+            r.ok = false;
+            r.error = handle + " is not open";
+        } else if (!S_ISSOCK(st.st_mode)) {
+            r.ok = false;
+            r.error = handle + " is not a socket";
+        }
     }
     return r;
 }

@@ -31,5 +31,5 @@ struct DropFileReading {
 DropFileReading parseDropFile(DropFileKind kind, std::string_view text);
 
 // Reads the file at path (its kind by its name) and checks that a socket
-// handle it names is open in this process.
+// handle it names is open in this process and is a socket.
 DropFileReading readDropFile(const std::string& path);

@@ -2,10 +2,13 @@
 // (it moves only while the door waits), and what the reader makes of them.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -14,7 +17,9 @@
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
 #include "support/door_run.h"
+#include "support/process_watch.h"
 #include "support/run_reader.h"
+#include "support/wait_for.h"
 #include "terminal/door_session.h"
 
 namespace {
@@ -167,6 +172,119 @@ TEST(Limits, ACallerWhoNeverReadsIsGivenUpAfterTheIdleLimit)
     EXPECT_EQ(clock.now - before, 10 * M) << "given up after the idle limit without progress";
     EXPECT_EQ(name(door.next()), name(KeyEndOfInput));
 }
+
+TEST(Limits, ACallerWhoFloodsRequestsWithoutReadingIsHeldBackAndGivenUp)
+{
+    Pair pair;
+    const int small = 1;
+    ::setsockopt(pair.fd[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    ::fcntl(pair.fd[1], F_SETFL, O_NONBLOCK);
+    TestClock clock;
+    DoorSession door({pair.fd[0], pair.fd[0], true, -1, 10}, clock);
+    // At every wait the caller sends requests (DO 5, which the door
+    // refuses) for as long as the connection takes them, up to far more
+    // than the door may hold; it never reads.
+    std::string requests;
+    for (int i = 0; i < 1365; ++i)
+        requests += "\xFF\xFD\x05";
+    constexpr std::size_t Flood = 8u << 20;
+    std::size_t sent = 0;
+    clock.onWait = [&] {
+        ssize_t w = 0;
+        while (sent < Flood && (w = ::write(pair.fd[1], requests.data() + sent % 3, requests.size() - sent % 3)) > 0)
+            sent += static_cast<std::size_t>(w);
+    };
+    std::int64_t before = 0;
+    for (int i = 0; i < 20 && !door.hungUp(); ++i) {
+        before = clock.now;
+        door.present(bigScreen(i));
+    }
+    ASSERT_TRUE(door.hungUp()) << "the screens all fitted";
+    EXPECT_EQ(clock.now - before, 10 * M) << "given up after the idle limit without progress";
+    const std::size_t taken = sent - static_cast<std::size_t>(unreadBytes(pair.fd[0]));
+    EXPECT_LE(taken, 16u * 1024) << "of " << sent << " bytes of requests, the door took in " << taken;
+    EXPECT_EQ(name(door.next()), name(KeyEndOfInput));
+}
+
+// A stdio door on a pipe or terminal that nobody reads, in whatever mode
+// the board left it, is ended by its limits like any other: one minute
+// left and a one-minute inactivity limit end it a minute after the start.
+// It runs in a child process, so that a door stuck in a write fails the
+// test instead of hanging it.
+struct Output {
+    const char* name;
+    bool terminal;     // a pseudo-terminal whose master nobody reads; else a pipe
+    bool nonBlocking;  // the board's descriptor so
+};
+const Output Outputs[] = {
+    {"BlockingPipe", false, false},
+    {"NonBlockingPipe", false, true},
+    {"BlockingTerminal", true, false},
+};
+
+class UnreadOutput : public ::testing::TestWithParam<Output> {};
+
+TEST_P(UnreadOutput, EndsAtTheLimits)
+{
+    const Output& o = GetParam();
+    int in[2], out[2], report[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(report), 0);
+    if (o.terminal) {
+        out[0] = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(out[0], 0);
+        ASSERT_EQ(::grantpt(out[0]), 0);
+        ASSERT_EQ(::unlockpt(out[0]), 0);
+        out[1] = ::open(::ptsname(out[0]), O_RDWR | O_NOCTTY);
+        ASSERT_GE(out[1], 0);
+    } else {
+        ASSERT_EQ(::pipe(out), 0);
+    }
+    if (o.nonBlocking)
+        ::fcntl(out[1], F_SETFL, ::fcntl(out[1], F_GETFL) | O_NONBLOCK);
+    const int flags = ::fcntl(out[1], F_GETFL);
+    struct Result {
+        bool hungUp;
+        std::int64_t elapsedMs;
+        int next;
+    };
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TestClock clock;
+        const std::int64_t start = clock.now;
+        DoorSession door({o.terminal ? out[1] : in[0], out[1], false, 1, 1}, clock);
+        for (int i = 0; i < 200 && !door.hungUp(); ++i)
+            door.present(bigScreen(i));
+        const Result r{door.hungUp(), clock.now - start, door.next()};
+        ::_exit(::write(report[1], &r, sizeof r) == sizeof r ? 0 : 1);
+    }
+    ::close(report[1]);
+    int status = -1;
+    const auto ended = waitFor("the door to end", [&]() -> std::string {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return "";
+        return describe(lookAt(pid));
+    });
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(ended);
+    Result r{};
+    EXPECT_EQ(::read(report[0], &r, sizeof r), static_cast<ssize_t>(sizeof r));
+    EXPECT_TRUE(r.hungUp);
+    EXPECT_EQ(r.elapsedMs, 1 * M);
+    EXPECT_EQ(name(r.next), name(KeyEndOfInput));
+    EXPECT_EQ(::fcntl(out[1], F_GETFL), flags) << "the board's descriptor is as it was";
+    if (!o.terminal) {
+        EXPECT_GT(unreadBytes(out[0]), 0) << "the screens went into the pipe until it was full";
+    }
+    for (int fd : {in[0], in[1], out[0], out[1], report[0]})
+        ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadOutput, ::testing::ValuesIn(Outputs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Limits, KeysArriveWhileTheDoorWaitsToSend)
 {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <random>
 #include <string>
 #include <sys/socket.h>
@@ -22,6 +23,7 @@
 #include "dos/key_source.h"
 #include "support/bbs_screen_match.h"
 #include "support/door_run.h"
+#include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/telnet_client.h"
 
@@ -460,6 +462,50 @@ TEST(DoorSafety, ACallerThatStopsReadingGetsTheRestWhenReadingAgain)
     EXPECT_TRUE(bbsShowsScreen(call.client->screen, closing.end, false));
 }
 
+TEST(DoorSafety, ACallerWhoSendsWithoutReadingCannotGrowTheDoor)
+{
+    // A caller who never reads and sends request after request (IAC DO 5,
+    // each of which the door refuses) as fast as the connection takes them.
+    CallOptions o;
+    o.clientReceiveBuffer = o.boardSendBuffer = 1;
+    Call call(o);
+    ASSERT_TRUE(call.door);
+    ASSERT_TRUE(call.waitForDoorToTakeInput()) << "the door stuck on its first screen";
+    const ProcessView before = lookAt(call.door->pid());
+    ASSERT_TRUE(before.memoryKnown);
+
+    const int fd = call.client->fd();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::string requests;
+    for (int i = 0; i < 21845; ++i)
+        requests += "\xFF\xFD\x05";
+    // Far more than the door may hold; a door that takes it all in holds
+    // its answers too.
+    constexpr std::size_t Flood = 64u << 20;
+    std::size_t sent = 0;
+    int heldBack = 0;  // looks in a row that found the door not reading what waits
+    while (sent < Flood && heldBack < 3) {
+        const std::size_t at = sent % 3;  // whole requests, however the sends are cut
+        const ssize_t w = ::send(fd, requests.data() + at, requests.size() - at, MSG_NOSIGNAL);
+        if (w > 0) {
+            sent += static_cast<std::size_t>(w);
+            heldBack = 0;
+            continue;
+        }
+        ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
+        heldBack = call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) > 0 ? heldBack + 1 : 0;
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+    }
+    const ProcessView after = lookAt(call.door->pid());
+    ASSERT_TRUE(after.memoryKnown);
+    EXPECT_TRUE(call.door->running()) << call.door->where();
+    const long grownKb = after.peakResidentKb - before.peakResidentKb;
+    EXPECT_LT(grownKb, 2048) << sent << " bytes of requests sent; the door's peak resident memory went from "
+                             << before.peakResidentKb << " kB to " << after.peakResidentKb << " kB";
+    EXPECT_LT(sent, Flood) << "the door took in every request";
+}
+
 TEST(DoorSafety, HangUpsAtRandomMomentsEndTheDoor)
 {
     const std::vector<DoorPress> walk = wholeIssueWalk();
@@ -535,6 +581,63 @@ TEST(DoorStart, ABadDropFileEndsWithStatusTwoBeforeAnythingIsSent)
         line.boardFd = -1;
         while (client.pump(20000)) {}
         EXPECT_EQ(client.received, 0u) << "nothing reaches the caller";
+    }
+}
+
+TEST(DoorStart, AHandleThatIsNoSocketIsABadDropFile)
+{
+    // DOOR32.SYS names handle 5, which is open but is a log file of the
+    // board's, a pipe or a terminal: the door refuses it and writes nothing to it.
+    enum class Kind { LogFile, Pipe, Terminal };
+    for (Kind kind : {Kind::LogFile, Kind::Pipe, Kind::Terminal}) {
+        SCOPED_TRACE(kind == Kind::LogFile ? "a log file" : kind == Kind::Pipe ? "a pipe" : "a terminal");
+        TempDir dir;
+        const std::string logText = "the board's log\n";
+        int handle = -1, other = -1;
+        if (kind == Kind::LogFile) {
+            writeFile(dir.file("board.log"), logText);
+            handle = ::open(dir.file("board.log").c_str(), O_WRONLY | O_CLOEXEC);
+        } else if (kind == Kind::Pipe) {
+            int p[2];
+            ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
+            other = p[0];
+            handle = p[1];
+        } else {
+            other = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(::grantpt(other), 0);
+            ASSERT_EQ(::unlockpt(other), 0);
+            handle = ::open(::ptsname(other), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        }
+        ASSERT_GE(handle, 0);
+        const std::string path = dir.file("DOOR32.SYS");
+        writeFile(path, door32Sys(5, 30));
+        DoorProcess door({"--door", path}, -1, -1, handle, 5, dir.path);
+        EXPECT_EQ(door.waitForExit(), 2);
+        const std::string err = door.stderrText();
+        EXPECT_NE(err.find("handle 5 is not a socket"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        std::string written;
+        if (kind == Kind::LogFile) {
+            written = readFile(dir.file("board.log"));
+            EXPECT_EQ(written, logText);
+            written.clear();
+        } else if (kind == Kind::Pipe) {
+            ::close(handle);
+            handle = -1;
+            written = readAll(other);
+        } else {
+            // What the door wrote would come out of the master before this mark.
+            ASSERT_EQ(::write(handle, "|", 1), 1);
+            char c = 0;
+            while (::read(other, &c, 1) == 1 && c != '|')
+                written += c;
+        }
+        EXPECT_EQ(written, "") << "written to the handle";
+        if (handle >= 0)
+            ::close(handle);
+        if (other >= 0)
+            ::close(other);
     }
 }
 

@@ -94,6 +94,19 @@ const Case Cases[] = {
     {"DorInfoAscii", DropFileKind::DorInfo, dorInfo("0", "25"), true, {false, -1, 25, false}, ""},
     {"DorInfoCutShort", DropFileKind::DorInfo, dorInfo("1", "25", 11), false, {}, "line 12 (minutes left)"},
     {"DorInfoBadGraphics", DropFileKind::DorInfo, dorInfo("9", "25"), false, {}, "line 10"},
+    // What the file holds reaches the message escaped, and cut short.
+    {"Door32EscapesInTime",
+     DropFileKind::Door32,
+     door32("2", "5", std::string("\x1b[2J\0\r\x7f\xff\"\\x", 11), "1"),
+     false,
+     {},
+     "line 9 (time left): \"\\x1b[2J\\x00\\x0d\\x7f\\xff\\x22\\x5cx\" is not a number"},
+    {"DoorSysLongMode",
+     DropFileKind::DoorSys,
+     doorSys("30", "\x1b]0;" + std::string(5000, 'A')),
+     false,
+     {},
+     "line 20 (graphics mode): \"\\x1b]0;AAAAAAAAAAAAAAAA...\" is not GR"},
 };
 
 class DropFiles : public ::testing::TestWithParam<Case> {};
@@ -111,6 +124,10 @@ TEST_P(DropFiles, AreReadOrRefused)
     } else {
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+        EXPECT_LE(r.error.size(), 160u) << r.error;
+        for (char ch : r.error)
+            EXPECT_TRUE(ch >= 0x20 && ch < 0x7F)
+                << "a raw byte " << int(static_cast<unsigned char>(ch)) << " in " << r.error;
     }
 }
 
@@ -148,6 +165,19 @@ TEST(DropFiles, FromDiskWithTheHandleChecked)
     r = readDropFile(write("DOOR32.SYS", door32("2", std::to_string(closed), "45", "1")));
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("handle " + std::to_string(closed) + " is not open"), std::string::npos) << r.error;
+
+    // a handle that is open but is no socket: a log file, a pipe
+    const int log = ::open(dir.file("board.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    for (int fd : {log, pipeFds[0], pipeFds[1]}) {
+        r = readDropFile(write("DOOR32.SYS", door32("2", std::to_string(fd), "45", "1")));
+        EXPECT_FALSE(r.ok) << fd;
+        EXPECT_NE(r.error.find("handle " + std::to_string(fd) + " is not a socket"), std::string::npos) << r.error;
+    }
+    ::close(log);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
 
     r = readDropFile(write("DOOR.SYS", doorSys("30", "GR")));
     EXPECT_TRUE(r.ok) << r.error;

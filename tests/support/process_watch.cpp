@@ -41,6 +41,15 @@ ProcessView lookAt(int pid)
             p.ioKnown = true;
             p.bytesRead = value;
         }
+    std::istringstream status(readFile(base + "/status"));
+    std::string line;
+    int found = 0;
+    while (std::getline(status, line)) {
+        if (std::sscanf(line.c_str(), "VmRSS: %ld", &p.residentKb) == 1 ||
+            std::sscanf(line.c_str(), "VmHWM: %ld", &p.peakResidentKb) == 1)
+            ++found;
+    }
+    p.memoryKnown = found == 2;
     return p;
 }
 

@@ -16,6 +16,10 @@ struct ProcessView {
     // Bytes it has read so far, all descriptors together (ioKnown).
     bool ioKnown = false;
     unsigned long long bytesRead = 0;
+    // Its memory in kB (/proc/PID/status): resident now, and the most it
+    // has ever been (memoryKnown).
+    bool memoryKnown = false;
+    long residentKb = 0, peakResidentKb = 0;
 };
 
 ProcessView lookAt(int pid);
