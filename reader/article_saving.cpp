@@ -4,7 +4,7 @@
 
 #include "dos/key_codes.h"
 #include "dos/services.h"
-#include "reader/main_menu.h"
+#include "reader/run_mode.h"
 
 SaveFile saveStream;
 

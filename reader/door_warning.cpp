@@ -4,7 +4,7 @@
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
 #include "dos/services.h"
-#include "reader/main_menu.h"
+#include "reader/ways_out.h"
 
 namespace {
 

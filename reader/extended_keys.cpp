@@ -5,7 +5,7 @@
 #include "content/issue.h"
 #include "dos/key_codes.h"
 #include "dos/services.h"
-#include "reader/main_menu.h"
+#include "reader/run_mode.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "dos/key_codes.h"
 #include "reader/article_saving.h"
 #include "reader/extended_keys.h"
-#include "reader/main_menu.h"
+#include "reader/key_wait.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "reader/extended_keys.h"
 #include "reader/main_menu.h"
 #include "reader/pager.h"
+#include "reader/run_mode.h"
 #include "reader/section_menu.h"
 #include "support/issue_views.h"
 #include "support/run_reader.h"
