@@ -5,11 +5,10 @@
 #include "reader/article_saving.h"
 #include "reader/extended_keys.h"
 #include "reader/key_wait.h"
+#include "reader/presentation.h"
 
 namespace {
 
-constexpr char PagerPrompt[] = "\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article";
-constexpr char ClearScreen[] = "\x1b[2J";
 constexpr PagerResult NoMove = -3;
 
 PagerResult previous(std::int16_t page) { return page == 0 ? 0 : static_cast<PagerResult>(page - 1); }
