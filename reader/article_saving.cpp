@@ -4,7 +4,8 @@
 
 #include "dos/key_codes.h"
 #include "dos/services.h"
-#include "reader/main_menu.h"
+#include "reader/draw_box.h"
+#include "reader/run_mode.h"
 
 SaveFile saveStream;
 
@@ -19,19 +20,9 @@ static_assert(sizeof SaveHeader - 1 == 70);
 // The name of the file last opened, for the message when its writing fails.
 char savedName[SaveNameMax + 1];
 
-constexpr int DialogLeft = 13, DialogTop = 6, DialogRight = 54, DialogBottom = 14;
-constexpr int DialogCells = (DialogRight - DialogLeft + 1) * (DialogBottom - DialogTop + 1);
-
-void drawDialog()
-{
-    setTextWindow(12, 5, 55, 15);
-    setTextBackground(4);
-    clearWindow();
-    setTextWindow(DialogLeft, DialogTop, DialogRight, DialogBottom);
-    setTextColor(0);
-    setTextBackground(7);
-    clearWindow();
-}
+// The dialog's panel, where the name is typed and echoed.
+constexpr Rect Dialog = SaveBox.panel;
+constexpr int DialogCells = (Dialog.right - Dialog.left + 1) * (Dialog.bottom - Dialog.top + 1);
 
 bool isLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 
@@ -43,7 +34,7 @@ int askSaveFile()
         return 1;  // never a file on the host under a caller's name
     char name[SaveNameMax + 1] = {};
     int length = 0;
-    drawDialog();
+    drawBox(SaveBox);
     writeInWindow("\n\r\n\r       Save this article as :");
     writeInWindow("\n\r       ( ESC to abort )");
     writeInWindow("\n\r\n\r       ");
@@ -56,7 +47,7 @@ int askSaveFile()
     for (;;) {
         int col, row;
         windowCursor(&col, &row);
-        saveRect(DialogLeft, DialogTop, DialogRight, DialogBottom, beforeEcho);
+        saveRect(Dialog.left, Dialog.top, Dialog.right, Dialog.bottom, beforeEcho);
         const int key = readKeyEcho();
         if (key == key::Esc)
             return 1;
@@ -83,7 +74,7 @@ int askSaveFile()
         }
         if (key == key::Enter || length == SaveNameMax) {
             // Nothing to end yet, or no room left: the key is ignored.
-            restoreRect(DialogLeft, DialogTop, DialogRight, DialogBottom, beforeEcho);
+            restoreRect(Dialog.left, Dialog.top, Dialog.right, Dialog.bottom, beforeEcho);
             gotoInWindow(col, row);
             continue;
         }
@@ -101,9 +92,9 @@ int askSaveFile()
     }
     for (int i = 0; i <= length; ++i)
         savedName[i] = name[i];
-    setTextColor(132);
+    setTextColor(SavingForeground);
     writeInWindow("\n\r\n\r    >>>>>Saving this article<<<<<");
-    setTextWindow(1, 1, 80, 25);
+    setTextWindow(FullScreen.left, FullScreen.top, FullScreen.right, FullScreen.bottom);
     saveStream.write(SaveHeader);
     return 0;
 }
@@ -133,7 +124,7 @@ bool closeSaveStream() { return saveStream.close(); }
 
 void showSaveFailed()
 {
-    drawDialog();
+    drawBox(SaveBox);
     printInWindow("\n\r\n\r  Sorry, Brisquell Magazine\n\r  could not save this article to\n\r  %s"
                   "\n\r\n\r  Hit any key to continue. . .",
                   savedName);
@@ -142,7 +133,7 @@ void showSaveFailed()
 
 void showCannotSave()
 {
-    drawDialog();
+    drawBox(SaveBox);
     writeInWindow("\n\r\n\r   Sorry.\n\r   Announcement and\n\r   Tallowick Information cannot\n\r"
                   "   be saved to a file.\n\r\n\r   Hit any key to continue. . .");
     readKey();

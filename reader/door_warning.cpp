@@ -4,7 +4,8 @@
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
 #include "dos/services.h"
-#include "reader/main_menu.h"
+#include "reader/draw_box.h"
+#include "reader/ways_out.h"
 
 namespace {
 
@@ -22,13 +23,7 @@ void showWarning(const char* text)
     // Everything the console holds - cells, cursor, window and colours - is
     // put back as it was, whatever the reader was in the middle of.
     const Screen under = consoleScreen();
-    setTextWindow(20, 8, 61, 16);
-    setTextBackground(4);
-    clearWindow();
-    setTextWindow(21, 9, 60, 15);
-    setTextColor(0);
-    setTextBackground(7);
-    clearWindow();
+    drawBox(DoorWarningBox);
     writeInWindow(text);
     // One key takes it down, an extended key whole, so that its second code
     // cannot count as a key of its own where the reader was waiting.

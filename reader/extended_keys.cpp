@@ -5,12 +5,12 @@
 #include "content/issue.h"
 #include "dos/key_codes.h"
 #include "dos/services.h"
-#include "reader/main_menu.h"
+#include "reader/presentation.h"
+#include "reader/run_mode.h"
 
 namespace {
 
-constexpr int PopupLeft = 17, PopupTop = 4, PopupRight = 65, PopupBottom = 21;
-constexpr int PopupBytes = (PopupRight - PopupLeft + 1) * (PopupBottom - PopupTop + 1) * 2;
+constexpr int PopupBytes = (HelpWindow.right - HelpWindow.left + 1) * (HelpWindow.bottom - HelpWindow.top + 1) * 2;
 
 const char* helpText(HelpKind kind) { return kind == MenuHelp ? theIssue().menuHelpText : theIssue().articleHelpText; }
 
@@ -34,17 +34,17 @@ std::uint8_t readExtendedKey(HelpKind kind)
 
 void showHelp(HelpKind kind)
 {
-    setTextColor(0);
-    setTextBackground(3);
+    setTextColor(HelpColours.foreground);
+    setTextBackground(HelpColours.background);
     std::uint8_t* saved = new (std::nothrow) std::uint8_t[PopupBytes];
     if (saved)
-        saveRect(PopupLeft, PopupTop, PopupRight, PopupBottom, saved);
-    setTextWindow(PopupLeft, PopupTop, PopupRight, PopupBottom);
+        saveRect(HelpWindow.left, HelpWindow.top, HelpWindow.right, HelpWindow.bottom, saved);
+    setTextWindow(HelpWindow.left, HelpWindow.top, HelpWindow.right, HelpWindow.bottom);
     writeInWindow(helpText(kind));
     readKey();
     if (saved) {
-        restoreRect(PopupLeft, PopupTop, PopupRight, PopupBottom, saved);
+        restoreRect(HelpWindow.left, HelpWindow.top, HelpWindow.right, HelpWindow.bottom, saved);
         delete[] saved;
     }
-    setTextWindow(1, 1, 80, 25);
+    setTextWindow(FullScreen.left, FullScreen.top, FullScreen.right, FullScreen.bottom);
 }

@@ -5,6 +5,7 @@
 #include "dos/console.h"
 #include "reader/door_warning.h"
 #include "reader/main_menu.h"
+#include "reader/run_mode.h"
 #include "terminal/start_console.h"
 
 int main(int argc, char** argv)

@@ -4,62 +4,12 @@
 
 #include "content/issue.h"
 #include "content/screen_stream.h"
-#include "dos/console.h"
 #include "dos/key_codes.h"
-#include "dos/services.h"
 #include "reader/extended_keys.h"
+#include "reader/key_wait.h"
+#include "reader/run_mode.h"
 #include "reader/section_menu.h"
-
-int plainMode = 0;
-int doorMode = 0;
-
-namespace {
-
-constexpr char ResetText[] = "\x1b[0;m";
-
-}  // namespace
-
-void dropPendingKeys()
-{
-    while (keyPending())
-        readKey();
-}
-
-int waitKey()
-{
-    dropPendingKeys();
-    return readKey();
-}
-
-void instantQuit() { endProcess(); }
-
-void runClosing()
-{
-    const Issue& issue = theIssue();
-    if (plainMode == 0) {
-        showScreen(issue.closingScreens[0]);
-        readKey();
-        showScreen(issue.closingScreens[1]);
-        readKey();
-    }
-    showScreen(issue.closingScreens[2]);
-    readKey();
-    showScreen(ResetText);
-}
-
-void quitWithClosing()
-{
-    runClosing();
-    showScreen(ResetText);
-    endProcess();
-}
-
-void endOfTime()
-{
-    showScreen(theIssue().closingScreens[2]);
-    showScreen(ResetText);
-    endProcess();
-}
+#include "reader/ways_out.h"
 
 void runMainMenu(int argc, char** argv)
 {

@@ -4,12 +4,11 @@
 #include "dos/key_codes.h"
 #include "reader/article_saving.h"
 #include "reader/extended_keys.h"
-#include "reader/main_menu.h"
+#include "reader/key_wait.h"
+#include "reader/presentation.h"
 
 namespace {
 
-constexpr char PagerPrompt[] = "\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article";
-constexpr char ClearScreen[] = "\x1b[2J";
 constexpr PagerResult NoMove = -3;
 
 PagerResult previous(std::int16_t page) { return page == 0 ? 0 : static_cast<PagerResult>(page - 1); }

@@ -5,8 +5,9 @@
 #include "dos/key_codes.h"
 #include "dos/services.h"
 #include "reader/extended_keys.h"
-#include "reader/main_menu.h"
+#include "reader/key_wait.h"
 #include "reader/pager.h"
+#include "reader/ways_out.h"
 
 namespace {
 

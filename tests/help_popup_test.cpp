@@ -11,6 +11,7 @@
 #include "reader/extended_keys.h"
 #include "reader/main_menu.h"
 #include "reader/pager.h"
+#include "reader/run_mode.h"
 #include "reader/section_menu.h"
 #include "support/issue_views.h"
 #include "support/run_reader.h"
@@ -270,8 +271,7 @@ TEST(PopupInTheReader, MenuRedrawsNothingAfterThePopup)
     const Section& e = *findSection(issue(), 'E');
     EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + plainRun.out +
                          shown(e.menu->menuScreen) + dos("\x1b[2J") + shown(e.menu->items[0].article->pages[0]) +
-                         dos("\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article") +
-                         shown(e.menu->menuScreen) + plainRun.out);
+                         Prompt + shown(e.menu->menuScreen) + plainRun.out);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "content/issue.h"
 #include "reader/main_menu.h"
+#include "reader/run_mode.h"
+#include "reader/ways_out.h"
 #include "support/issue_views.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"

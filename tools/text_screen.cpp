@@ -4,18 +4,10 @@
 #include "dos/cp437.h"
 #include "dos/display.h"
 #include "dos/services.h"
+#include "reader/presentation.h"
 #include "tools/utf8.h"
 
-const char PagerPrompt[] = "\n   <D>Pgdown  <U>PgUp  <B>Begin  <L>Last Page   <ESC>Quit this article";
-
 namespace {
-
-constexpr char ClearScreen[] = "\x1b[2J";
-
-// The help popup: columns 17 to 65, rows 4 to 21, black on cyan.
-constexpr Rect HelpWindow{17, 4, 65, 21};
-constexpr int HelpForeground = 0;
-constexpr int HelpBackground = 3;
 
 // A display for a console nobody watches: the screen is read afterwards.
 class Unseen final : public Display {
@@ -38,8 +30,8 @@ void drawText(const std::string& text, TextRole role)
     case TextRole::HelpText:
         // As the popup opens: colours, window, the text from its top-left
         // cell; the cursor stays where the text ends while the key is awaited.
-        setTextColor(HelpForeground);
-        setTextBackground(HelpBackground);
+        setTextColor(HelpColours.foreground);
+        setTextBackground(HelpColours.background);
         setTextWindow(HelpWindow.left, HelpWindow.top, HelpWindow.right, HelpWindow.bottom);
         writeInWindow(text.c_str());
         break;

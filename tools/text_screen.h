@@ -13,9 +13,6 @@ enum class TextRole {
     HelpText,     // the popup window over the screen, black on cyan
 };
 
-// The prompt the pager writes under every page.
-extern const char PagerPrompt[];
-
 // Draws text on the console as it stands (its screen, its display) the way
 // the reader shows a text of this role.
 void drawText(const std::string& text, TextRole role);

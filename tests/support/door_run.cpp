@@ -21,6 +21,7 @@
 #include "dos/key_source.h"
 #include "reader/door_warning.h"
 #include "reader/main_menu.h"
+#include "reader/run_mode.h"
 #include "support/run_reader.h"
 
 namespace {

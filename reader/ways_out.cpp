@@ -1,0 +1,44 @@
+#include "reader/ways_out.h"
+
+#include "content/issue.h"
+#include "content/screen_stream.h"
+#include "dos/console.h"
+#include "dos/services.h"
+#include "reader/run_mode.h"
+
+namespace {
+
+// Puts the console's attributes back to normal.
+constexpr char ResetText[] = "\x1b[0;m";
+
+}  // namespace
+
+void instantQuit() { endProcess(); }
+
+void runClosing()
+{
+    const Issue& issue = theIssue();
+    if (plainMode == 0) {
+        showScreen(issue.closingScreens[0]);
+        readKey();
+        showScreen(issue.closingScreens[1]);
+        readKey();
+    }
+    showScreen(issue.closingScreens[2]);
+    readKey();
+    showScreen(ResetText);
+}
+
+void quitWithClosing()
+{
+    runClosing();
+    showScreen(ResetText);
+    endProcess();
+}
+
+void endOfTime()
+{
+    showScreen(theIssue().closingScreens[2]);
+    showScreen(ResetText);
+    endProcess();
+}
