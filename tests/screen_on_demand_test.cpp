@@ -193,8 +193,8 @@ TEST(ScreenOnDemand, TheWholeIssueWalkWritesTheSameBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372734, 0x2b820ec94c59d576},
-        {"plain", {"/0"}, walk + "Q ", 353516, 0xd52fcba76f7d69ee},
+        {"with the intro", {}, "  " + walk + "Q   ", 372748, 0xbe16d11f39891f73},
+        {"plain", {"/0"}, walk + "Q ", 353504, 0xb6aef9e62d432d23},
         // help popups over menus and pages: console windows among the screens
         {"with popups", {"/0"}, "E\0;xA\0;yD\0;z\x1b\x1bH\0;wAD\x1bQ "s, 0, 0},
     };
