@@ -1,7 +1,8 @@
 // Every screen of the issue fed through the emulated console as the reader's
 // stream delivers it (each LF as CR LF, one LF added by showScreen, and for
 // article pages the leading LF of the pager prompt): nothing is drawn in the
-// bottom-right cell, only the screens that are meant to scroll do, and the
+// bottom-right cell, no screen scrolls (the pager prompt only under the one
+// page that is meant to end low), and the
 // screens that hand over to a key wait leave the cursor where the reader
 // expects it.
 #include <gtest/gtest.h>
@@ -65,7 +66,8 @@ struct Walk {
     int endRow = 0, endCol = 0;  // 1-based, where the text itself leaves the cursor
     std::uint8_t endAttr = 0;
     int cornerDraws = 0;    // glyphs drawn in row 25, column 80
-    int scrolls = 0;        // of the text and the line feeds after it
+    int shownScrolls = 0;   // of the text and showScreen's line feed
+    int scrolls = 0;        // of the text and every line feed after it
     int wrapDependent = 0;  // relative moves or saves right after a glyph in column 80
 };
 
@@ -118,6 +120,8 @@ Walk walk(const Shown& shown)
     for (int i = 0; i < after; ++i) {
         feed(w, st, '\r', afterWrap);
         feed(w, st, '\n', afterWrap);
+        if (i == 0)
+            w.shownScrolls = w.scrolls;
     }
     return w;
 }
@@ -130,25 +134,34 @@ TEST(ContentWalk, NoScreenDrawsInTheBottomRightCell)
         EXPECT_EQ(walk(s).cornerDraws, 0) << s.name;
 }
 
-TEST(ContentWalk, OnlyThreeAdsAndTheLastNewsPageScroll)
+// A screen that scrolls loses its top row and shows a blank band at its foot:
+// none does, pictures included, when showScreen has written it with its LF.
+TEST(ContentWalk, NoScreenScrollsWhenShown)
 {
-    int adsScrolling = 0;
+    int pictures = 0;
+    for (const Shown& s : everyScreen()) {
+        const Walk w = walk(s);
+        if (s.role != Role::SavablePage)
+            ++pictures;
+        EXPECT_EQ(w.shownScrolls, 0) << s.name << " ends on row " << w.endRow;
+    }
+    EXPECT_GT(pictures, 0);
+}
+
+// The pager prompt after a page scrolls only the last Tallowick News page,
+// which ends on row 24 by the issue's layout, and that by one row.
+TEST(ContentWalk, OnlyTheLastNewsPageScrollsUnderThePrompt)
+{
     for (const Shown& s : everyScreen()) {
         const Walk w = walk(s);
         SCOPED_TRACE(s.name);
-        if (s.role == Role::Ad && w.scrolls > 0) {
-            ++adsScrolling;
-            EXPECT_EQ(w.scrolls, 1);
-            EXPECT_EQ(w.endRow, 25);
-            EXPECT_EQ(w.endCol, 1);
-        } else if (s.name == "N page 4") {
+        if (s.name == "N page 4") {
             EXPECT_EQ(w.scrolls, 1);
             EXPECT_EQ(w.endRow, 24);
         } else {
             EXPECT_EQ(w.scrolls, 0);
         }
     }
-    EXPECT_EQ(adsScrolling, 3);
 }
 
 TEST(ContentWalk, KeyWaitsFindTheCursorWhereTheReaderExpectsIt)
@@ -203,6 +216,16 @@ TEST(ContentWalk, WalkSeesCornerDrawsScrollsAndWrapDependence)
     Walk w = walk({"corner", corner.c_str(), Role::Recipe});
     EXPECT_EQ(w.cornerDraws, 1);
     EXPECT_EQ(w.scrolls, 2);  // the wrap, then showScreen's LF on row 25
+    EXPECT_EQ(w.shownScrolls, 2);
+
+    // ending on row 25 scrolls with showScreen's LF; a page on row 24 only with the prompt's
+    const std::string low = "\x1b[2J\x1b[24;1HX\x1b[25;1H";
+    w = walk({"low", low.c_str(), Role::Ad});
+    EXPECT_EQ(w.shownScrolls, 1);
+    const std::string page = "\x1b[2J\x1b[24;1HX";
+    w = walk({"page", page.c_str(), Role::SectionPage});
+    EXPECT_EQ(w.shownScrolls, 0);
+    EXPECT_EQ(w.scrolls, 1);
 
     const std::string dependent = "\x1b[2J\x1b[3;80HX\x1b[1;33m\x1b[5CY";
     w = walk({"dependent", dependent.c_str(), Role::Ad});

@@ -1,8 +1,9 @@
 // Every menu picture drawn through the emulated console, read back as a
 // reader sees it: the letters drawn in bright yellow are the keys the menu
-// answers to. Each highlighted letter stands alone, belongs to a section or
-// item of that menu (or to R and Q, which the control logic keeps), and in
-// the main menu sits inside the box of its own section.
+// answers to, and nothing else visible is bright yellow. Each highlighted
+// letter stands alone, belongs to a section or item of that menu (or to R and
+// Q, which the control logic keeps), and in the main menu sits inside the box
+// of its own section.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +122,33 @@ TEST(MenuHotkeys, EveryHighlightedLetterIsAKeyOfItsMenu)
     }
 }
 
+// A glyph that shows its foreground: not a blank (space, NUL, the CP437
+// non-breaking space 0xFF).
+bool visible(const Cell& c) { return c.ch != ' ' && c.ch != 0 && c.ch != 0xFF; }
+
+// Bright yellow is the keys' colour: a bullet, icon or mark drawn in it would
+// pass for a key. Every visible bright yellow cell is a live key's letter.
+TEST(MenuHotkeys, NothingButAKeyIsBrightYellow)
+{
+    for (const MenuPicture& m : everyMenu()) {
+        SCOPED_TRACE(m.name);
+        const Screen s = draw(m.text);
+        std::string problems;
+        for (int r = 0; r < ScreenRows; ++r)
+            for (int c = 0; c < ScreenCols; ++c) {
+                const Cell& cell = s.cells[r][c];
+                if (!visible(cell) || (cell.attr & 0x0F) != KeyColour)
+                    continue;
+                const bool key = highlighted(cell) &&
+                                 (m.keys + m.reserved).find(static_cast<char>(std::toupper(cell.ch))) != std::string::npos;
+                if (!key)
+                    problems += "glyph " + std::to_string(cell.ch) + " at " + std::to_string(r + 1) + "," +
+                                std::to_string(c + 1) + "; ";
+            }
+        EXPECT_EQ(problems, "");
+    }
+}
+
 // A section menu or submenu shows each item key at most once (a picture may
 // leave items out), and R and Q once each.
 TEST(MenuHotkeys, SectionMenusShowEachKeyOnce)
@@ -176,10 +204,17 @@ TEST(MenuHotkeys, MainMenuHighlightsEachSectionsOwnKeyInItsTitle)
 TEST(MenuHotkeys, HighlightIsReadFromTheDrawnColour)
 {
     const std::string picture = "\x1b[2J\x1b[3;5H\x1b[1;33mA\x1b[0;33mB\x1b[1;33;44mc\n\x1b[0mD";
-    const std::vector<Key> keys = highlightedLetters(draw(picture.c_str()));
+    const Screen s = draw(picture.c_str());
+    const std::vector<Key> keys = highlightedLetters(s);
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(where(keys[0]), "A at 3,5");
     EXPECT_EQ(where(keys[1]), "C at 3,7");
+    // a bright yellow mark is a visible non-letter; a bright yellow blank shows nothing
+    const Screen marks = draw("\x1b[2J\x1b[1;33m\x04 \xFF\xDB");
+    EXPECT_TRUE(visible(marks.cells[0][0]) && !highlighted(marks.cells[0][0]));
+    EXPECT_FALSE(visible(marks.cells[0][1]));
+    EXPECT_FALSE(visible(marks.cells[0][2]));
+    EXPECT_TRUE(visible(marks.cells[0][3]));
 }
 
 }  // namespace
