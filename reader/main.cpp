@@ -5,7 +5,7 @@
 #include "dos/console.h"
 #include "reader/door_warning.h"
 #include "reader/main_menu.h"
-#include "terminal/start_console.h"
+#include "start/start_console.h"
 
 int main(int argc, char** argv)
 {
