@@ -15,7 +15,7 @@
 #include "dos/ansi.h"
 #include "dos/cp437.h"
 #include "issue_screens.h"
-#include "terminal/renderer.h"
+#include "render/renderer.h"
 
 namespace {
 

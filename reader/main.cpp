@@ -6,7 +6,7 @@
 #include "reader/door_warning.h"
 #include "reader/main_menu.h"
 #include "reader/run_mode.h"
-#include "terminal/start_console.h"
+#include "start/start_console.h"
 
 int main(int argc, char** argv)
 {

@@ -8,9 +8,9 @@
 #include "dos/ansi.h"
 #include "support/bbs_screen_match.h"
 #include "support/bbs_screen_model.h"
-#include "terminal/bbs_sgr.h"
-#include "terminal/bbs_target.h"
-#include "terminal/renderer.h"
+#include "render/bbs_sgr.h"
+#include "render/bbs_target.h"
+#include "render/renderer.h"
 
 namespace {
 

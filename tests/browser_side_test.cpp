@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "terminal/blink_phase.h"
-#include "terminal/download_name.h"
+#include "render/blink_phase.h"
+#include "browser/download_name.h"
 
 namespace {
 

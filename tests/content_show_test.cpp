@@ -11,7 +11,7 @@
 #include "support/content_tool.h"
 #include "support/reader_pane.h"
 #include "support/wait_for.h"
-#include "terminal/palette.h"
+#include "render/palette.h"
 #include "tools/issue_check.h"
 
 namespace fs = std::filesystem;

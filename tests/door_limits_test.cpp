@@ -20,7 +20,7 @@
 #include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/wait_for.h"
-#include "terminal/door_session.h"
+#include "door/door_session.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "support/run_reader.h"
-#include "terminal/drop_file.h"
+#include "door/drop_file.h"
 
 namespace {
 

@@ -1,43 +1,63 @@
 # Checks that includes point only downward between the rooms of the house:
-#   reader/  ->  content/  ->  dos/  <-  terminal/
-# The DOS console knows no terminal, no issue and no reader; the issue's
-# content knows no terminal and no reader; the reader's logic knows no
-# terminal (only its entry point, main.cpp, picks the terminal side). The
-# content tool is built before the issue's units, from the same files: it
-# knows neither the built issue nor the reader, save the reader's
-# presentation (reader/presentation.h): how the reader draws on the console,
-# which the tool draws the same way. That header in turn includes only dos/.
+#
+#   reader/ (main.cpp: start/)        tools/
+#      |                                 |
+#   content/                          start/  picks a side
+#      |                                 |
+#      |               local/   door/   browser/   the sides; none includes another
+#      |                  |       |       |
+#      |               render/         keys/
+#      |                  |              |
+#      +------------->  dos/  <----------+
+#
+# The DOS console knows no terminal, no issue and no reader. The renderer
+# and the keys know no side, and the keys know no renderer. A side knows no
+# issue, no reader and no other side. The reader's logic knows no side, no
+# renderer and no keys: only its entry point, main.cpp, includes start/ to
+# pick the side. The content tool is built before the issue's units, from
+# the same files: it knows neither the built issue nor the reader, but for
+# the reader's presentation; like the reader's entry point, its show command
+# picks a side through start/. The presentation header in turn includes
+# only dos/.
 # Run as: cmake -DSOURCE_DIR=... -P include_rooms.cmake
-cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
-set(forbidden_dos "terminal/;content/;reader/;tools/")
-set(forbidden_content "terminal/;reader/")
-set(forbidden_reader "terminal/")
-set(forbidden_tools "content/;reader/")
+cmake_minimum_required(VERSION 3.20)
+set(sides "local/;door/;browser/")
+set(above_sides "start/;content/;reader/;tools/")
+set(forbidden_dos "render/;keys/;${sides};${above_sides}")
+set(forbidden_render "keys/;${sides};${above_sides}")
+set(forbidden_keys "render/;${sides};${above_sides}")
+set(forbidden_local "door/;browser/;${above_sides}")
+set(forbidden_door "local/;browser/;${above_sides}")
+set(forbidden_browser "local/;door/;${above_sides}")
+set(forbidden_start "content/;reader/;tools/")
+set(forbidden_content "render/;keys/;${sides};start/;reader/")
+set(forbidden_reader "render/;keys/;${sides};start/")
+set(forbidden_reader_main "render/;keys/;${sides}")
+set(forbidden_tools "content/;reader/;keys/;${sides}")
+set(forbidden_presentation "render/;keys/;${sides};${above_sides}")
+# Files a room may include although their folder is forbidden to it.
 set(allowed_tools "reader/presentation.h")
-set(forbidden_presentation "terminal/;content/;reader/;tools/")
 set(faults "")
-foreach(room dos content reader tools)
+foreach(room dos render keys local door browser start content reader tools)
   file(GLOB_RECURSE files ${SOURCE_DIR}/${room}/*.h ${SOURCE_DIR}/${room}/*.cpp)
   foreach(f IN LISTS files)
-    if(room STREQUAL "reader" AND f MATCHES "/reader/main\\.cpp$")
-      continue()
-    endif()
-    set(rules ${room})
-    set(who "${room}/")
-    if(f MATCHES "/reader/presentation\\.h$")
-      set(rules presentation)
-      set(who "reader/presentation.h")
+    set(rule ${room})
+    if(f MATCHES "/reader/main\\.cpp$")
+      set(rule reader_main)
+    elseif(f MATCHES "/reader/presentation\\.h$")
+      set(rule presentation)
     endif()
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" target "${line}")
-      if(target IN_LIST allowed_${rules})
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+      if(included IN_LIST allowed_${room})
         continue()
       endif()
-      foreach(bad IN LISTS forbidden_${rules})
-        if(line MATCHES "\"${bad}")
+      foreach(bad IN LISTS forbidden_${rule})
+        string(FIND "${included}" "${bad}" at)
+        if(at EQUAL 0)
           file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
-          string(APPEND faults "${rel}: ${line} (${who} may not include ${bad})\n")
+          string(APPEND faults "${rel}: ${line} (${room}/ may not include ${bad})\n")
         endif()
       endforeach()
     endforeach()

@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "terminal/key_decoder.h"
-#include "terminal/terminal_keys.h"
+#include "keys/key_decoder.h"
+#include "local/terminal_keys.h"
 
 namespace {
 

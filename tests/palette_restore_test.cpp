@@ -19,7 +19,7 @@
 #include <string>
 
 #include "support/run_reader.h"
-#include "terminal/palette.h"
+#include "render/palette.h"
 
 namespace {
 

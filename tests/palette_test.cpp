@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dos/ansi.h"
-#include "terminal/local_session.h"
-#include "terminal/palette.h"
+#include "local/local_session.h"
+#include "render/palette.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "support/screen_on_terminal.h"
 #include "support/scripted_keys.h"
 #include "support/terminal_model.h"
-#include "terminal/ascii_fallback.h"
-#include "terminal/local_session.h"
-#include "terminal/renderer.h"
+#include "render/ascii_fallback.h"
+#include "local/local_session.h"
+#include "render/renderer.h"
 
 namespace {
 

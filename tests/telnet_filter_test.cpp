@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "terminal/telnet_filter.h"
+#include "door/telnet_filter.h"
 
 namespace {
 

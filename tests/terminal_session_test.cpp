@@ -27,8 +27,8 @@
 #include "support/issue_views.h"
 #include "support/issue_walk_keys.h"
 #include "support/run_reader.h"
-#include "terminal/local_session.h"
-#include "terminal/renderer.h"
+#include "local/local_session.h"
+#include "render/renderer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "dos/ansi.h"
 #include "dos/console.h"
 #include "dos/services.h"
-#include "terminal/start_console.h"
+#include "start/start_console.h"
 
 int main(int argc, char** argv)
 {

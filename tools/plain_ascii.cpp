@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "dos/cp437.h"
-#include "terminal/ascii_fallback.h"
+#include "render/ascii_fallback.h"
 #include "tools/text_file.h"
 #include "tools/utf8.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "dos/cp437.h"
-#include "terminal/palette.h"
+#include "render/palette.h"
 #include "tools/utf8.h"
 
 namespace {

@@ -5,8 +5,7 @@
 #include <filesystem>
 
 #include "dos/console.h"
-#include "terminal/local_session.h"
-#include "terminal/start_console.h"
+#include "start/start_console.h"
 #include "tools/command_args.h"
 #include "tools/commands.h"
 #include "tools/screen_html.h"
@@ -41,7 +40,7 @@ void preview(const LookedUpText& t)
     presentScreen();
     console().keys->next();
     console().file.flush();
-    endTerminalSession();
+    endConsole();
 }
 
 }  // namespace

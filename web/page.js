@@ -2,7 +2,7 @@
 // as on an xterm of 80 x 25 with 24-bit colour; what it sends for key
 // presses is handed to the reader (brisquell.js, WebAssembly) byte by byte;
 // a saved article comes back as a download. The reader's half of these calls
-// is terminal/browser_session.cpp, which reaches them as Module.page.
+// is browser/browser_session.cpp, which reaches them as Module.page.
 //
 // For embedding and tests, window.brisquell holds:
 //   ready            a promise, settled once the reader runs

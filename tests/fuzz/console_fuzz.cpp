@@ -9,7 +9,7 @@
 #include "dos/ansi.h"
 #include "dos/console.h"
 #include "dos/services.h"
-#include "terminal/key_decoder.h"
+#include "keys/key_decoder.h"
 
 namespace {
 

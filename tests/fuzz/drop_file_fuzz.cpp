@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/drop_file.h"
+#include "door/drop_file.h"
 
 namespace {
 

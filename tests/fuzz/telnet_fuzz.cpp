@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/telnet_filter.h"
+#include "door/telnet_filter.h"
 
 namespace {
 

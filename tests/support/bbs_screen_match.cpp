@@ -1,6 +1,6 @@
 #include "support/bbs_screen_match.h"
 
-#include "terminal/bbs_target.h"
+#include "render/bbs_target.h"
 
 ::testing::AssertionResult bbsShowsScreen(const BbsScreenModel& t, const Screen& s, bool checkCursor)
 {

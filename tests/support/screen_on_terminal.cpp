@@ -5,7 +5,7 @@
 
 #include "dos/cp437.h"
 #include "support/utf8_text.h"
-#include "terminal/ascii_fallback.h"
+#include "render/ascii_fallback.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "terminal/ascii_fallback.h"
+#include "render/ascii_fallback.h"
 
 // One line per 16 bytes; the string literal's closing NUL is not part of it.
 const char Cp437ToAscii[256] = {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// AnsiBbs: a BBS terminal's eight colours with bold for bright (terminal/bbs_sgr.h).
+// AnsiBbs: a BBS terminal's eight colours with bold for bright (render/bbs_sgr.h).
 // VgaPalette: a 24-bit terminal whose sixteen palette slots hold the VGA
 // values (SetVgaPalette): drawn with the sixteen-colour SGR of Basic.
 enum class ColourDepth : std::uint8_t { Basic, TrueColour, AnsiBbs, VgaPalette };

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dos/key_source.h"
-#include "terminal/key_decoder.h"
+#include "keys/key_decoder.h"
 
 class TerminalKeys : public KeySource {
 public:

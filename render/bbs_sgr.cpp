@@ -1,4 +1,4 @@
-#include "terminal/bbs_sgr.h"
+#include "render/bbs_sgr.h"
 
 #include "dos/screen.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/door_session.h"
+#include "door/door_session.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "terminal/bbs_target.h"
+#include "render/bbs_target.h"
 
 DoorSession::DoorSession(const DoorSetup& setup, DoorClock& clock)
     : setup_(setup),

@@ -1,4 +1,4 @@
-#include "terminal/terminal_keys.h"
+#include "local/terminal_keys.h"
 
 #include <cerrno>
 #include <poll.h>

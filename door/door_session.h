@@ -22,11 +22,11 @@
 
 #include "dos/display.h"
 #include "dos/key_source.h"
-#include "terminal/door_clock.h"
-#include "terminal/door_limits.h"
-#include "terminal/key_decoder.h"
-#include "terminal/renderer.h"
-#include "terminal/telnet_filter.h"
+#include "door/door_clock.h"
+#include "door/door_limits.h"
+#include "keys/key_decoder.h"
+#include "render/renderer.h"
+#include "door/telnet_filter.h"
 
 struct DoorSetup {
     int inFd = 0, outFd = 1;

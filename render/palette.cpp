@@ -1,7 +1,7 @@
-#include "terminal/palette.h"
+#include "render/palette.h"
 
 #include "dos/screen.h"
-#include "terminal/decimal.h"
+#include "render/decimal.h"
 
 const PaletteEntry DosPalette[16] = {
     {30, {0x00, 0x00, 0x00}},  // black

@@ -1,4 +1,4 @@
-#include "terminal/download_name.h"
+#include "browser/download_name.h"
 
 #include <cstdint>
 #include <cstring>

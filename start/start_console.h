@@ -1,7 +1,7 @@
 // Chooses, for this process, where the emulated console's picture goes and
 // where its keys come from: the door (a drop file named, or standard output
 // on a socket), the local terminal, or a recording of keys and a DOS byte
-// stream.
+// stream. Built for WebAssembly, it is always the page.
 #pragma once
 #include <string>
 #include <vector>
@@ -30,3 +30,7 @@ struct Started {
 // socket on standard input: decoded key sequences. Anything else: a
 // recording of keys and a DOS byte stream.
 Started startConsole(const StartOptions& options = {});
+
+// Puts the side back as startConsole found it (the local terminal's modes
+// and screen); safe to call more than once.
+void endConsole();

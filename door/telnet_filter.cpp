@@ -1,4 +1,4 @@
-#include "terminal/telnet_filter.h"
+#include "door/telnet_filter.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "dos/screen.h"
-#include "terminal/ascii_fallback.h"
-#include "terminal/palette.h"
+#include "render/ascii_fallback.h"
+#include "render/palette.h"
 
 // What one kind of terminal takes: a small table per target.
 struct TerminalCaps {

@@ -1,4 +1,7 @@
-#include "terminal/start_console.h"
+// The one place where a process picks its side. Built for WebAssembly
+// (web/build.sh) it is always the page's; a native build picks the door, the
+// local terminal, or a recording, from its options and its descriptors.
+#include "start/start_console.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,23 +9,17 @@
 #include <unistd.h>
 
 #include "dos/console.h"
+#ifdef __EMSCRIPTEN__
+#include "browser/browser_session.h"
+#else
+#include "door/door_session.h"
+#include "door/drop_file.h"
 #include "dos/recording_keys.h"
-#include "terminal/door_session.h"
-#include "terminal/drop_file.h"
-#include "terminal/local_session.h"
-#include "terminal/terminal_keys.h"
+#include "local/local_session.h"
+#include "local/terminal_keys.h"
+#endif
 
 namespace {
-
-// What a caller whose terminal shows no ANSI is told, in one plain line.
-constexpr char NeedsAnsi[] =
-    "Brisquell Magazine needs an ANSI terminal: please call again with ANSI (colour) graphics on.\r\n";
-
-bool isSocket(int fd)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
-}
 
 // The value of an option given as "--name VALUE" or "--name=VALUE" at args[i];
 // null when args[i] is not that option. i moves past what was used.
@@ -41,26 +38,6 @@ const char* optionValue(std::vector<char*>& args, std::size_t& i, const char* na
         return "";
     }
     return args[++i];
-}
-
-Started startDoor(const DoorSetup& setup, bool ansi)
-{
-    static SystemClock clock;
-    static DoorSession door{setup, clock};
-    Started s;
-    s.door = true;
-    if (!ansi) {
-        door.sendText(NeedsAnsi);
-        s.ended = true;
-        return s;
-    }
-    // A caller on a terminal of this host (a board's stdio door on a
-    // pseudo-terminal): its keys come raw, its modes are put back at the end.
-    if (::isatty(setup.inFd) == 1)
-        beginTerminalSession(setup.inFd, -1, TerminalCaps{});
-    door.open();
-    resetConsole(&door, setup.outFd, false, &door);
-    return s;
 }
 
 }  // namespace
@@ -94,6 +71,67 @@ StartOptions takeStartOptions(std::vector<char*>& args)
     args = rest;
     return o;
 }
+
+// The side, chosen per build.
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// The page's terminal shows the screen and sends the keys; a saved file is
+// offered as a download.
+Started startPage()
+{
+    // The in-memory file system starts with a mask that gives a new file no
+    // permissions at all; saved files are made as on any Unix account.
+    ::umask(022);
+    const BrowserSide side = beginBrowserSession();
+    resetConsole(side.keys, 1, false, side.display);
+    console().savedFiles = side.savedFiles;
+    return Started{};
+}
+
+}  // namespace
+
+// The page passes no options of the side.
+Started startConsole(const StartOptions&) { return startPage(); }
+
+void endConsole() {}
+
+#else
+
+namespace {
+
+// What a caller whose terminal shows no ANSI is told, in one plain line.
+constexpr char NeedsAnsi[] =
+    "Brisquell Magazine needs an ANSI terminal: please call again with ANSI (colour) graphics on.\r\n";
+
+bool isSocket(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+Started startDoor(const DoorSetup& setup, bool ansi)
+{
+    static SystemClock clock;
+    static DoorSession door{setup, clock};
+    Started s;
+    s.door = true;
+    if (!ansi) {
+        door.sendText(NeedsAnsi);
+        s.ended = true;
+        return s;
+    }
+    // A caller on a terminal of this host (a board's stdio door on a
+    // pseudo-terminal): its keys come raw, its modes are put back at the end.
+    if (::isatty(setup.inFd) == 1)
+        beginTerminalSession(setup.inFd, -1, TerminalCaps{});
+    door.open();
+    resetConsole(&door, setup.outFd, false, &door);
+    return s;
+}
+
+}  // namespace
 
 Started startConsole(const StartOptions& options)
 {
@@ -141,3 +179,7 @@ Started startConsole(const StartOptions& options)
     console().screenOnDemand = display == nullptr;
     return Started{};
 }
+
+void endConsole() { endTerminalSession(); }
+
+#endif

@@ -1,4 +1,4 @@
-#include "terminal/blink_phase.h"
+#include "render/blink_phase.h"
 
 #include <cstdint>
 

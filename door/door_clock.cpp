@@ -1,4 +1,4 @@
-#include "terminal/door_clock.h"
+#include "door/door_clock.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "terminal/door_limits.h"
+#include "door/door_limits.h"
 
 #include <algorithm>
 

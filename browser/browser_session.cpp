@@ -1,14 +1,13 @@
-#include "terminal/browser_session.h"
+#include "browser/browser_session.h"
 
 #include <cstdint>
 #include <emscripten.h>
 #include <string>
 
-#include "terminal/blink_phase.h"
-#include "terminal/download_name.h"
-#include "terminal/key_decoder.h"
-#include "terminal/renderer.h"
-#include "terminal/terminal_keys.h"
+#include "render/blink_phase.h"
+#include "browser/download_name.h"
+#include "keys/key_decoder.h"
+#include "render/renderer.h"
 
 // The page's calls (web/page.js).
 // clang-format off
@@ -40,8 +39,8 @@ namespace {
 // Auto-wrap off (a glyph in the bottom-right cell cannot scroll), cursor shown.
 constexpr char EnterBytes[] = "\x1b[?7l\x1b[?25h";
 
-// A lone Esc is told from the start of a sequence as on a terminal.
-constexpr int EscapeWaitMs = TerminalKeys::EscapeWaitMs;
+// A lone Esc is told from the start of a sequence as on a local terminal.
+constexpr int EscapeWaitMs = 40;
 
 class BrowserDisplay final : public Display {
 public:
@@ -65,7 +64,7 @@ public:
         __builtin_unreachable();
     }
     // The page's terminal draws no blink of its own: while the reader waits,
-    // the two phases are drawn in turn (terminal/blink_phase.h).
+    // the two phases are drawn in turn (render/blink_phase.h).
     bool blinking() const { return hasBlink(last_); }
     void blinkTick()
     {

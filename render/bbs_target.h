@@ -5,7 +5,7 @@
 #pragma once
 #include <array>
 
-#include "terminal/renderer.h"
+#include "render/renderer.h"
 
 // The byte sent for each CP437 byte: the byte itself, except for the bytes a
 // BBS terminal takes as controls (bell, backspace, tab, line feed, form

@@ -1,4 +1,4 @@
-#include "terminal/local_session.h"
+#include "local/local_session.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "terminal/drop_file.h"
+#include "door/drop_file.h"
 
 #include <cerrno>
 #include <cstring>

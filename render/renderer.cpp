@@ -1,4 +1,4 @@
-#include "terminal/renderer.h"
+#include "render/renderer.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "dos/cp437.h"
-#include "terminal/ascii_fallback.h"
-#include "terminal/bbs_sgr.h"
-#include "terminal/decimal.h"
+#include "render/ascii_fallback.h"
+#include "render/bbs_sgr.h"
+#include "render/decimal.h"
 
 const char* const TooSmallNotice[3] = {
     "Brisquell needs a terminal",

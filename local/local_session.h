@@ -10,7 +10,7 @@
 // left for the shell.
 #pragma once
 #include "dos/display.h"
-#include "terminal/renderer.h"
+#include "render/renderer.h"
 
 // What the environment says of the terminal: 24-bit colour when COLORTERM
 // is truecolor or 24bit; UTF-8 when the locale (LC_ALL, else LC_CTYPE, else

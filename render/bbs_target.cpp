@@ -1,4 +1,4 @@
-#include "terminal/bbs_target.h"
+#include "render/bbs_target.h"
 
 #include <cstdint>
 
