@@ -1,10 +1,13 @@
 #include "tools/commands.h"
 
-const char EditorUsage[] = "       brisquell-content show [--text | --html OUT] [--manifest MANIFEST] FILE\n"
-                           "       brisquell-content paginate [--key K] [--title TITLE] [--replace] "
-                           "[--manifest MANIFEST] TEXT DIR\n"
-                           "       brisquell-content export --text DIR [--manifest MANIFEST]\n"
-                           "       brisquell-content export --html DIR [--manifest MANIFEST]\n";
+const char EditorUsage[] =
+    "       brisquell-content show [--text | --html OUT | --png OUT] [--manifest MANIFEST] FILE\n"
+    "       brisquell-content paginate [--key K] [--title TITLE] [--replace] "
+    "[--manifest MANIFEST] TEXT DIR\n"
+    "       brisquell-content export --text DIR [--manifest MANIFEST]\n"
+    "       brisquell-content export --html DIR [--manifest MANIFEST]\n"
+    "       brisquell-content export --png DIR [--manifest MANIFEST]\n"
+    "       brisquell-content proof [--manifest MANIFEST] OUT\n";
 
 namespace {
 
@@ -12,7 +15,8 @@ struct Named {
     const char* name;
     EditorCommand command;
 };
-constexpr Named Commands[] = {{"show", showCommand}, {"paginate", paginateCommand}, {"export", exportCommand}};
+constexpr Named Commands[] = {
+    {"show", showCommand}, {"paginate", paginateCommand}, {"export", exportCommand}, {"proof", proofCommand}};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // show: one text of an issue as the reader shows it - in the terminal until a
-// key, as its 25 rows in UTF-8, or as one HTML page - with the checker's
-// faults about it on standard error.
+// key, as its 25 rows in UTF-8, as one HTML page or as a PNG picture - with
+// the checker's faults about it on standard error.
 #include <cstdio>
 #include <filesystem>
 
@@ -9,7 +9,9 @@
 #include "terminal/start_console.h"
 #include "tools/command_args.h"
 #include "tools/commands.h"
+#include "tools/png_image.h"
 #include "tools/screen_html.h"
+#include "tools/screen_image.h"
 #include "tools/text_lookup.h"
 #include "tools/text_screen.h"
 #include "tools/write_file.h"
@@ -19,7 +21,7 @@ namespace {
 int usage(const std::string& why)
 {
     std::fprintf(stderr,
-                 "brisquell-content show: %s\nusage: brisquell-content show [--text | --html OUT] "
+                 "brisquell-content show: %s\nusage: brisquell-content show [--text | --html OUT | --png OUT] "
                  "[--manifest MANIFEST] FILE\n",
                  why.c_str());
     return 2;
@@ -48,15 +50,16 @@ void preview(const LookedUpText& t)
 
 int showCommand(const std::vector<std::string>& args)
 {
-    const CommandArgs a = readArgs(args, {"--html", "--manifest"}, {"--text"});
+    const CommandArgs a = readArgs(args, {"--html", "--png", "--manifest"}, {"--text"});
     if (!a.wrong.empty())
         return usage(a.wrong);
     if (a.words.size() != 1)
         return usage("one FILE to show");
     const bool text = a.flags.count("--text") > 0;
     const auto html = a.values.find("--html");
-    if (text && html != a.values.end())
-        return usage("--text and --html exclude each other");
+    const auto png = a.values.find("--png");
+    if ((text ? 1 : 0) + (html != a.values.end() ? 1 : 0) + (png != a.values.end() ? 1 : 0) > 1)
+        return usage("--text, --html and --png exclude each other");
     const std::string& file = a.words[0];
     const auto manifest = a.values.find("--manifest");
 
@@ -79,6 +82,15 @@ int showCommand(const std::vector<std::string>& args)
         const HtmlPage page{std::filesystem::path(file).filename().string(), {}};
         if (!writeWholeFile(html->second, screenHtml(screenOfText(t.text, t.role), page))) {
             std::fprintf(stderr, "%s: cannot be written\n", html->second.c_str());
+            reportFaults(t);
+            return 1;
+        }
+        return reportFaults(t);
+    }
+    if (png != a.values.end()) {
+        const std::string bytes = encodePng(screenImage(screenOfText(t.text, t.role)));
+        if (bytes.empty() || !writeWholeFile(png->second, bytes)) {
+            std::fprintf(stderr, "%s: cannot be written\n", png->second.c_str());
             reportFaults(t);
             return 1;
         }
