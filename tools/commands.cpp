@@ -7,6 +7,7 @@ const char EditorUsage[] =
     "       brisquell-content export --text DIR [--manifest MANIFEST]\n"
     "       brisquell-content export --html DIR [--manifest MANIFEST]\n"
     "       brisquell-content export --png DIR [--manifest MANIFEST]\n"
+    "       brisquell-content export --ans DIR [--manifest MANIFEST]\n"
     "       brisquell-content proof [--manifest MANIFEST] OUT\n";
 
 namespace {

@@ -9,7 +9,7 @@
 int showCommand(const std::vector<std::string>& args);
 // paginate [--key K] [--title TITLE] [--replace] [--manifest MANIFEST] TEXT DIR
 int paginateCommand(const std::vector<std::string>& args);
-// export --text DIR | --html DIR | --png DIR [--manifest MANIFEST]
+// export --text DIR | --html DIR | --png DIR | --ans DIR [--manifest MANIFEST]
 int exportCommand(const std::vector<std::string>& args);
 // proof [--manifest MANIFEST] OUT
 int proofCommand(const std::vector<std::string>& args);

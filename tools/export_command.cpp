@@ -1,11 +1,13 @@
 // export: the whole issue out of the build, for archives and for searching:
 // every article as a UTF-8 text file, every screen as a static site or as a
-// PNG picture.
+// PNG picture, every picture as an .ans file with its SAUCE record.
 #include <cstdio>
+#include <filesystem>
 
 #include "tools/article_text.h"
 #include "tools/command_args.h"
 #include "tools/commands.h"
+#include "tools/issue_ansi.h"
 #include "tools/issue_check.h"
 #include "tools/issue_png.h"
 #include "tools/issue_site.h"
@@ -19,7 +21,8 @@ int usage(const std::string& why)
     std::fprintf(stderr,
                  "brisquell-content export: %s\nusage: brisquell-content export --text DIR [--manifest MANIFEST]\n"
                  "       brisquell-content export --html DIR [--manifest MANIFEST]\n"
-                 "       brisquell-content export --png DIR [--manifest MANIFEST]\n",
+                 "       brisquell-content export --png DIR [--manifest MANIFEST]\n"
+                 "       brisquell-content export --ans DIR [--manifest MANIFEST]\n",
                  why.c_str());
     return 2;
 }
@@ -34,16 +37,20 @@ void report(const Faults& faults)
 
 int exportCommand(const std::vector<std::string>& args)
 {
-    const CommandArgs a = readArgs(args, {"--text", "--html", "--png", "--manifest"}, {});
+    const CommandArgs a = readArgs(args, {"--text", "--html", "--png", "--ans", "--manifest"}, {});
     if (!a.wrong.empty())
         return usage(a.wrong);
-    const auto text = a.values.find("--text");
-    const auto html = a.values.find("--html");
-    const auto png = a.values.find("--png");
-    const int forms =
-        (text != a.values.end() ? 1 : 0) + (html != a.values.end() ? 1 : 0) + (png != a.values.end() ? 1 : 0);
+    std::string form, dir;
+    int forms = 0;
+    for (const char* f : {"--text", "--html", "--png", "--ans"}) {
+        if (const auto it = a.values.find(f); it != a.values.end()) {
+            ++forms;
+            form = f;
+            dir = it->second;
+        }
+    }
     if (forms != 1 || !a.words.empty())
-        return usage("one of --text DIR, --html DIR or --png DIR");
+        return usage("one of --text DIR, --html DIR, --png DIR or --ans DIR");
     const auto given = a.values.find("--manifest");
     const std::string manifest = given != a.values.end() ? given->second : DefaultManifest;
 
@@ -58,12 +65,25 @@ int exportCommand(const std::vector<std::string>& args)
     }
     std::vector<std::string> written;
     Faults failed;
-    const std::string& dir = text != a.values.end()   ? text->second
-                             : html != a.values.end() ? html->second
-                                                      : png->second;
-    const bool done = text != a.values.end()   ? writeArticleTexts(issue, dir, written, failed)
-                      : html != a.values.end() ? writeIssueSite(issue, dir, written, failed)
-                                               : writeIssuePngs(issue, dir, written, failed);
+    bool done = false;
+    if (form == "--text") {
+        done = writeArticleTexts(issue, dir, written, failed);
+    } else if (form == "--html") {
+        done = writeIssueSite(issue, dir, written, failed);
+    } else if (form == "--png") {
+        done = writeIssuePngs(issue, dir, written, failed);
+    } else {
+        StyleRules rules;
+        const std::string rulesFile = styleRulesBeside(manifest);
+        std::error_code ec;
+        if (!std::filesystem::exists(rulesFile, ec))
+            std::fprintf(stderr, "%s: no style rules; the records name no artist or group\n", rulesFile.c_str());
+        else if (!readStyleRules(rulesFile, rules, failed)) {
+            report(failed);
+            return 1;
+        }
+        done = writeIssueAnsi(issue, rules, dir, written, failed);
+    }
     report(failed);
     for (const std::string& name : written)
         std::printf("%s\n", name.c_str());

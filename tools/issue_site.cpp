@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/sauce.h"
 #include "tools/text_screen.h"
+#include "tools/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -96,6 +98,13 @@ private:
         p.file = file;
         p.name = title;
         p.page.title = std::string(Magazine) + ": " + title;
+        // A picture's SAUCE record names it and its makers.
+        SauceRecord record;
+        if (!text.path.empty() && readSauceFile(text.path, record)) {
+            p.page.credits = sauceCredits(record);
+            if (!record.title.empty())
+                p.page.title += ", \"" + utf8FromCp437(record.title) + "\"";
+        }
         p.source = &text;
         p.role = role;
         p.page.links = std::move(links);

@@ -1,6 +1,5 @@
 #include "tools/proof_sheet.h"
 
-#include "dos/cp437.h"
 #include "fonts/vga_8x16.h"
 #include "tools/screen_image.h"
 #include "tools/utf8.h"
@@ -15,20 +14,6 @@ constexpr int LabelChars = ThumbnailWidth / VgaGlyphWidth;
 constexpr int LabelTop = 4;  // between a thumbnail and its label
 constexpr int TileHeight = ThumbnailHeight + LabelTop + ProofLabelLines * VgaGlyphHeight + ProofGap;
 constexpr int TileWidth = ThumbnailWidth + ProofGap;
-
-// The label's characters as CP437 bytes, '?' for those CP437 lacks.
-std::string cp437Of(const std::string& utf8)
-{
-    std::u32string chars;
-    if (!decodeUtf8(utf8, chars))
-        return utf8;
-    std::string out;
-    for (char32_t c : chars) {
-        const int b = unicodeToCp437(c);
-        out += b < 0 ? '?' : static_cast<char>(b);
-    }
-    return out;
-}
 
 void drawText(RgbImage& image, int x, int y, const std::string& cp437, Rgb colour)
 {
@@ -79,7 +64,7 @@ std::vector<std::string> labelLines(const std::string& label)
 {
     const std::size_t width = LabelChars;
     std::vector<std::string> lines;
-    std::string rest = cp437Of(label);
+    std::string rest = cp437FromUtf8(label);
     while (!rest.empty() && static_cast<int>(lines.size()) < ProofLabelLines) {
         const bool last = static_cast<int>(lines.size()) == ProofLabelLines - 1;
         if (rest.size() <= width) {
@@ -109,8 +94,8 @@ RgbImage proofSheet(const std::string& heading, const std::vector<ProofScreen>& 
     const int width = ProofGap + ProofColumns * TileWidth;
     const int height = thumbnailPlace(0).y + rows * TileHeight;
     RgbImage sheet = blankImage(width, height, SheetColour);
-    drawText(sheet, ProofGap, ProofGap, cp437Of(heading).substr(0, static_cast<std::size_t>(width / VgaGlyphWidth) - 4),
-             HeadingColour);
+    drawText(sheet, ProofGap, ProofGap,
+             cp437FromUtf8(heading).substr(0, static_cast<std::size_t>(width / VgaGlyphWidth) - 4), HeadingColour);
     for (int i = 0; i < count; ++i) {
         const ProofPlace at = thumbnailPlace(i);
         // A frame one pixel outside the picture: a black screen still shows where it is.

@@ -10,6 +10,7 @@
 #include "tools/command_args.h"
 #include "tools/commands.h"
 #include "tools/png_image.h"
+#include "tools/sauce.h"
 #include "tools/screen_html.h"
 #include "tools/screen_image.h"
 #include "tools/text_lookup.h"
@@ -72,6 +73,9 @@ int showCommand(const std::vector<std::string>& args)
         std::fprintf(stderr, "%s: the file is missing or cannot be read\n", file.c_str());
         return 1;
     }
+    SauceRecord record;
+    if (readSauceFile(file, record))
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), describeSauce(record).c_str());
     if (text) {
         const std::string rows = screenRowsUtf8(screenOfText(t.text, t.role));
         std::fwrite(rows.data(), 1, rows.size(), stdout);
@@ -79,7 +83,9 @@ int showCommand(const std::vector<std::string>& args)
         return reportFaults(t);
     }
     if (html != a.values.end()) {
-        const HtmlPage page{std::filesystem::path(file).filename().string(), {}};
+        const bool recorded = readSauceFile(file, record);
+        const HtmlPage page{std::filesystem::path(file).filename().string(), {},
+                            recorded ? sauceCredits(record) : std::string()};
         if (!writeWholeFile(html->second, screenHtml(screenOfText(t.text, t.role), page))) {
             std::fprintf(stderr, "%s: cannot be written\n", html->second.c_str());
             reportFaults(t);
