@@ -8,7 +8,8 @@ const char EditorUsage[] =
     "       brisquell-content export --html DIR [--manifest MANIFEST]\n"
     "       brisquell-content export --png DIR [--manifest MANIFEST]\n"
     "       brisquell-content export --ans DIR [--manifest MANIFEST]\n"
-    "       brisquell-content proof [--manifest MANIFEST] OUT\n";
+    "       brisquell-content proof [--manifest MANIFEST] OUT\n"
+    "       brisquell-content lint [--rules RULES] [--manifest MANIFEST]\n";
 
 namespace {
 
@@ -16,8 +17,11 @@ struct Named {
     const char* name;
     EditorCommand command;
 };
-constexpr Named Commands[] = {
-    {"show", showCommand}, {"paginate", paginateCommand}, {"export", exportCommand}, {"proof", proofCommand}};
+constexpr Named Commands[] = {{"show", showCommand},
+                              {"paginate", paginateCommand},
+                              {"export", exportCommand},
+                              {"proof", proofCommand},
+                              {"lint", lintCommand}};
 
 }  // namespace
 

@@ -13,6 +13,8 @@ int paginateCommand(const std::vector<std::string>& args);
 int exportCommand(const std::vector<std::string>& args);
 // proof [--manifest MANIFEST] OUT
 int proofCommand(const std::vector<std::string>& args);
+// lint [--rules RULES] [--manifest MANIFEST]
+int lintCommand(const std::vector<std::string>& args);
 
 // The usage lines of the editor's commands, each ending with LF.
 extern const char EditorUsage[];

@@ -11,8 +11,9 @@
 //   trade  RIGHT WRONG...   a word of the trade in its one form: WRONG in any case is
 //                           RIGHT; so is RIGHT in another case, but for a lower-case
 //                           RIGHT capitalised or all in capitals
-//   keep   PHRASE           words inside PHRASE (as written) break none of the rules above
-//   key-colour N            keys in menu pictures are drawn in DOS colour N (0-15)
+//   keep   PHRASE           words inside PHRASE (in any case) break none of the rules above
+//   key-colour N            keys in menu pictures are drawn in DOS colour N (0-15),
+//                           and no other letters or digits are
 //   artist NAME             an artist who signs pictures with NAME
 //   group  NAME SIGNATURE   a group of artists; pictures are signed SIGNATURE for it
 #pragma once
