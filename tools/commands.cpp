@@ -2,7 +2,7 @@
 
 const char EditorUsage[] =
     "       brisquell-content show [--text | --html OUT | --png OUT] [--manifest MANIFEST] FILE\n"
-    "       brisquell-content paginate [--key K] [--title TITLE] [--replace] "
+    "       brisquell-content paginate [--key K] [--title TITLE] [--replace] [--from latin1 | --from cp437] "
     "[--manifest MANIFEST] TEXT DIR\n"
     "       brisquell-content export --text DIR [--manifest MANIFEST]\n"
     "       brisquell-content export --html DIR [--manifest MANIFEST]\n"

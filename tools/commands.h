@@ -7,7 +7,7 @@
 
 // show [--text | --html OUT | --png OUT] [--manifest MANIFEST] FILE
 int showCommand(const std::vector<std::string>& args);
-// paginate [--key K] [--title TITLE] [--replace] [--manifest MANIFEST] TEXT DIR
+// paginate [--key K] [--title TITLE] [--replace] [--from latin1 | cp437] [--manifest MANIFEST] TEXT DIR
 int paginateCommand(const std::vector<std::string>& args);
 // export --text DIR | --html DIR | --png DIR | --ans DIR [--manifest MANIFEST]
 int exportCommand(const std::vector<std::string>& args);
