@@ -108,13 +108,14 @@ TEST(LintRules, LinesThatAreNoRuleAreFaultsWithTheirLine)
     for (const Fault& f : faults)
         lines.push_back(formatFault(f));
     const std::string file = dir.file("rules.txt");
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         file + ":2: \"spell color\" names no wrong form",
-                         file + ":3: the key colour \"16\" is not a DOS colour number 0 to 15",
-                         file + ":4: a double quote is not closed",
-                         file + ":5: \"shout LOUD\" is not a rule (spell, name, trade, keep, key-colour, artist, group)",
-                         file + ":6: \"group KILN\" is not a rule (spell, name, trade, keep, key-colour, artist, group)",
-                     }));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  file + ":2: \"spell color\" names no wrong form",
+                  file + ":3: the key colour \"16\" is not a DOS colour number 0 to 15",
+                  file + ":4: a double quote is not closed",
+                  file + ":5: \"shout LOUD\" is not a rule (spell, name, trade, keep, key-colour, artist, group)",
+                  file + ":6: \"group KILN\" is not a rule (spell, name, trade, keep, key-colour, artist, group)",
+              }));
     ASSERT_EQ(rules.words.size(), 1u);
     EXPECT_EQ(rules.words[0].right, "color");
 }

@@ -61,7 +61,10 @@ TEST(TextEncoding, Latin1AndWindows1252AreToldFromCp437)
         {"Windows-1252 apostrophe", "don\x92t go\n", true, 1, 4},
         {"Windows-1252 quotes", "he said \x93hello\x94 twice\n", true, 1, 9},
         {"CP437 accented letters", "caf\x82 and na\x8bve\n", false, 0, 0},
-        {"CP437 sharp s", "Stra\xe1" "e\n", false, 0, 0},
+        {"CP437 sharp s",
+         "Stra\xe1"
+         "e\n",
+         false, 0, 0},
         {"CP437 box around a word", "\xda\xc4\xc4\xc4\xbf\n\xb3Menu\xb3\n\xc0\xc4\xc4\xc4\xd9\n", false, 0, 0},
         {"CP437 fraction sign", "1\xab cups\n", false, 0, 0},
     };
@@ -73,7 +76,10 @@ TEST(TextEncoding, Latin1AndWindows1252AreToldFromCp437)
             EXPECT_EQ(g.column, c.column) << c.what;
         }
     }
-    EXPECT_EQ(latin1ToUtf8("caf\xe9 \x93" "a\x94 \x80"), "caf\xc3\xa9 \xe2\x80\x9c" "a\xe2\x80\x9d \xe2\x82\xac");
+    EXPECT_EQ(latin1ToUtf8("caf\xe9 \x93"
+                           "a\x94 \x80"),
+              "caf\xc3\xa9 \xe2\x80\x9c"
+              "a\xe2\x80\x9d \xe2\x82\xac");
 }
 
 TEST(PaginateInput, Latin1IsRefusedWithItsPlaceOrReadWhenAsked)
@@ -97,7 +103,8 @@ TEST(PaginateInput, Latin1IsRefusedWithItsPlaceOrReadWhenAsked)
 
     // The editor may say it is CP437 after all; a CP437 text is never refused.
     EXPECT_EQ(runTool({"paginate", "--from", "cp437", "--replace", "menu.txt", "pages"}, dir.path).status, 0);
-    writeBytes(dir.file("dos.txt"), "At the caf\x82 on Stra\xe1" "e 5\n");
+    writeBytes(dir.file("dos.txt"), "At the caf\x82 on Stra\xe1"
+                                    "e 5\n");
     const ToolRun dos = runTool({"paginate", "dos.txt", "dos"}, dir.path);
     EXPECT_EQ(dos.status, 0) << dos.err;
     EXPECT_EQ(linesOf(readFile(dir.file("dos/page-01.txt"))), (std::vector<std::string>{"At the cafe on Strasse 5"}));
@@ -114,10 +121,12 @@ TEST(PaginateInput, AHeadingGoesOverToThePageOfItsText)
     const std::string body = "This paragraph follows the heading and goes on for a while.\n";
     const Case cases[] = {
         // 20 items, a blank, the heading on line 22, the text on page 2.
-        {"heading on the last line", repeated("item", 20) + "\nTHE NEXT PART\n" + body,
+        {"heading on the last line",
+         repeated("item", 20) + "\nTHE NEXT PART\n" + body,
          {"THE NEXT PART", "This paragraph follows the heading and goes on for a while."}},
         // 19 items, a blank, the heading on line 21, a blank on line 22.
-        {"heading above a blank last line", repeated("item", 19) + "\nTHE NEXT PART\n\n" + body,
+        {"heading above a blank last line",
+         repeated("item", 19) + "\nTHE NEXT PART\n\n" + body,
          {"THE NEXT PART", "", "This paragraph follows the heading and goes on for a while."}},
         // A paragraph's last line at the foot is no heading: it stays.
         {"end of a paragraph", repeated("item", 22) + body, {body.substr(0, body.size() - 1)}},
@@ -127,8 +136,9 @@ TEST(PaginateInput, AHeadingGoesOverToThePageOfItsText)
         ASSERT_EQ(p.pages.size(), 2u) << c.what;
         const std::vector<std::string> first = linesOf(p.pages[0]), second = linesOf(p.pages[1]);
         EXPECT_EQ(first.size(), static_cast<std::size_t>(PageLines)) << c.what;  // every page but the last is full
-        EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + static_cast<long>(
-                                                                            std::min(second.size(), c.secondPageStarts.size()))),
+        EXPECT_EQ(std::vector<std::string>(second.begin(),
+                                           second.begin() +
+                                               static_cast<long>(std::min(second.size(), c.secondPageStarts.size()))),
                   c.secondPageStarts)
             << c.what;
         // Nothing is lost: every item is on the first page.
@@ -144,7 +154,8 @@ TEST(PaginateInput, AFractionGluedToANumberIsWrittenApart)
         std::string line;
     };
     const Case cases[] = {
-        {"UTF-8", "Add 5\xc2\xbc cups, \xc2\xbd cup and 2\xe2\x85\x94 more\n", "Add 5 1/4 cups, 1/2 cup and 2 2/3 more"},
+        {"UTF-8", "Add 5\xc2\xbc cups, \xc2\xbd cup and 2\xe2\x85\x94 more\n",
+         "Add 5 1/4 cups, 1/2 cup and 2 2/3 more"},
         {"CP437", "Add 5\xac cups and 1\xab\n", "Add 5 1/4 cups and 1 1/2"},
         {"already apart", "Add 5 1/4 cups\n", "Add 5 1/4 cups"},
     };

@@ -152,8 +152,9 @@ TEST(ShowPng, PictureIsWhatTheReaderShowsWithTheFileDrawnInKnownCells)
     EXPECT_TRUE(allPixels(png.image, cellX(2), cellY(5), 18, 16, DosPalette[15].vga));
     EXPECT_TRUE(allPixels(png.image, cellX(1), cellY(5), 9, 16, DosPalette[3].vga));
 
-    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
-             {"show", "--png", "a.png", "--text", "ad.ans"}, {"show", "--png", "a.png", "--html", "a.html", "ad.ans"}}) {
+    for (const std::vector<std::string>& wrong :
+         std::vector<std::vector<std::string>>{{"show", "--png", "a.png", "--text", "ad.ans"},
+                                               {"show", "--png", "a.png", "--html", "a.html", "ad.ans"}}) {
         EXPECT_EQ(runTool(wrong, dir.path).status, 2) << wrong[3];
     }
     const ToolRun unwritable = runTool({"show", "--png", "no-such-folder/ad.png", "ad.ans"}, dir.path);
@@ -200,7 +201,8 @@ TEST(ProofSheet, LabelsAreBrokenAtBlanksAndCutWhenTooLong)
         {"1. main menu", {"1. main menu"}},
         {"12. Fillers: Lists from the Net, page 3 of 34 and a little more",
          {"12. Fillers: Lists from the Net, page 3 of 34", "and a little more"}},
-        {"12. Fillers: Lists from the Net, pages 3 to 4 of 34", {"12. Fillers: Lists from the Net, pages 3 to 4", "of 34"}},
+        {"12. Fillers: Lists from the Net, pages 3 to 4 of 34",
+         {"12. Fillers: Lists from the Net, pages 3 to 4", "of 34"}},
         {long45 + long45 + "yz", {long45, long45.substr(0, 42) + "..."}},
         {"caf\xc3\xa9", {"caf\x82"}},  // UTF-8 é is CP437 0x82
     };

@@ -117,10 +117,10 @@ TEST(Sauce, FieldsLieWhereTheFormatPutsThem)
     EXPECT_EQ(rec.substr(62, 20), "Crew" + std::string(16, ' '));
     EXPECT_EQ(rec.substr(82, 8), "19930701");
     EXPECT_EQ(rec.substr(90, 4), std::string("\xd2\x04\0\0", 4));  // 1234, little-endian
-    EXPECT_EQ(rec.substr(94, 2), "\x01\x01");                       // character data, ANSI
-    EXPECT_EQ(rec.substr(96, 4), std::string("\x50\0\x19\0", 4));   // 80 x 25
-    EXPECT_EQ(rec[104], '\0');                                      // no comment lines
-    EXPECT_EQ(rec[105], '\x04');                                    // nine-pixel letters
+    EXPECT_EQ(rec.substr(94, 2), "\x01\x01");                      // character data, ANSI
+    EXPECT_EQ(rec.substr(96, 4), std::string("\x50\0\x19\0", 4));  // 80 x 25
+    EXPECT_EQ(rec[104], '\0');                                     // no comment lines
+    EXPECT_EQ(rec[105], '\x04');                                   // nine-pixel letters
     EXPECT_EQ(rec.substr(106, 22), "IBM VGA" + std::string(15, '\0'));
 }
 

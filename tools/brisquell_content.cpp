@@ -61,8 +61,8 @@ int main(int argc, char** argv)
     const bool fine = loadIssue(argv[2], issue, faults);
     report(faults);
     if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", argv[2], faults.size(),
-                     faults.size() == 1 ? "" : "s");
+        std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", argv[2], faultCount(faults),
+                     faultCount(faults) == 1 ? "" : "s");
         return 1;
     }
     if (build) {

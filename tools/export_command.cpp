@@ -59,8 +59,8 @@ int exportCommand(const std::vector<std::string>& args)
     const bool fine = loadIssue(manifest, issue, faults);
     report(faults);
     if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; nothing is exported\n", manifest.c_str(), faults.size(),
-                     faults.size() == 1 ? "" : "s");
+        std::fprintf(stderr, "%s: %zu fault%s; nothing is exported\n", manifest.c_str(), faultCount(faults),
+                     faultCount(faults) == 1 ? "" : "s");
         return 1;
     }
     std::vector<std::string> written;

@@ -9,9 +9,14 @@ struct Fault {
     int line = 0;      // 1-based; 0 when the fault concerns the whole file
     int column = 0;    // 1-based; 0 when not applicable
     std::string message;
+    bool warning = false;  // told, but the issue is still fine
 };
 
 using Faults = std::vector<Fault>;
 
-// "file:line:column: message", the form compilers and editors understand.
+// "file:line:column: message", the form compilers and editors understand;
+// "file:line:column: warning: message" for a warning.
 std::string formatFault(const Fault& f);
+
+// The faults among faults, warnings left out.
+std::size_t faultCount(const Faults& faults);

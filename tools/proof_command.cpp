@@ -40,8 +40,8 @@ int proofCommand(const std::vector<std::string>& args)
     for (const Fault& f : faults)
         std::fprintf(stderr, "%s\n", formatFault(f).c_str());
     if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; no proof sheet is made\n", manifest.c_str(), faults.size(),
-                     faults.size() == 1 ? "" : "s");
+        std::fprintf(stderr, "%s: %zu fault%s; no proof sheet is made\n", manifest.c_str(), faultCount(faults),
+                     faultCount(faults) == 1 ? "" : "s");
         return 1;
     }
     std::vector<ProofScreen> screens;

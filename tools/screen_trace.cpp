@@ -8,6 +8,11 @@ namespace {
 
 constexpr char ClearScreen[] = "\x1b[2J";
 
+bool letterOrDigit(std::uint8_t b)
+{
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
+}
+
 class Tracer {
 public:
     explicit Tracer(ScreenTrace& t) : t_(t)
@@ -39,16 +44,19 @@ private:
         const bool glyph = ground && b != 0x1B && b != '\n' && b != '\r';
         if (glyph) {
             const int row = s.row, col = s.col;
-            if (wrapPending_) {
+            // Text that runs on: a word cut by the right edge, a letter or
+            // digit in column 80 and the next one at the start of the next
+            // row. (Art that fills whole rows runs on by design.)
+            if (wrapPending_ && wrapWord_ && letterOrDigit(b))
                 t_.pastColumn80.push_back(wrap_);
-                wrapPending_ = false;
-            }
+            wrapPending_ = false;
             ansiFeed(state_, s, &b, 1);
             t_.drawnBy[row][col] = fromText ? static_cast<int>(offset) : -1;
             if (col == ScreenCols - 1) {
                 if (fromText) {
                     wrap_ = {offset, row + 1, col + 1};
                     wrapPending_ = true;
+                    wrapWord_ = letterOrDigit(b);
                 }
                 if (row == ScreenRows - 1) {
                     if (fromText)
@@ -84,6 +92,7 @@ private:
     ScreenTrace& t_;
     AnsiState state_;
     bool wrapPending_ = false;
+    bool wrapWord_ = false;
     TraceEvent wrap_{};
 };
 

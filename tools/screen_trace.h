@@ -1,6 +1,6 @@
 // A screen text drawn as the reader shows it, byte by byte, keeping track
 // of where each byte lands: which byte of the text drew each cell, where the
-// screen scrolled, where text ran on past column 80 into the next row, and
+// screen scrolled, where a word ran on past column 80 into the next row, and
 // where the bottom-right cell was drawn. The console is the reader's own
 // (dos/ansi.h), each LF going out as CR LF as on standard output.
 #pragma once
@@ -18,12 +18,14 @@ struct TraceEvent {
 };
 
 struct ScreenTrace {
-    Screen screen;                         // as shown, once the reader's bytes after the text are written
-    int drawnBy[ScreenRows][ScreenCols];   // the offset of the byte that drew each cell, -1 for none
-    std::vector<TraceEvent> scrolls;       // each line feed or wrap that scrolled the screen up
-    std::vector<TraceEvent> pastColumn80;  // a glyph in column 80 with text going on after it
-    std::vector<TraceEvent> bottomRight;   // a glyph drawn in row 25, column 80
-    std::size_t readerBytesFrom = 0;       // offsets from here are the reader's: its LF, the prompt
+    Screen screen;                        // as shown, once the reader's bytes after the text are written
+    int drawnBy[ScreenRows][ScreenCols];  // the offset of the byte that drew each cell, -1 for none
+    std::vector<TraceEvent> scrolls;      // each line feed or wrap that scrolled the screen up
+    // A word cut by the right edge: a letter or digit in column 80, the next
+    // one drawn at once at the start of the next row.
+    std::vector<TraceEvent> pastColumn80;
+    std::vector<TraceEvent> bottomRight;  // a glyph drawn in row 25, column 80
+    std::size_t readerBytesFrom = 0;      // offsets from here are the reader's: its LF, the prompt
 };
 
 // Traces text shown in this role (Screen, SavablePage or PicturePage; a help

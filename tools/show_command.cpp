@@ -32,7 +32,7 @@ int reportFaults(const LookedUpText& t)
 {
     for (const Fault& f : t.faults)
         std::fprintf(stderr, "%s\n", formatFault(f).c_str());
-    return t.faults.empty() ? 0 : 1;
+    return faultCount(t.faults) == 0 ? 0 : 1;
 }
 
 // The reader's console on this process's terminal (or its DOS stream when
