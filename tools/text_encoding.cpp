@@ -18,8 +18,8 @@ bool edge(unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '
 int evidence(const std::string& s, std::size_t i)
 {
     const auto b = static_cast<unsigned char>(s[i]);
-    const auto before = i > 0 ? static_cast<unsigned char>(s[i - 1]) : 0;
-    const auto after = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+    const unsigned char before = i > 0 ? static_cast<unsigned char>(s[i - 1]) : '\0';
+    const unsigned char after = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : '\0';
     // Two graphics in a row: CP437 line art.
     const bool graphic = b >= 0xB0 && b <= 0xDF;
     if (graphic && ((before >= 0xB0 && before <= 0xDF) || (after >= 0xB0 && after <= 0xDF)))
