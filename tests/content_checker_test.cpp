@@ -220,7 +220,7 @@ TEST(ContentChecker, ARuleBrokenAgainAndAgainIsListedAtItsFirstPlacesThenCounted
         issue.write(c.rel, c.text);
         const Faults faults = check(issue.manifest());
         ASSERT_EQ(faults.size(), c.lines.size()) << listed(faults);
-        EXPECT_EQ(countFaults(faults), c.all);
+        EXPECT_EQ(faultCount(faults), c.all);
         for (std::size_t i = 0; i < faults.size(); ++i)
             EXPECT_EQ(formatFault(faults[i]).rfind(issue.path(c.rel) + c.lines[i], 0), 0u) << "line " << i + 1 << ":\n"
                                                                                            << listed(faults);

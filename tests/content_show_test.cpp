@@ -109,6 +109,24 @@ Screen readerScreenOf(const std::string& file)
 
 class ShowIssue : public ::testing::TestWithParam<std::string> {};
 
+// What the checker tells of a fine issue's file: its warnings, one a line,
+// the file named as the editor typed it.
+std::string warningsOf(const std::string& path, const std::string& typed)
+{
+    IssuePlan plan;
+    Faults faults;
+    loadIssue(Manifest, plan, faults);
+    std::string out;
+    for (Fault f : faults) {
+        if (f.file != path)
+            continue;
+        EXPECT_TRUE(f.warning) << formatFault(f);
+        f.file = typed;
+        out += formatFault(f) + "\n";
+    }
+    return out;
+}
+
 TEST_P(ShowIssue, TextOfEveryTextIsWhatTheReaderShows)
 {
     const IssuePlan plan = loadPlan();
@@ -119,7 +137,7 @@ TEST_P(ShowIssue, TextOfEveryTextIsWhatTheReaderShows)
         const std::string file = fs::relative(c.file, BRISQUELL_SOURCE_DIR).string();
         const ToolRun r = runTool({"show", "--text", file});
         EXPECT_EQ(r.status, 0) << file << "\n" << r.err;
-        EXPECT_EQ(r.err, "") << file;
+        EXPECT_EQ(r.err, warningsOf(c.file, file)) << file;
         EXPECT_EQ(r.out, utf8Rows(c.screen)) << file;
     }
 }

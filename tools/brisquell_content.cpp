@@ -11,7 +11,9 @@
 // and, for the editors, on the reader's own console (tools/commands.h):
 //   brisquell-content show ...                one text as the reader shows it
 //   brisquell-content paginate ...            a plain text as the pages of an article
-//   brisquell-content export ...              the issue as text files or as a static site
+//   brisquell-content export ...              the issue as text files, a static site, PNG or .ans pictures
+//   brisquell-content proof ...               the whole issue on one PNG sheet
+//   brisquell-content lint ...                the texts against the style sheet's rules
 //
 // Exit status 0 when the issue is fine, 1 when it has faults, 2 on wrong use.
 #include <cstdio>
@@ -61,8 +63,8 @@ int main(int argc, char** argv)
     const bool fine = loadIssue(argv[2], issue, faults);
     report(faults);
     if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", argv[2], countFaults(faults),
-                     countFaults(faults) == 1 ? "" : "s");
+        std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", argv[2], faultCount(faults),
+                     faultCount(faults) == 1 ? "" : "s");
         return 1;
     }
     if (build) {

@@ -1,10 +1,15 @@
 #include "tools/commands.h"
 
-const char EditorUsage[] = "       brisquell-content show [--text | --html OUT] [--manifest MANIFEST] FILE\n"
-                           "       brisquell-content paginate [--key K] [--title TITLE] [--replace] "
-                           "[--manifest MANIFEST] TEXT DIR\n"
-                           "       brisquell-content export --text DIR [--manifest MANIFEST]\n"
-                           "       brisquell-content export --html DIR [--manifest MANIFEST]\n";
+const char EditorUsage[] =
+    "       brisquell-content show [--text | --html OUT | --png OUT] [--manifest MANIFEST] FILE\n"
+    "       brisquell-content paginate [--key K] [--title TITLE] [--replace] [--from latin1 | --from cp437] "
+    "[--manifest MANIFEST] TEXT DIR\n"
+    "       brisquell-content export --text DIR [--manifest MANIFEST]\n"
+    "       brisquell-content export --html DIR [--manifest MANIFEST]\n"
+    "       brisquell-content export --png DIR [--manifest MANIFEST]\n"
+    "       brisquell-content export --ans DIR [--manifest MANIFEST]\n"
+    "       brisquell-content proof [--manifest MANIFEST] OUT\n"
+    "       brisquell-content lint [--rules RULES] [--manifest MANIFEST]\n";
 
 namespace {
 
@@ -12,7 +17,11 @@ struct Named {
     const char* name;
     EditorCommand command;
 };
-constexpr Named Commands[] = {{"show", showCommand}, {"paginate", paginateCommand}, {"export", exportCommand}};
+constexpr Named Commands[] = {{"show", showCommand},
+                              {"paginate", paginateCommand},
+                              {"export", exportCommand},
+                              {"proof", proofCommand},
+                              {"lint", lintCommand}};
 
 }  // namespace
 

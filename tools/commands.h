@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
-// show [--text | --html OUT] [--manifest MANIFEST] FILE
+// show [--text | --html OUT | --png OUT] [--manifest MANIFEST] FILE
 int showCommand(const std::vector<std::string>& args);
-// paginate [--key K] [--title TITLE] [--replace] [--manifest MANIFEST] TEXT DIR
+// paginate [--key K] [--title TITLE] [--replace] [--from latin1 | cp437] [--manifest MANIFEST] TEXT DIR
 int paginateCommand(const std::vector<std::string>& args);
-// export --text DIR | --html DIR [--manifest MANIFEST]
+// export --text DIR | --html DIR | --png DIR | --ans DIR [--manifest MANIFEST]
 int exportCommand(const std::vector<std::string>& args);
+// proof [--manifest MANIFEST] OUT
+int proofCommand(const std::vector<std::string>& args);
+// lint [--rules RULES] [--manifest MANIFEST]
+int lintCommand(const std::vector<std::string>& args);
 
 // The usage lines of the editor's commands, each ending with LF.
 extern const char EditorUsage[];

@@ -1,11 +1,15 @@
 // export: the whole issue out of the build, for archives and for searching:
-// every article as a UTF-8 text file, or every screen as a static site.
+// every article as a UTF-8 text file, every screen as a static site or as a
+// PNG picture, every picture as an .ans file with its SAUCE record.
 #include <cstdio>
+#include <filesystem>
 
 #include "tools/article_text.h"
 #include "tools/command_args.h"
 #include "tools/commands.h"
+#include "tools/issue_ansi.h"
 #include "tools/issue_check.h"
+#include "tools/issue_png.h"
 #include "tools/issue_site.h"
 
 namespace {
@@ -16,7 +20,9 @@ int usage(const std::string& why)
 {
     std::fprintf(stderr,
                  "brisquell-content export: %s\nusage: brisquell-content export --text DIR [--manifest MANIFEST]\n"
-                 "       brisquell-content export --html DIR [--manifest MANIFEST]\n",
+                 "       brisquell-content export --html DIR [--manifest MANIFEST]\n"
+                 "       brisquell-content export --png DIR [--manifest MANIFEST]\n"
+                 "       brisquell-content export --ans DIR [--manifest MANIFEST]\n",
                  why.c_str());
     return 2;
 }
@@ -31,13 +37,20 @@ void report(const Faults& faults)
 
 int exportCommand(const std::vector<std::string>& args)
 {
-    const CommandArgs a = readArgs(args, {"--text", "--html", "--manifest"}, {});
+    const CommandArgs a = readArgs(args, {"--text", "--html", "--png", "--ans", "--manifest"}, {});
     if (!a.wrong.empty())
         return usage(a.wrong);
-    const auto text = a.values.find("--text");
-    const auto html = a.values.find("--html");
-    if ((text == a.values.end()) == (html == a.values.end()) || !a.words.empty())
-        return usage("either --text DIR or --html DIR");
+    std::string form, dir;
+    int forms = 0;
+    for (const char* f : {"--text", "--html", "--png", "--ans"}) {
+        if (const auto it = a.values.find(f); it != a.values.end()) {
+            ++forms;
+            form = f;
+            dir = it->second;
+        }
+    }
+    if (forms != 1 || !a.words.empty())
+        return usage("one of --text DIR, --html DIR, --png DIR or --ans DIR");
     const auto given = a.values.find("--manifest");
     const std::string manifest = given != a.values.end() ? given->second : DefaultManifest;
 
@@ -46,15 +59,31 @@ int exportCommand(const std::vector<std::string>& args)
     const bool fine = loadIssue(manifest, issue, faults);
     report(faults);
     if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; nothing is exported\n", manifest.c_str(), countFaults(faults),
-                     countFaults(faults) == 1 ? "" : "s");
+        std::fprintf(stderr, "%s: %zu fault%s; nothing is exported\n", manifest.c_str(), faultCount(faults),
+                     faultCount(faults) == 1 ? "" : "s");
         return 1;
     }
     std::vector<std::string> written;
     Faults failed;
-    const std::string& dir = text != a.values.end() ? text->second : html->second;
-    const bool done = text != a.values.end() ? writeArticleTexts(issue, dir, written, failed)
-                                             : writeIssueSite(issue, dir, written, failed);
+    bool done = false;
+    if (form == "--text") {
+        done = writeArticleTexts(issue, dir, written, failed);
+    } else if (form == "--html") {
+        done = writeIssueSite(issue, dir, written, failed);
+    } else if (form == "--png") {
+        done = writeIssuePngs(issue, dir, written, failed);
+    } else {
+        StyleRules rules;
+        const std::string rulesFile = styleRulesBeside(manifest);
+        std::error_code ec;
+        if (!std::filesystem::exists(rulesFile, ec))
+            std::fprintf(stderr, "%s: no style rules; the records name no artist or group\n", rulesFile.c_str());
+        else if (!readStyleRules(rulesFile, rules, failed)) {
+            report(failed);
+            return 1;
+        }
+        done = writeIssueAnsi(issue, rules, dir, written, failed);
+    }
     report(failed);
     for (const std::string& name : written)
         std::printf("%s\n", name.c_str());

@@ -8,14 +8,15 @@ std::string formatFault(const Fault& f)
         if (f.column > 0)
             out += ":" + std::to_string(f.column);
     }
-    out += ": " + f.message;
+    out += f.warning ? ": warning: " : ": ";
+    out += f.message;
     return out;
 }
 
-std::size_t countFaults(const Faults& faults)
+std::size_t faultCount(const Faults& faults)
 {
     std::size_t n = 0;
     for (const Fault& f : faults)
-        n += 1 + static_cast<std::size_t>(f.alsoCounts);
+        n += f.warning ? 0 : 1 + static_cast<std::size_t>(f.alsoCounts);
     return n;
 }

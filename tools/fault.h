@@ -9,13 +9,16 @@ struct Fault {
     int line = 0;      // 1-based; 0 when the fault concerns the whole file
     int column = 0;    // 1-based; 0 when not applicable
     std::string message;
-    int alsoCounts = 0;  // a summary line ("and N more like it") stands for N faults more
+    bool warning = false;  // told, but the issue is still fine
+    int alsoCounts = 0;    // a summary line ("and N more like it") stands for N faults more
 };
 
 using Faults = std::vector<Fault>;
 
-// "file:line:column: message", the form compilers and editors understand.
+// "file:line:column: message", the form compilers and editors understand;
+// "file:line:column: warning: message" for a warning.
 std::string formatFault(const Fault& f);
 
-// How many faults the list stands for, counting those a summary line holds.
-std::size_t countFaults(const Faults& faults);
+// The faults among faults, warnings left out, counting those a summary
+// line ("and N more like it") stands for.
+std::size_t faultCount(const Faults& faults);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tools/screen_rules.h"
 #include "tools/text_file.h"
 #include "tools/text_rules.h"
 
@@ -255,9 +256,10 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
             loadItems(s.items, name, m, faults);
         }
     }
+    checkIssueScreens(issue, faults);
     std::stable_sort(issue.sections.begin(), issue.sections.end(),
                      [](const SectionSpec& a, const SectionSpec& b) { return keyLess(a.key, b.key); });
-    return faults.size() == before;
+    return faultCount(faults) == faultCount(Faults(faults.begin(), faults.begin() + static_cast<long>(before)));
 }
 
 std::size_t issueBytes(const IssuePlan& issue)

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/sauce.h"
 #include "tools/text_screen.h"
+#include "tools/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -60,27 +62,26 @@ public:
         const std::size_t intros = issue_.intros.size();
         for (std::size_t i = 0; i < intros; ++i) {
             const bool last = i + 1 == intros;
-            add(numbered("intro-", i + 1), "intro screen " + std::to_string(i + 1), issue_.intros[i].text,
-                TextRole::Screen,
+            add(numbered("intro-", i + 1), "intro screen " + std::to_string(i + 1), issue_.intros[i], TextRole::Screen,
                 {{last ? MainMenu : numbered("intro-", i + 2),
                   last ? "[any key] The main menu" : "[any key] The next screen"}});
         }
         mainMenu();
-        add(MenuHelp, "help of the main menu", issue_.menuHelp.text, TextRole::HelpText,
+        add(MenuHelp, "help of the main menu", issue_.menuHelp, TextRole::HelpText,
             {{MainMenu, "[any key] Back to the main menu"}});
-        add(ArticleHelp, "help of menus and articles", issue_.articleHelp.text, TextRole::HelpText,
+        add(ArticleHelp, "help of menus and articles", issue_.articleHelp, TextRole::HelpText,
             {{MainMenu, "The main menu"}});
         for (const SectionSpec& s : issue_.sections) {
             const std::string base = lower(s.key);
             if (s.isArticle)
                 article(base, s.title, s.article, TextRole::PicturePage, MainMenu, "the main menu");
             else
-                menu(base, s.title, s.menuPicture.text, s.items, MainMenu, "[R] The main menu");
+                menu(base, s.title, s.menuPicture, s.items, MainMenu, "[R] The main menu");
         }
         const std::size_t closings = issue_.closings.size();
         for (std::size_t i = 0; i < closings; ++i) {
             const bool last = i + 1 == closings;
-            add(numbered("closing-", i + 1), "closing screen " + std::to_string(i + 1), issue_.closings[i].text,
+            add(numbered("closing-", i + 1), "closing screen " + std::to_string(i + 1), issue_.closings[i],
                 TextRole::Screen,
                 {{last ? Index : numbered("closing-", i + 2),
                   last ? "[any key] The end: back to the index" : "[any key] The next screen"}});
@@ -89,15 +90,25 @@ public:
     }
 
 private:
-    void add(const std::string& file, const std::string& title, const std::string& text, TextRole role,
+    void add(const std::string& file, const std::string& title, const TextSpec& text, TextRole role,
              std::vector<HtmlLink> links)
     {
         links.push_back({Index, "Index"});
         SitePage p;
         p.file = file;
+        p.name = title;
         p.page.title = std::string(Magazine) + ": " + title;
+        // A picture's SAUCE record names it and its makers.
+        SauceRecord record;
+        if (!text.path.empty() && readSauceFile(text.path, record)) {
+            p.page.credits = sauceCredits(record);
+            if (!record.title.empty())
+                p.page.title += ", \"" + utf8FromCp437(record.title) + "\"";
+        }
+        p.source = &text;
+        p.role = role;
         p.page.links = std::move(links);
-        p.screen = screenOfText(text, role);
+        p.screen = screenOfText(text.text, role);
         pages_.push_back(std::move(p));
     }
 
@@ -113,10 +124,10 @@ private:
             links.push_back({sectionEntry(s), keyed(s.key, s.title)});
         for (HtmlLink& l : quitLinks(MenuHelp))
             links.push_back(std::move(l));
-        add(MainMenu, "main menu", issue_.mainMenu.text, TextRole::Screen, std::move(links));
+        add(MainMenu, "main menu", issue_.mainMenu, TextRole::Screen, std::move(links));
     }
 
-    void menu(const std::string& base, const std::string& title, const std::string& picture,
+    void menu(const std::string& base, const std::string& title, const TextSpec& picture,
               const std::vector<ItemSpec>& items, const std::string& back, const std::string& backLabel)
     {
         const std::string self = base + ".html";
@@ -133,12 +144,10 @@ private:
             const std::string name = title + ": " + itemTitle(it);
             switch (it.kind) {
             case ItemSpecKind::Screen:
-                add(itemBase + ".html", name, it.screen.text, TextRole::Screen, {{self, "[any key] Back to " + title}});
+                add(itemBase + ".html", name, it.screen, TextRole::Screen, {{self, "[any key] Back to " + title}});
                 break;
             case ItemSpecKind::Article: article(itemBase, name, it.article, TextRole::SavablePage, self, title); break;
-            case ItemSpecKind::Submenu:
-                menu(itemBase, name, it.screen.text, it.items, self, "[R] Back to " + title);
-                break;
+            case ItemSpecKind::Submenu: menu(itemBase, name, it.screen, it.items, self, "[R] Back to " + title); break;
             }
         }
     }
@@ -159,7 +168,7 @@ private:
                 {ArticleHelp, "[F1] Help"},
             };
             add(pageFile(base, n, count), title + ", page " + std::to_string(n) + " of " + std::to_string(count),
-                a.pages[n - 1].text, role, std::move(links));
+                a.pages[n - 1], role, std::move(links));
         }
     }
 

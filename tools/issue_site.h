@@ -18,14 +18,19 @@
 #include "tools/fault.h"
 #include "tools/manifest.h"
 #include "tools/screen_html.h"
+#include "tools/text_screen.h"
 
 struct SitePage {
     std::string file;
+    std::string name;  // what the screen is: "main menu", "Fillers: Lists from the Net, page 3 of 34"
     HtmlPage page;
     Screen screen;
+    const TextSpec* source = nullptr;  // the text shown, in the issue planned
+    TextRole role = TextRole::Screen;
 };
 
-// Every screen page of the site, in the reader's order (without the index).
+// Every screen page of the site, in the reader's order (without the index);
+// their sources point into issue.
 std::vector<SitePage> planSite(const IssuePlan& issue);
 
 // The index page for those pages.

@@ -89,9 +89,11 @@ public:
             return item(t);
         if (word == "end")
             return end(t);
+        if (word == "legacy")
+            return legacy(t);
         fault("\"" + word +
               "\" is not an entry of the manifest (intro, main-menu, menu-help, article-help, "
-              "closing, section, screen, article, submenu, end)");
+              "closing, section, screen, article, submenu, end, legacy)");
     }
 
     void finish()
@@ -104,6 +106,13 @@ public:
 
 private:
     void fault(const std::string& message) { faults_.push_back({issue_.manifest, number_, 0, message}); }
+
+    void legacy(const std::vector<Token>& t)
+    {
+        if (t.size() != 2 || t[1].quoted || t[1].text != "scrolling-screens")
+            return fault("\"legacy\" takes one word: scrolling-screens");
+        issue_.legacyScrolling = true;
+    }
 
     TextSpec text(const std::string& file)
     {

@@ -15,6 +15,8 @@
 //       screen A "Midnight Modem Chili" f-fillers/a-cooking/a.ans
 //     end
 //     article B "Lists from the Net" f-fillers/b-lists 34
+//   legacy scrolling-screens                 (an issue made before the checker knew that a
+//                                              screen scrolls: told as warnings, not faults)
 //
 // An article names a directory holding page-1, page-2, ... (any number of
 // leading zeros, extension .txt or .ans) and its page count. Items follow
@@ -70,6 +72,7 @@ struct IssuePlan {
     TextSpec articleHelp;
     std::vector<TextSpec> closings;
     std::vector<SectionSpec> sections;
+    bool legacyScrolling = false;  // "legacy scrolling-screens": screens that scroll are warnings
 };
 
 // Reads the manifest; every line it cannot understand is a fault. The

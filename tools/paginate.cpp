@@ -110,6 +110,26 @@ bool hasBlankAfterIndent(const std::string& line) { return line.find(' ', indent
 // blanks where it could have been wrapped.
 bool paragraphLine(const std::string& line) { return line.size() > UnwrappedWidth && hasBlankAfterIndent(line); }
 
+// A heading: a short line standing alone, a blank line before it.
+constexpr std::size_t HeadingWidth = 50;
+
+// When the last line of text on a full page is a heading, it goes over to
+// the next page with the text it heads, and the page is filled up with
+// blank lines instead; the lines that go over are returned.
+std::vector<std::string> headingAtFoot(std::vector<std::string>& page)
+{
+    std::size_t last = page.size();
+    while (last > 0 && page[last - 1].empty())
+        --last;
+    if (last < 2 || !page[last - 2].empty() || page[last - 1].size() > HeadingWidth)
+        return {};
+    // The heading and the blank lines after it, as the text had them.
+    std::vector<std::string> heading(page.begin() + static_cast<long>(last - 1), page.end());
+    page.resize(last - 1);
+    page.resize(PageLines);
+    return heading;
+}
+
 }  // namespace
 
 std::vector<std::string> reflowLines(const std::vector<std::string>& lines, int width)
@@ -171,7 +191,7 @@ Pagination paginateText(const std::string& bytes)
             continue;
         }
         if (static_cast<int>(pages.back().size()) == PageLines)
-            pages.emplace_back();
+            pages.push_back(headingAtFoot(pages.back()));
         if (l.empty() && pages.back().empty())
             continue;  // no blank line at the top of a page
         pages.back().push_back(l);

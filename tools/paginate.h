@@ -11,7 +11,9 @@
 // than 120 characters with blanks in it (a text written one line per
 // paragraph), which nothing joins either. A line is broken at blanks only; a word longer than a line is cut.
 // Blank lines are kept, except at the top of a page; a form feed begins a
-// new page.
+// new page. A heading (a short line alone, after a blank line) is never
+// left at the foot of a page: it goes over to the next page with its text,
+// and the page it leaves is filled up with blank lines.
 #pragma once
 #include <string>
 #include <vector>

@@ -7,9 +7,11 @@
 #include "tools/command_args.h"
 #include "tools/commands.h"
 #include "tools/paginate.h"
+#include "tools/text_encoding.h"
 #include "tools/text_file.h"
 #include "tools/text_lookup.h"
 #include "tools/text_rules.h"
+#include "tools/utf8.h"
 #include "tools/write_file.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +24,7 @@ int usage(const std::string& why)
 {
     std::fprintf(stderr,
                  "brisquell-content paginate: %s\nusage: brisquell-content paginate [--key K] [--title TITLE] "
-                 "[--replace] [--manifest MANIFEST] TEXT DIR\n",
+                 "[--replace] [--from latin1 | --from cp437] [--manifest MANIFEST] TEXT DIR\n",
                  why.c_str());
     return 2;
 }
@@ -88,7 +90,7 @@ std::string asManifestNamesIt(const std::string& dir, const std::string& manifes
 
 int paginateCommand(const std::vector<std::string>& args)
 {
-    const CommandArgs a = readArgs(args, {"--key", "--title", "--manifest"}, {"--replace"});
+    const CommandArgs a = readArgs(args, {"--key", "--title", "--manifest", "--from"}, {"--replace"});
     if (!a.wrong.empty())
         return usage(a.wrong);
     if (a.words.size() != 2)
@@ -101,7 +103,32 @@ int paginateCommand(const std::vector<std::string>& args)
         std::fprintf(stderr, "%s: the file is missing or cannot be read\n", textPath.c_str());
         return 1;
     }
-    const Pagination p = paginateText(file.bytes);
+    // A text that is not UTF-8 is CP437, unless it reads as Latin-1: then it is
+    // refused, or converted when the editor says so.
+    std::string bytes = file.bytes;
+    const auto from = a.values.find("--from");
+    const bool latin1 = from != a.values.end() && from->second == "latin1";
+    if (from != a.values.end() && !latin1 && from->second != "cp437")
+        return usage("--from takes latin1 or cp437");
+    std::u32string chars;
+    if (latin1) {
+        bytes = latin1ToUtf8(bytes);
+    } else if (from == a.values.end() && !decodeUtf8(bytes, chars)) {
+        const EncodingGuess g = guessEncoding(bytes);
+        if (g.latin1) {
+            const auto b = static_cast<unsigned char>(bytes[g.offset]);
+            std::string asLatin1;
+            appendUtf8(asLatin1, b);
+            std::fprintf(stderr,
+                         "%s:%d:%d: the byte 0x%02X is not UTF-8; as Latin-1 it is \"%s\", as CP437 \"%s\": the "
+                         "text looks like Latin-1 or Windows-1252, not CP437. Save it as UTF-8, or give --from "
+                         "latin1 (--from cp437 if it is CP437 after all); nothing is written\n",
+                         textPath.c_str(), g.line, g.column, b, asLatin1.c_str(),
+                         utf8FromCp437(std::string(1, static_cast<char>(b))).c_str());
+            return 1;
+        }
+    }
+    const Pagination p = paginateText(bytes);
     for (const std::string& note : p.notes)
         std::fprintf(stderr, "%s: %s\n", textPath.c_str(), note.c_str());
     if (p.pages.empty()) {
@@ -164,8 +191,10 @@ int paginateCommand(const std::vector<std::string>& args)
     std::string titleText = title != a.values.end() ? title->second : titleOf(p.pages[0]);
     std::replace(titleText.begin(), titleText.end(), '"', '\'');
     std::fprintf(stderr, "%s (read as %s): %d page%s written to %s, %s to %s\n", textPath.c_str(),
-                 p.utf8 ? "UTF-8" : "CP437", count, count == 1 ? "" : "s", dir.c_str(), names.front().c_str(),
-                 names.back().c_str());
+                 latin1   ? "Latin-1"
+                 : p.utf8 ? "UTF-8"
+                          : "CP437",
+                 count, count == 1 ? "" : "s", dir.c_str(), names.front().c_str(), names.back().c_str());
     if (key == a.values.end())
         std::fprintf(stderr, "%s: give the item a key in place of ? (a letter its menu does not use yet)\n",
                      textPath.c_str());

@@ -31,7 +31,12 @@ constexpr Spelling Spellings[] = {
     {0x2122, "(TM)"}, {0x20AC, "EUR"}, {0x00A3, "GBP"}, {0x00B1, "+/-"}, {0x00D7, "x"},   {0x00F7, "/"},
     {0x2264, "<="},   {0x2265, ">="},  {0x2260, "!="},  {0x00A1, "!"},   {0x00BF, "?"},   {0x00B0, " deg"},
     {0x2190, "<-"},   {0x2192, "->"},  {0x00A7, "S."},  {0x00B6, "P."},  {0x00F1, "n"},   {0x00D1, "N"},
+    {0x2153, "1/3"},  {0x2154, "2/3"}, {0x215B, "1/8"}, {0x215C, "3/8"}, {0x215D, "5/8"}, {0x215E, "7/8"},
 };
+
+// A vulgar fraction: glued to a number ("5\u00BC") it is written apart from
+// it ("5 1/4"), else the number would read as another ("51/4").
+bool vulgarFraction(char32_t u) { return (u >= 0x00BC && u <= 0x00BE) || (u >= 0x2150 && u <= 0x215E); }
 
 const char* spelling(char32_t u)
 {
@@ -88,6 +93,8 @@ public:
             return;
         }
         if (const char* s = spelling(u)) {
+            if (vulgarFraction(u) && !line_.empty() && line_.back() >= '0' && line_.back() <= '9')
+                line_ += ' ';
             line_ += s;
             return;
         }

@@ -4,8 +4,9 @@
 // Well-formed UTF-8 is read as UTF-8, anything else as CP437 (a DOS end-of-
 // file byte and a SAUCE record at the end are left out). Typographic
 // characters take their ASCII forms (quotes, dashes, ellipsis, ligatures,
-// fractions), accented letters lose their accents, CP437 graphics become the
-// ASCII stand-ins a terminal without UTF-8 is shown; what has no form becomes
+// fractions; a fraction glued to a number is written apart from it, "5 1/4"),
+// accented letters lose their accents, CP437 graphics become the ASCII
+// stand-ins a terminal without UTF-8 is shown; what has no form becomes
 // '?', and says so. TABs go to the next multiple of 8 columns, CR LF and a
 // lone CR end a line, a form feed stands for a page break.
 #pragma once

@@ -112,6 +112,8 @@ std::string htmlDocument(const std::string& title, const std::string& body)
 std::string screenHtml(const Screen& s, const HtmlPage& page)
 {
     std::string body = screenMarkup(s);
+    if (!page.credits.empty())
+        body += "<p class=\"credits\">" + htmlEscape(page.credits) + "</p>\n";
     if (!page.links.empty()) {
         body += "<nav>";
         for (const HtmlLink& l : page.links)

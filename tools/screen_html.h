@@ -15,6 +15,7 @@ struct HtmlLink {
 struct HtmlPage {
     std::string title;            // UTF-8
     std::vector<HtmlLink> links;  // shown under the screen, in order
+    std::string credits;          // UTF-8, shown under the screen when set: who drew it
 };
 
 // Text for HTML content or an attribute value: & < > " escaped.

@@ -1,6 +1,6 @@
 // show: one text of an issue as the reader shows it - in the terminal until a
-// key, as its 25 rows in UTF-8, or as one HTML page - with the checker's
-// faults about it on standard error.
+// key, as its 25 rows in UTF-8, as one HTML page or as a PNG picture - with
+// the checker's faults about it on standard error.
 #include <cstdio>
 #include <filesystem>
 
@@ -8,7 +8,10 @@
 #include "start/start_console.h"
 #include "tools/command_args.h"
 #include "tools/commands.h"
+#include "tools/png_image.h"
+#include "tools/sauce.h"
 #include "tools/screen_html.h"
+#include "tools/screen_image.h"
 #include "tools/text_lookup.h"
 #include "tools/text_screen.h"
 #include "tools/write_file.h"
@@ -18,7 +21,7 @@ namespace {
 int usage(const std::string& why)
 {
     std::fprintf(stderr,
-                 "brisquell-content show: %s\nusage: brisquell-content show [--text | --html OUT] "
+                 "brisquell-content show: %s\nusage: brisquell-content show [--text | --html OUT | --png OUT] "
                  "[--manifest MANIFEST] FILE\n",
                  why.c_str());
     return 2;
@@ -28,7 +31,7 @@ int reportFaults(const LookedUpText& t)
 {
     for (const Fault& f : t.faults)
         std::fprintf(stderr, "%s\n", formatFault(f).c_str());
-    return t.faults.empty() ? 0 : 1;
+    return faultCount(t.faults) == 0 ? 0 : 1;
 }
 
 // The reader's console on this process's terminal (or its DOS stream when
@@ -47,15 +50,16 @@ void preview(const LookedUpText& t)
 
 int showCommand(const std::vector<std::string>& args)
 {
-    const CommandArgs a = readArgs(args, {"--html", "--manifest"}, {"--text"});
+    const CommandArgs a = readArgs(args, {"--html", "--png", "--manifest"}, {"--text"});
     if (!a.wrong.empty())
         return usage(a.wrong);
     if (a.words.size() != 1)
         return usage("one FILE to show");
     const bool text = a.flags.count("--text") > 0;
     const auto html = a.values.find("--html");
-    if (text && html != a.values.end())
-        return usage("--text and --html exclude each other");
+    const auto png = a.values.find("--png");
+    if ((text ? 1 : 0) + (html != a.values.end() ? 1 : 0) + (png != a.values.end() ? 1 : 0) > 1)
+        return usage("--text, --html and --png exclude each other");
     const std::string& file = a.words[0];
     const auto manifest = a.values.find("--manifest");
 
@@ -68,6 +72,9 @@ int showCommand(const std::vector<std::string>& args)
         std::fprintf(stderr, "%s: the file is missing or cannot be read\n", file.c_str());
         return 1;
     }
+    SauceRecord record;
+    if (readSauceFile(file, record))
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), describeSauce(record).c_str());
     if (text) {
         const std::string rows = screenRowsUtf8(screenOfText(t.text, t.role));
         std::fwrite(rows.data(), 1, rows.size(), stdout);
@@ -75,10 +82,22 @@ int showCommand(const std::vector<std::string>& args)
         return reportFaults(t);
     }
     if (html != a.values.end()) {
-        const HtmlPage page{std::filesystem::path(file).filename().string(), {}};
+        const bool recorded = readSauceFile(file, record);
+        const HtmlPage page{std::filesystem::path(file).filename().string(), {},
+                            recorded ? sauceCredits(record) : std::string()};
         std::string why;
         if (!writeWholeFile(html->second, screenHtml(screenOfText(t.text, t.role), page), &why)) {
             std::fprintf(stderr, "%s: cannot be written: %s\n", html->second.c_str(), why.c_str());
+            reportFaults(t);
+            return 1;
+        }
+        return reportFaults(t);
+    }
+    if (png != a.values.end()) {
+        const std::string bytes = encodePng(screenImage(screenOfText(t.text, t.role)));
+        std::string why = "the picture cannot be encoded";
+        if (bytes.empty() || !writeWholeFile(png->second, bytes, &why)) {
+            std::fprintf(stderr, "%s: cannot be written: %s\n", png->second.c_str(), why.c_str());
             reportFaults(t);
             return 1;
         }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tools/issue_check.h"
+#include "tools/screen_rules.h"
 #include "tools/text_file.h"
 #include "tools/text_rules.h"
 
@@ -80,12 +81,12 @@ void checkAlone(LookedUpText& t, const std::string& file)
     if (isPageName(name, ".txt")) {
         t.role = TextRole::SavablePage;
         checkSavablePage(t.text, {file, "a page of a savable article, named by no manifest"}, t.faults);
-    } else if (isPageName(name, ".ans")) {
-        t.role = TextRole::PicturePage;
-        checkScreen(t.text, {file, "a picture page, named by no manifest"}, t.faults);
     } else {
-        t.role = TextRole::Screen;
-        checkScreen(t.text, {file, "a screen, named by no manifest"}, t.faults);
+        const bool page = isPageName(name, ".ans");
+        t.role = page ? TextRole::PicturePage : TextRole::Screen;
+        const TextPlace where{file, page ? "a picture page, named by no manifest" : "a screen, named by no manifest"};
+        checkScreen(t.text, where, t.faults);
+        checkScreenLanding(t.text, t.role, where, false, t.faults);
     }
 }
 

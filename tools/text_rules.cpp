@@ -92,7 +92,7 @@ void report(const TextFaults& t, Faults& faults)
         placeOf(t, kind.firstHidden, line, column);
         faults.push_back({t.where.file, line, column,
                           "and " + std::to_string(kind.count - ShownAlike) + " more like it (" + t.where.role + ")",
-                          kind.count - ShownAlike - 1});
+                          false, kind.count - ShownAlike - 1});
     }
 }
 

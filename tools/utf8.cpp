@@ -1,5 +1,7 @@
 #include "tools/utf8.h"
 
+#include "dos/cp437.h"
+
 void appendUtf8(std::string& out, char32_t u)
 {
     if (u < 0x80) {
@@ -54,4 +56,25 @@ bool decodeUtf8(const std::string& bytes, std::u32string& out)
         i += static_cast<std::size_t>(more) + 1;
     }
     return true;
+}
+
+std::string cp437FromUtf8(const std::string& utf8)
+{
+    std::u32string chars;
+    if (!decodeUtf8(utf8, chars))
+        return utf8;
+    std::string out;
+    for (char32_t c : chars) {
+        const int b = unicodeToCp437(c);
+        out += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return out;
+}
+
+std::string utf8FromCp437(const std::string& cp437)
+{
+    std::string out;
+    for (char c : cp437)
+        appendUtf8(out, Cp437ToUnicode[static_cast<unsigned char>(c)]);
+    return out;
 }

@@ -1,0 +1,34 @@
+#include "tools/issue_png.h"
+
+#include <filesystem>
+
+#include "tools/issue_site.h"
+#include "tools/png_image.h"
+#include "tools/screen_image.h"
+#include "tools/write_file.h"
+
+namespace fs = std::filesystem;
+
+std::string pngName(const std::string& siteFile) { return fs::path(siteFile).replace_extension(".png").string(); }
+
+bool writeIssuePngs(const IssuePlan& issue, const std::string& dir, std::vector<std::string>& written, Faults& faults)
+{
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        faults.push_back({dir, 0, 0, "cannot be made: " + ec.message()});
+        return false;
+    }
+    for (const SitePage& p : planSite(issue)) {
+        const std::string name = pngName(p.file);
+        const std::string path = (fs::path(dir) / name).string();
+        const std::string bytes = encodePng(screenImage(p.screen));
+        std::string why = "the picture cannot be encoded";
+        if (bytes.empty() || !writeWholeFile(path, bytes, &why)) {
+            faults.push_back({path, 0, 0, "cannot be written: " + why});
+            return false;
+        }
+        written.push_back(name);
+    }
+    return true;
+}

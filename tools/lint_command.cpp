@@ -1,0 +1,68 @@
+// lint: the texts of an issue against the rules of its style sheet, kept as
+// data beside it (style-rules.txt): every warning as file:line:column.
+// Warnings do not change the exit status; a manifest or rules that cannot be
+// read do.
+#include <cstdio>
+
+#include "tools/command_args.h"
+#include "tools/commands.h"
+#include "tools/issue_check.h"
+#include "tools/style_lint.h"
+#include "tools/style_rules.h"
+
+namespace {
+
+constexpr char DefaultManifest[] = "content/issue.manifest";
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "brisquell-content lint: %s\nusage: brisquell-content lint [--rules RULES] [--manifest MANIFEST]\n",
+                 why.c_str());
+    return 2;
+}
+
+void report(const Faults& faults, std::FILE* to)
+{
+    for (const Fault& f : faults)
+        std::fprintf(to, "%s\n", formatFault(f).c_str());
+}
+
+}  // namespace
+
+int lintCommand(const std::vector<std::string>& args)
+{
+    const CommandArgs a = readArgs(args, {"--rules", "--manifest"}, {});
+    if (!a.wrong.empty())
+        return usage(a.wrong);
+    if (!a.words.empty())
+        return usage("no words beside the options");
+    const auto given = a.values.find("--manifest");
+    const std::string manifest = given != a.values.end() ? given->second : DefaultManifest;
+    const auto rulesGiven = a.values.find("--rules");
+    const std::string rulesFile = rulesGiven != a.values.end() ? rulesGiven->second : styleRulesBeside(manifest);
+
+    StyleRules rules;
+    Faults faults;
+    if (!readStyleRules(rulesFile, rules, faults)) {
+        report(faults, stderr);
+        return 1;
+    }
+    // The checker's faults are check's to tell; lint looks at whatever could be read.
+    IssuePlan issue;
+    Faults checked;
+    loadIssue(manifest, issue, checked);
+    if (issue.intros.empty() && issue.sections.empty() && issue.mainMenu.text.empty()) {
+        report(checked, stderr);
+        std::fprintf(stderr, "%s: no texts to lint\n", manifest.c_str());
+        return 1;
+    }
+    Faults warnings;
+    lintIssue(issue, rules, warnings);
+    report(warnings, stdout);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %zu warning%s against %s%s\n", manifest.c_str(), warnings.size(),
+                 warnings.size() == 1 ? "" : "s", rulesFile.c_str(),
+                 checked.empty() ? "" : " (the issue has faults too: see brisquell-content check)");
+    return 0;
+}

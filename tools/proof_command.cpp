@@ -1,0 +1,60 @@
+// proof: the whole issue on one PNG sheet, every screen the reader shows as a
+// labelled thumbnail in reading order, for a last look before publishing.
+#include <cstdio>
+
+#include "tools/command_args.h"
+#include "tools/commands.h"
+#include "tools/issue_check.h"
+#include "tools/issue_site.h"
+#include "tools/png_image.h"
+#include "tools/proof_sheet.h"
+#include "tools/write_file.h"
+
+namespace {
+
+constexpr char DefaultManifest[] = "content/issue.manifest";
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr, "brisquell-content proof: %s\nusage: brisquell-content proof [--manifest MANIFEST] OUT\n",
+                 why.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int proofCommand(const std::vector<std::string>& args)
+{
+    const CommandArgs a = readArgs(args, {"--manifest"}, {});
+    if (!a.wrong.empty())
+        return usage(a.wrong);
+    if (a.words.size() != 1)
+        return usage("one OUT file for the sheet");
+    const auto given = a.values.find("--manifest");
+    const std::string manifest = given != a.values.end() ? given->second : DefaultManifest;
+    const std::string& out = a.words[0];
+
+    IssuePlan issue;
+    Faults faults;
+    const bool fine = loadIssue(manifest, issue, faults);
+    for (const Fault& f : faults)
+        std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+    if (!fine) {
+        std::fprintf(stderr, "%s: %zu fault%s; no proof sheet is made\n", manifest.c_str(), faultCount(faults),
+                     faultCount(faults) == 1 ? "" : "s");
+        return 1;
+    }
+    std::vector<ProofScreen> screens;
+    for (SitePage& p : planSite(issue))
+        screens.push_back({std::to_string(screens.size() + 1) + ". " + p.name, p.screen});
+    const std::string heading =
+        "Proof sheet of " + manifest + ": " + std::to_string(screens.size()) + " screens in reading order";
+    const std::string bytes = encodePng(proofSheet(heading, screens));
+    std::string why = "the picture cannot be encoded";
+    if (bytes.empty() || !writeWholeFile(out, bytes, &why)) {
+        std::fprintf(stderr, "%s: cannot be written: %s\n", out.c_str(), why.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "%s: %zu screens on the proof sheet %s\n", manifest.c_str(), screens.size(), out.c_str());
+    return 0;
+}
