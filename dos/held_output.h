@@ -36,8 +36,9 @@ struct HeldOutput {
 // DOS console is handed them.
 void interpretDosText(AnsiState& st, Screen& s, const char* text, std::size_t n);
 
-// Holds one text more. Past the limits, the texts before the last one that begins with a
-// clear screen are settled into s and st, or everything is.
+// Holds one text more. Past the limits, the texts before the last one that
+// begins with a clear screen are settled, or everything is. A settled text
+// is interpreted into s and st, and no longer held.
 void holdText(HeldOutput& h, AnsiState& st, Screen& s, const char* text, std::size_t n, TextWrite how);
 
 // Interprets everything held into s and st; nothing is held afterwards.
