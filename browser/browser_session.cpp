@@ -6,7 +6,7 @@
 
 #include "render/blink_phase.h"
 #include "browser/download_name.h"
-#include "keys/key_decoder.h"
+#include "keys/key_pump.h"
 #include "render/renderer.h"
 
 // The page's calls (web/page.js).
@@ -38,9 +38,6 @@ namespace {
 
 // Auto-wrap off (a glyph in the bottom-right cell cannot scroll), cursor shown.
 constexpr char EnterBytes[] = "\x1b[?7l\x1b[?25h";
-
-// A lone Esc is told from the start of a sequence as on a local terminal.
-constexpr int EscapeWaitMs = 40;
 
 class BrowserDisplay final : public Display {
 public:
@@ -87,62 +84,48 @@ private:
     std::string out_;
 };
 
-class BrowserKeys final : public KeySource {
+// The page's wait for bytes, for the key pump: a wait yields to the browser
+// until the page has bytes.
+class BrowserKeys final : public KeySource, private ByteWait {
 public:
-    explicit BrowserKeys(BrowserDisplay& display) : display_(display) { decoder_.utf8 = true; }
-    int next() override
+    explicit BrowserKeys(BrowserDisplay& display) : display_(display), pump_(*this, TerminalEscapeWaitMs) {}
+    int next() override { return pump_.next(); }
+    bool pending() override { return pump_.pending(); }
+
+private:
+    Waited wait(int ms) override
     {
-        while (head_ == tail_) {
-            if (!keyDecoderIdle(decoder_)) {
-                if (!take() && pageWaitForInput(EscapeWaitMs, 0) == 0)
-                    push(finishKeyDecoding(decoder_));
-                continue;
-            }
-            if (take())
-                continue;
+        // What was typed while the reader was busy reaches the page only
+        // once the browser has had its turn.
+        if (take())
+            return Waited::Bytes;
+        if (ms < 0) {
             // A key wait: the browser has the page until a key comes; the
             // blinking text blinks meanwhile.
             while (pageWaitForInput(display_.blinking() ? BlinkHalfPeriodMs : -1, 1) == 0)
                 display_.blinkTick();
+        } else if (pageWaitForInput(ms, 0) == 0) {
+            return Waited::Nothing;
         }
-        return queue_[head_++ % sizeof queue_];
+        return take() ? Waited::Bytes : Waited::Interrupted;
     }
-    bool pending() override
-    {
-        // What was typed while the reader was busy reaches the page only
-        // once the browser has had its turn.
-        if (head_ == tail_ && !take()) {
-            pageWaitForInput(0, 0);
-            take();
-        }
-        while (head_ == tail_ && !keyDecoderIdle(decoder_)) {
-            if (!take() && pageWaitForInput(EscapeWaitMs, 0) == 0)
-                push(finishKeyDecoding(decoder_));
-        }
-        return head_ != tail_;
-    }
-
-private:
-    // Decodes every byte the page holds; false when it held none.
+    // Feeds the pump what the page holds, as far as the pump has room;
+    // false when the page held nothing.
     bool take()
     {
         bool any = false;
-        for (int b; (b = pageTakeByte()) >= 0; any = true)
-            push(decodeKeyByte(decoder_, static_cast<std::uint8_t>(b)));
+        for (std::size_t room = pump_.feedRoom(); room > 0; --room) {
+            const int b = pageTakeByte();
+            if (b < 0)
+                break;
+            const std::uint8_t byte = static_cast<std::uint8_t>(b);
+            pump_.feed(&byte, 1);
+            any = true;
+        }
         return any;
     }
-    void push(const KeyCodes& k)
-    {
-        for (int i = 0; i < k.count; ++i) {
-            if (tail_ - head_ == sizeof queue_)
-                return;  // the keyboard buffer is full: further keys are lost
-            queue_[tail_++ % sizeof queue_] = k.code[i];
-        }
-    }
     BrowserDisplay& display_;
-    KeyDecoder decoder_;
-    std::uint8_t queue_[64];
-    std::size_t head_ = 0, tail_ = 0;
+    KeyPump pump_;
 };
 
 class BrowserDownloads final : public SavedFiles {

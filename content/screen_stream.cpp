@@ -5,6 +5,6 @@
 #include "dos/console.h"
 
 // The texts and the reader's own are built in: they last for the whole run.
-void showScreen(ScreenText text) { streamWrite(text, std::strlen(text), true, true); }
+void showScreen(ScreenText text) { streamWrite(text, std::strlen(text), {.lineFeed = true, .lasting = true}); }
 
-void writeStdout(const char* text) { streamWrite(text, std::strlen(text), false, true); }
+void writeStdout(const char* text) { streamWrite(text, std::strlen(text), {.lasting = true}); }

@@ -10,14 +10,26 @@
 
 #include "render/bbs_target.h"
 
+namespace {
+
+// A BBS terminal's keys: CP437 bytes, and the DOS form of extended keys.
+KeyDecoder dosFormDecoder()
+{
+    KeyDecoder d;
+    d.utf8 = false;
+    d.dosForm = true;
+    return d;
+}
+
+}  // namespace
+
 DoorSession::DoorSession(const DoorSetup& setup, DoorClock& clock)
     : setup_(setup),
       clock_(clock),
       limits_(startLimits(clock.nowMs(), setup.minutesLeft, setup.idleMinutes)),
+      pump_(*this, EscapeWaitMs, dosFormDecoder()),
       caps_(bbsTerminalCaps())
 {
-    decoder_.utf8 = false;
-    decoder_.dosForm = true;
     writeFd_ = setup.outFd;
     struct stat st {};
     const bool known = ::fstat(setup.outFd, &st) == 0;
@@ -90,39 +102,35 @@ void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
         p = reinterpret_cast<const std::uint8_t*>(data.data());
         n = data.size();
     }
-    const std::size_t before = keys_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const KeyCodes k = decodeKeyByte(decoder_, p[i]);
-        keys_.insert(keys_.end(), k.code, k.code + k.count);
-    }
-    if (keys_.size() != before)
+    if (pump_.feed(p, n) > 0)
         keyArrived(limits_, clock_.nowMs());
 }
 
-DoorSession::Read DoorSession::fill(int timeoutMs)
+Waited DoorSession::wait(int ms)
 {
     if (ended_ || gone_)
-        return Read::End;
+        return Waited::End;
     pollfd p{setup_.inFd, POLLIN, 0};
-    const int r = clock_.wait(&p, 1, timeoutMs);
+    const int r = clock_.wait(&p, 1, ms);
     if (r < 0 && errno != EINTR) {
         ended_ = true;
-        return Read::End;
+        return Waited::End;
     }
-    if (r <= 0)
-        return Read::Nothing;
+    const std::size_t room = std::min<std::size_t>(4096, pump_.feedRoom());
+    if (r <= 0 || room == 0)
+        return Waited::Nothing;
     std::uint8_t buf[4096];
-    const ssize_t n = ::read(setup_.inFd, buf, sizeof buf);
+    const ssize_t n = ::read(setup_.inFd, buf, room);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return Read::Nothing;  // a non-blocking descriptor that had nothing after all
+        return Waited::Nothing;  // a non-blocking descriptor that had nothing after all
     if (n <= 0) {
         ended_ = true;  // the caller hung up
-        return Read::End;
+        return Waited::End;
     }
     take(buf, static_cast<std::size_t>(n));
     if (!out_.empty())
         flushOut();
-    return Read::Bytes;
+    return Waited::Bytes;
 }
 
 // Writes what it can of n bytes without waiting; -1 with EAGAIN when the
@@ -175,7 +183,8 @@ void DoorSession::flushOut()
         // The caller is read meanwhile only while what it makes the door
         // hold has room: beyond that its bytes wait in the connection, and
         // a caller who sends without reading is held back there.
-        const bool readKeys = !ended_ && keys_.size() < MaxQueuedKeys && out_.size() < heldLimit;
+        const std::size_t room = std::min<std::size_t>(1024, pump_.feedRoom());
+        const bool readKeys = !ended_ && room > 0 && out_.size() < heldLimit;
         const bool oneFd = setup_.inFd == writeFd_;
         pollfd p[2] = {{writeFd_, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
                        {setup_.inFd, POLLIN, 0}};
@@ -190,7 +199,7 @@ void DoorSession::flushOut()
         const bool input = (p[0].revents & POLLIN) || (count == 2 && (p[1].revents & (POLLIN | POLLHUP)));
         if (input) {
             std::uint8_t buf[1024];
-            const ssize_t n = ::read(setup_.inFd, buf, sizeof buf);
+            const ssize_t n = ::read(setup_.inFd, buf, room);
             if (n > 0)
                 take(buf, static_cast<std::size_t>(n));
             else if (n == 0)
@@ -203,52 +212,23 @@ void DoorSession::flushOut()
     }
 }
 
-int DoorSession::next()
+Due DoorSession::due()
 {
-    for (;;) {
-        if (gone_)
-            return KeyEndOfInput;  // the caller's side is closed: nothing more can reach them
-        if (!keys_.empty()) {
-            const int code = keys_.front();
-            keys_.pop_front();
-            return code;
-        }
-        const LimitCheck c = checkLimits(limits_, clock_.nowMs());
-        switch (c.event) {
-        case LimitEvent::End: return KeyTimeUp;
-        case LimitEvent::TimeWarning: return KeyTimeWarning;
-        case LimitEvent::IdleWarning: return KeyIdleWarning;
-        case LimitEvent::None: break;
-        }
-        const int limitWait = c.waitMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(c.waitMs, 1 << 30));
-        if (!keyDecoderIdle(decoder_)) {
-            const int wait = limitWait < 0 ? EscapeWaitMs : std::min(limitWait, EscapeWaitMs);
-            const Read r = fill(wait);
-            if (r == Read::End || (r == Read::Nothing && wait == EscapeWaitMs)) {
-                const KeyCodes k = finishKeyDecoding(decoder_);
-                keys_.insert(keys_.end(), k.code, k.code + k.count);
-            }
-            continue;
-        }
-        if (fill(limitWait) == Read::End && keys_.empty())
-            return KeyEndOfInput;
+    if (gone_)
+        return {KeyEndOfInput};  // the caller's side is closed: nothing more can reach them
+    const LimitCheck c = checkLimits(limits_, clock_.nowMs());
+    switch (c.event) {
+    case LimitEvent::End: return {KeyTimeUp};
+    case LimitEvent::TimeWarning: return {KeyTimeWarning};
+    case LimitEvent::IdleWarning: return {KeyIdleWarning};
+    case LimitEvent::None: break;
     }
+    return {Due::None, c.waitMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(c.waitMs, 1 << 30))};
 }
 
-bool DoorSession::pending()
+int DoorSession::next()
 {
-    // What has arrived is taken in, and a sequence half received settled,
-    // so that a pending code is a whole key.
-    while (keys_.empty() && !gone_) {
-        const bool midSequence = !keyDecoderIdle(decoder_);
-        const Read r = fill(midSequence ? EscapeWaitMs : 0);
-        if (r == Read::Bytes)
-            continue;
-        if (midSequence) {
-            const KeyCodes k = finishKeyDecoding(decoder_);
-            keys_.insert(keys_.end(), k.code, k.code + k.count);
-        }
-        break;
-    }
-    return !keys_.empty();
+    if (gone_)
+        return KeyEndOfInput;  // the caller's side is closed: nothing more can reach them
+    return pump_.next();
 }

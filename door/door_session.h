@@ -16,7 +16,6 @@
 // at the next key wait. The door writes no file.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <sys/types.h>
 
@@ -24,7 +23,7 @@
 #include "dos/key_source.h"
 #include "door/door_clock.h"
 #include "door/door_limits.h"
-#include "keys/key_decoder.h"
+#include "keys/key_pump.h"
 #include "render/renderer.h"
 #include "door/telnet_filter.h"
 
@@ -35,14 +34,11 @@ struct DoorSetup {
     int idleMinutes = 10;  // 0: no inactivity limit
 };
 
-class DoorSession final : public Display, public KeySource {
+class DoorSession final : public Display, public KeySource, private ByteWait {
 public:
     // How long an Esc waits for the rest of a key sequence: a caller's
     // bytes cross a network.
     static constexpr int EscapeWaitMs = 250;
-    // Keys kept while the door waits to send; beyond that they wait in the
-    // connection.
-    static constexpr std::size_t MaxQueuedKeys = 4096;
     // Bytes of answers to telnet requests that may pile up while the door
     // waits to send; beyond that the requests wait in the connection.
     static constexpr std::size_t MaxHeldReplies = 4096;
@@ -63,11 +59,12 @@ public:
     // The caller's attributes back to normal; the connection stays open for the board.
     void restore() override;
     int next() override;
-    bool pending() override;
+    bool pending() override { return pump_.pending(); }
 
 private:
-    enum class Read { Bytes, Nothing, End };
-    Read fill(int timeoutMs);
+    // The door's wait for bytes, and its limits as what is due, for the pump.
+    Waited wait(int ms) override;
+    Due due() override;
     void take(const std::uint8_t* bytes, std::size_t n);
     void queueOut(const std::string& bytes);
     void flushOut();
@@ -77,8 +74,9 @@ private:
     DoorClock& clock_;
     DoorLimits limits_;
     TelnetFilter telnet_;
-    KeyDecoder decoder_;
-    std::deque<std::uint8_t> keys_;
+    // The caller's keys; while the door waits to send, they are read only
+    // while the pump has room, and beyond that wait in the connection.
+    KeyPump pump_;
     TerminalView view_;
     TerminalCaps caps_;
     std::string frame_, out_;

@@ -13,7 +13,10 @@ struct AnsiState {
     Mode mode = Mode::Ground;
     int paramCount = 0;  // parameters begun so far (0 = none seen)
     int params[MaxParams] = {};
-    bool foreign = false;  // private marker or intermediate byte: not ours, ignore
+    // Foreign: the sequence is of another terminal's dialect (a private
+    // marker, an intermediate byte, sub-parameters, too many parameters).
+    // It is consumed and ignored.
+    bool foreign = false;
 };
 
 // ANSI colour order (black red green yellow blue magenta cyan white) to the

@@ -14,42 +14,42 @@ Console& console() { return theConsole; }
 Screen& consoleScreen()
 {
     if (!theConsole.held.texts.empty())
-        catchUpHeld(theConsole.held, theConsole.ansi, theConsole.screen);
-    return theConsole.screen;
+        catchUpHeld(theConsole.held, theConsole.ansi, theConsole.screen_);
+    return theConsole.screen_;
 }
 
-void resetConsole(KeySource* keys, int outFd, bool toFile, Display* display)
+void resetConsole(const ConsoleSetup& setup)
 {
-    theConsole.screen = Screen{};
+    theConsole.screen_ = Screen{};
     theConsole.ansi = AnsiState{};
-    theConsole.file = DosStream{outFd};
-    theConsole.toFile = toFile;
-    theConsole.keys = keys;
-    theConsole.display = display;
-    theConsole.savedFiles = nullptr;
-    theConsole.screenOnDemand = false;
+    theConsole.file = DosStream{setup.outFd};
+    theConsole.toFile = setup.toFile;
+    theConsole.keys = setup.keys;
+    theConsole.display = setup.display;
+    theConsole.savedFiles = setup.savedFiles;
+    theConsole.screenOnDemand = setup.screenOnDemand;
     theConsole.held = HeldOutput{};
-    theConsole.onLimit = nullptr;
+    theConsole.onLimit = setup.onLimit;
 }
 
-void streamWrite(const char* text, std::size_t n, bool addLineFeed, bool lasting)
+void streamWrite(const char* text, std::size_t n, TextWrite how)
 {
     Console& c = theConsole;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     const std::uint8_t crlf[2] = {'\r', '\n'};
     if (c.screenOnDemand && !c.display) {
-        holdText(c.held, c.ansi, c.screen, text, n, addLineFeed, lasting);
+        holdText(c.held, c.ansi, c.screen_, text, n, how);
     } else {
-        interpretDosText(c.ansi, c.screen, text, n);
-        if (addLineFeed)
-            ansiFeed(c.ansi, c.screen, crlf, 2);
+        interpretDosText(c.ansi, c.screen_, text, n);
+        if (how.lineFeed)
+            ansiFeed(c.ansi, c.screen_, crlf, 2);
     }
 
     if (c.display) {
-        c.display->present(c.screen);
+        c.display->present(c.screen_);
     } else {
         c.file.write(bytes, n);
-        if (addLineFeed)
+        if (how.lineFeed)
             c.file.write(crlf + 1, 1);
         if (!c.toFile)
             c.file.flush();
@@ -59,7 +59,7 @@ void streamWrite(const char* text, std::size_t n, bool addLineFeed, bool lasting
 void presentScreen()
 {
     if (theConsole.display)
-        theConsole.display->present(theConsole.screen);
+        theConsole.display->present(theConsole.screen_);
 }
 
 void endProcess()

@@ -13,22 +13,46 @@
 #include "dos/screen.h"
 #include "dos/stdout_stream.h"
 
-struct Console {
-    Screen screen;  // up to date but for what is held: read it through consoleScreen()
-    AnsiState ansi;
-    DosStream file{1};
-    bool toFile = true;  // standard output is a file or a pipe: 512-byte blocks
+// Where the console's output goes and where its keys come from.
+struct ConsoleSetup {
     KeySource* keys = nullptr;
+    int outFd = -1;      // standard output's descriptor; -1: nowhere
+    bool toFile = true;  // standard output is a file or a pipe: 512-byte blocks
     Display* display = nullptr;        // set when standard output is a terminal
     SavedFiles* savedFiles = nullptr;  // set where saved files go further than the file system
     // With no display nothing shows the screen: standard output is then
     // held and interpreted only when something reads the screen.
     bool screenOnDemand = false;
-    HeldOutput held;
     // What the reader does when a key wait brings a limit value instead of
     // a key (KeyIdleWarning, KeyTimeWarning, KeyTimeUp); unset, KeyTimeUp
     // ends the process and the warnings are passed over.
     void (*onLimit)(int event) = nullptr;
+};
+
+class Console {
+public:
+    AnsiState ansi;
+    DosStream file{1};
+    // The rest as in ConsoleSetup.
+    bool toFile = true;
+    KeySource* keys = nullptr;
+    Display* display = nullptr;
+    SavedFiles* savedFiles = nullptr;
+    bool screenOnDemand = false;
+    void (*onLimit)(int event) = nullptr;
+    HeldOutput held;
+
+    // The screen as interpreted so far, without what is held: for a test
+    // that looks at what holding put off.
+    const Screen& interpretedSoFar() const { return screen_; }
+
+private:
+    // Up to date but for what is held: read it through consoleScreen().
+    Screen screen_;
+    friend Screen& consoleScreen();
+    friend void resetConsole(const ConsoleSetup& setup);
+    friend void streamWrite(const char* text, std::size_t n, TextWrite how);
+    friend void presentScreen();
 };
 
 Console& console();
@@ -36,14 +60,12 @@ Console& console();
 // The emulated screen, brought up to date with everything written.
 Screen& consoleScreen();
 
-// Puts a fresh console in place with the given keys and output descriptor;
-// the tests and tools drive the reader this way.
-void resetConsole(KeySource* keys, int outFd, bool toFile = true, Display* display = nullptr);
+// Puts a fresh console in place, set up as given; the sides, the tests and
+// the tools start the console this way.
+void resetConsole(const ConsoleSetup& setup);
 
-// Standard output: the bytes of a screen text, LF going out as CR LF, and
-// one LF more when addLineFeed is set. lasting: the text stays in memory,
-// unchanged, for the whole run (it need not be copied to be held).
-void streamWrite(const char* text, std::size_t n, bool addLineFeed = false, bool lasting = false);
+// Standard output: the bytes of a screen text, LF going out as CR LF.
+void streamWrite(const char* text, std::size_t n, TextWrite how = {});
 
 // Brings the terminal (if any) up to date with the emulated screen.
 void presentScreen();

@@ -75,12 +75,12 @@ void interpretDosText(AnsiState& st, Screen& s, const char* text, std::size_t n)
     ansiFeed(st, s, start, static_cast<std::size_t>(end - start));
 }
 
-void holdText(HeldOutput& h, AnsiState& st, Screen& s, const char* text, std::size_t n, bool lineFeed, bool lasting)
+void holdText(HeldOutput& h, AnsiState& st, Screen& s, const char* text, std::size_t n, TextWrite how)
 {
     HeldText& t = h.texts.emplace_back();
     t.n = n;
-    t.lineFeed = lineFeed;
-    if (lasting) {
+    t.lineFeed = how.lineFeed;
+    if (how.lasting) {
         t.text = text;
     } else {
         t.copy.assign(text, n);

@@ -10,6 +10,14 @@
 #include "dos/ansi.h"
 #include "dos/screen.h"
 
+// How a text of the DOS stream is written (streamWrite).
+struct TextWrite {
+    bool lineFeed = false;  // one LF more after the text
+    // The text stays in memory, unchanged, for the whole run: it need not
+    // be copied to be held.
+    bool lasting = false;
+};
+
 struct HeldText {
     const char* text = nullptr;
     std::size_t n = 0;
@@ -28,10 +36,10 @@ struct HeldOutput {
 // DOS console is handed them.
 void interpretDosText(AnsiState& st, Screen& s, const char* text, std::size_t n);
 
-// Holds one text more. lasting: it stays in memory, unchanged, for the whole
-// run. Past the limits, the texts before the last one that begins with a
-// clear screen are settled into s and st, or everything is.
-void holdText(HeldOutput& h, AnsiState& st, Screen& s, const char* text, std::size_t n, bool lineFeed, bool lasting);
+// Holds one text more. Past the limits, the texts before the last one that
+// begins with a clear screen are settled, or everything is. A settled text
+// is interpreted into s and st, and no longer held.
+void holdText(HeldOutput& h, AnsiState& st, Screen& s, const char* text, std::size_t n, TextWrite how);
 
 // Interprets everything held into s and st; nothing is held afterwards.
 void catchUpHeld(HeldOutput& h, AnsiState& st, Screen& s);

@@ -1,6 +1,6 @@
 // Bytes a terminal sends for key presses, turned into the codes a DOS
 // keyboard gives: plain keys as one code, extended keys as 0 and a scan code.
-// Byte-driven and without I/O; the key source decides when a lone Esc has
+// Byte-driven and without I/O. The key pump decides when a lone Esc has
 // waited long enough (finishKeyDecoding).
 #pragma once
 #include <cstdint>
@@ -30,8 +30,7 @@ struct KeyCodes {
 };
 
 KeyCodes decodeKeyByte(KeyDecoder& d, std::uint8_t b);
-// No further byte came in time: a lone Esc becomes 27, a lone 0 of the DOS
-// form Ctrl-@, anything else half
-// received is dropped.
+// No further byte came in time: a lone Esc becomes 27, and a lone 0 of the
+// DOS form Ctrl-@. Anything else half received is dropped.
 KeyCodes finishKeyDecoding(KeyDecoder& d);
 inline bool keyDecoderIdle(const KeyDecoder& d) { return d.state == KeyDecoder::State::Ground; }

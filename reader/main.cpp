@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     // The terminal side's options (--door, --telnet, --idle) are taken out;
     // the rest keep their meaning, /0 first among them.
     std::vector<char*> args(argv, argv + argc);
-    const StartOptions options = takeStartOptions(args);
+    StartOptions options = takeStartOptions(args);
+    options.onLimit = answerDoorLimit;
     const Started started = startConsole(options);
     if (!started.error.empty()) {
         std::fprintf(stderr, "brisquell: %s\n", started.error.c_str());
@@ -24,10 +25,8 @@ int main(int argc, char** argv)
     }
     if (started.ended)
         return 0;
-    if (started.door) {
+    if (started.door)
         doorMode = 1;
-        console().onLimit = answerDoorLimit;
-    }
     const int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     runMainMenu(count, args.data());

@@ -108,21 +108,20 @@ void appendCount(std::string& out, int n, char final)
 
 int bg(int attr) { return (attr >> 4) & 0x07; }
 
-// What a cell looks like, as one number: the glyph in the low byte, the
-// attributes in the high one - of a blank only its background, since that
-// is all a blank shows. A blank in the terminal's own colours is OwnColoursBlank,
-// with no background at all: it looks like no cell of the screen.
-using Key = std::uint16_t;
-constexpr Key OwnColoursBlank = 0x0F00 | ' ';
+// A cell key has the glyph in the low byte, the attributes in the high
+// one. Of a blank only the background counts, since that is all a blank
+// shows. A blank in the terminal's own colours is OwnColoursBlank, with no
+// background at all: it looks like no cell of the screen.
+constexpr CellKey OwnColoursBlank = 0x0F00 | ' ';
 
-Key keyOf(std::uint8_t glyph, int attr) { return static_cast<Key>(glyph | (attr & (glyph == ' ' ? 0x70 : 0xFF)) << 8); }
+CellKey cellKeyOf(std::uint8_t glyph, int attr) { return static_cast<CellKey>(glyph | (attr & (glyph == ' ' ? 0x70 : 0xFF)) << 8); }
 
 struct Frame {
     Frame(TerminalView& view, const Screen& screen, const TerminalCaps& c, std::string& o)
         : v(view), s(screen), caps(c), out(o)
     {
         for (int ch = 0; ch < 256; ++ch)
-            keyMask[ch] = keyOf(glyphs[ch], 0xFF);
+            cellKeyMask[ch] = cellKeyOf(glyphs[ch], 0xFF);
     }
     TerminalView& v;
     const Screen& s;
@@ -132,28 +131,28 @@ struct Frame {
     // it is surely one cell wide.
     const std::uint8_t* glyphs = caps.utf8 ? Utf8Glyphs.at : reinterpret_cast<const std::uint8_t*>(caps.byteGlyphs);
     const std::uint8_t* narrow = !caps.utf8 ? AllNarrow.at : caps.wideAmbiguous ? NarrowCjk.at : NarrowUtf8.at;
-    // keyMask[ch] & (attr << 8 | 0xFF) is the key of a cell: the glyph, and
-    // the attribute bits it shows.
-    Key keyMask[256];
+    // cellKeyMask[ch] & (attr << 8 | 0xFF) is the cell key of a cell: the
+    // glyph, and the attribute bits it shows.
+    CellKey cellKeyMask[256];
     bool wantReady[ScreenRows] = {};
-    Key want[ScreenRows][ScreenCols];  // the rows that wantReady says
+    CellKey want[ScreenRows][ScreenCols];  // the rows that wantReady says
 };
 
 std::uint8_t glyphOf(const Frame& f, std::uint8_t ch) { return f.glyphs[ch]; }
 
-// The keys of row y of the screen.
-const Key* wanted(Frame& f, int y)
+// The cell keys of row y of the screen.
+const CellKey* wanted(Frame& f, int y)
 {
     if (!f.wantReady[y]) {
         const Cell* row = f.s.cells[y];
         for (int x = 0; x < ScreenCols; ++x)
-            f.want[y][x] = static_cast<Key>(f.keyMask[row[x].ch] & (row[x].attr << 8 | 0xFF));
+            f.want[y][x] = static_cast<CellKey>(f.cellKeyMask[row[x].ch] & (row[x].attr << 8 | 0xFF));
         f.wantReady[y] = true;
     }
     return f.want[y];
 }
 
-bool looksSame(Frame& f, int y, int x) { return f.v.keys[y][x] == wanted(f, y)[x]; }
+bool looksSame(Frame& f, int y, int x) { return f.v.cellKeys[y][x] == wanted(f, y)[x]; }
 
 // Appends the bytes sent for the CP437 bytes of cells from..to-1 of row y.
 void putGlyphs(Frame& f, int y, int from, int to)
@@ -182,11 +181,11 @@ int rewriteLength(Frame& f, int y, int from, int to)
 {
     if (to - from > MaxRewrite || f.v.sgr < 0)
         return -1;
-    const Key* want = wanted(f, y);
+    const CellKey* want = wanted(f, y);
     int n = 0;
     for (int x = from; x < to; ++x) {
         const std::uint8_t ch = f.s.cells[y][x].ch;
-        if (!f.narrow[ch] || want[x] != keyOf(f.glyphs[ch], f.v.sgr))
+        if (!f.narrow[ch] || want[x] != cellKeyOf(f.glyphs[ch], f.v.sgr))
             return -1;
         n += f.caps.utf8 ? static_cast<int>(Utf8Sent.at[ch] >> 24) : 1;
     }
@@ -395,11 +394,11 @@ int drawBlanks(Frame& f, int y, int x)
         setAttr(f, static_cast<std::uint8_t>((f.v.sgr & 0x8F) | (background << 4)));
     // The run: every cell a blank of this background; the last of them
     // that the terminal does not show yet.
-    const Key* want = wanted(f, y);
-    const Key blank = want[x];
+    const CellKey* want = wanted(f, y);
+    const CellKey blank = want[x];
     int last = x, end = x;
     for (; end < ScreenCols && want[end] == blank; ++end)
-        if (f.v.keys[y][end] != blank)
+        if (f.v.cellKeys[y][end] != blank)
             last = end;
     const int m = last - x + 1;
     int next = last + 1;
@@ -419,7 +418,7 @@ int drawBlanks(Frame& f, int y, int x)
         spacesCost += moveCost(f, y, columnAfter(f, last), y, next);
     }
     const bool erasing = corner || (canErase && eraseCost < spacesCost);
-    std::fill(&f.v.keys[y][x], &f.v.keys[y][(erasing ? erased : last) + 1], keyOf(' ', f.v.sgr));
+    std::fill(&f.v.cellKeys[y][x], &f.v.cellKeys[y][(erasing ? erased : last) + 1], cellKeyOf(' ', f.v.sgr));
     if (erasing && toLineEnd) {
         f.out += "\x1b[K";
     } else if (erasing) {
@@ -450,8 +449,8 @@ void drawCorner(Frame& f)
     f.out += "\x1b[D\x1b[@";
     setAttr(f, left.attr);
     putGlyphs(f, y, x - 1, x);
-    f.v.keys[y][x] = keyOf(glyphOf(f, corner.ch), corner.attr);
-    f.v.keys[y][x - 1] = keyOf(glyphOf(f, left.ch), left.attr);
+    f.v.cellKeys[y][x] = cellKeyOf(glyphOf(f, corner.ch), corner.attr);
+    f.v.cellKeys[y][x - 1] = cellKeyOf(glyphOf(f, left.ch), left.attr);
     f.v.cursorCol = x;
 }
 
@@ -459,8 +458,8 @@ void drawCorner(Frame& f)
 // ScreenCols: four cells compared at a time.
 int nextChange(Frame& f, int y, int x)
 {
-    const Key* want = wanted(f, y);
-    const Key* have = f.v.keys[y];
+    const CellKey* want = wanted(f, y);
+    const CellKey* have = f.v.cellKeys[y];
     for (; x + 4 <= ScreenCols; x += 4) {
         std::uint64_t a, b;
         std::memcpy(&a, want + x, sizeof a);
@@ -477,11 +476,11 @@ void drawRow(Frame& f, int y)
 {
     if (rowAsShown(f, y))
         return;
-    const Key* want = wanted(f, y);
-    Key* have = f.v.keys[y];
+    const CellKey* want = wanted(f, y);
+    CellKey* have = f.v.cellKeys[y];
     const bool cornerRow = f.caps.wrapsAtOnce && y == ScreenRows - 1;
     for (int x = nextChange(f, y, 0); x < ScreenCols; x = nextChange(f, y, x)) {
-        const Key k = want[x];
+        const CellKey k = want[x];
         const std::uint8_t g = static_cast<std::uint8_t>(k);
         if (cornerRow && x == ScreenCols - 1 && g != ' ') {
             drawCorner(f);
@@ -495,11 +494,11 @@ void drawRow(Frame& f, int y)
         const std::uint8_t attr = f.s.cells[y][x].attr;
         setAttr(f, attr);
         // The glyph, and those after it that changed too, in the same
-        // attributes: one key compare a cell. A glyph that may be two cells
+        // attributes: one cell key compare a cell. A glyph that may be two cells
         // wide ends the run, and so does the corner of a terminal that
         // wraps at once, which is drawn on its own.
         const int limit = cornerRow ? ScreenCols - 1 : ScreenCols;
-        const Key sameAttr = static_cast<Key>(attr << 8);
+        const CellKey sameAttr = static_cast<CellKey>(attr << 8);
         int end = x;
         bool wide = false;
         for (;;) {
@@ -508,7 +507,7 @@ void drawRow(Frame& f, int y)
             ++end;
             if (wide || end >= limit)
                 break;
-            const Key next = want[end];
+            const CellKey next = want[end];
             if (next == have[end] || (next & 0xFF00) != sameAttr || (next & 0xFF) == ' ')
                 break;
         }
@@ -536,8 +535,8 @@ int changedCells(Frame& f)
     for (int y = 0; y < ScreenRows; ++y) {
         if (rowAsShown(f, y))
             continue;
-        const Key* want = wanted(f, y);
-        const Key* have = f.v.keys[y];
+        const CellKey* want = wanted(f, y);
+        const CellKey* have = f.v.cellKeys[y];
         for (int x = 0; x < ScreenCols; ++x)
             n += want[x] != have[x];
     }
@@ -606,8 +605,8 @@ void clearAll(Frame& f, std::uint8_t blankAttr)
         f.v.sgr = -1;
     }
     f.out += "\x1b[2J";
-    const Key blank = attr == TerminalView::DefaultAttr ? OwnColoursBlank : keyOf(' ', attr);
-    for (auto& row : f.v.keys)
+    const CellKey blank = attr == TerminalView::DefaultAttr ? OwnColoursBlank : cellKeyOf(' ', attr);
+    for (auto& row : f.v.cellKeys)
         std::fill(row, row + ScreenCols, blank);
     f.v.cursorRow = f.v.cursorCol = -1;
     f.v.shownValid = false;

@@ -36,14 +36,18 @@ struct TerminalCaps {
 // shift.
 bool mayBeDrawnWide(std::uint8_t ch, const TerminalCaps& caps);
 
+// A cell key: what a cell looks like on the terminal, as one number (the
+// renderer's, not a keyboard key).
+using CellKey = std::uint16_t;
+
 // What the renderer last left on the terminal.
 struct TerminalView {
     static constexpr std::uint16_t DefaultAttr = 0x100;  // the terminal's own colours
-    // Each cell as the terminal shows it, as one number: the glyph (the CP437
-    // byte as sent, blanks as 0x20, or the target's byte for it) in the low
-    // byte, the attributes in the high one (of a blank, only its
-    // background), so that rows compare as memory.
-    std::uint16_t keys[ScreenRows][ScreenCols];
+    // Each cell as the terminal shows it, as one number (a cell key): the
+    // glyph in the low byte (the CP437 byte as sent, blanks as 0x20, or the
+    // target's byte for it), the attributes in the high one (of a blank,
+    // only its background). Rows then compare as memory.
+    CellKey cellKeys[ScreenRows][ScreenCols];
     int rows = ScreenRows, cols = ScreenCols;  // the terminal's size
     bool drawn = false;                        // cells hold what the terminal shows; else everything is drawn afresh
     bool notice = false;                       // the too-small notice is up

@@ -85,8 +85,7 @@ Started startPage()
     // permissions at all; saved files are made as on any Unix account.
     ::umask(022);
     const BrowserSide side = beginBrowserSession();
-    resetConsole(side.keys, 1, false, side.display);
-    console().savedFiles = side.savedFiles;
+    resetConsole({.keys = side.keys, .outFd = 1, .toFile = false, .display = side.display, .savedFiles = side.savedFiles});
     return Started{};
 }
 
@@ -111,7 +110,7 @@ bool isSocket(int fd)
     return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-Started startDoor(const DoorSetup& setup, bool ansi)
+Started startDoor(const DoorSetup& setup, bool ansi, void (*onLimit)(int event))
 {
     static SystemClock clock;
     static DoorSession door{setup, clock};
@@ -127,7 +126,7 @@ Started startDoor(const DoorSetup& setup, bool ansi)
     if (::isatty(setup.inFd) == 1)
         beginTerminalSession(setup.inFd, -1, TerminalCaps{});
     door.open();
-    resetConsole(&door, setup.outFd, false, &door);
+    resetConsole({.keys = &door, .outFd = setup.outFd, .toFile = false, .display = &door, .onLimit = onLimit});
     return s;
 }
 
@@ -147,7 +146,7 @@ Started startConsole(const StartOptions& options)
         setup.telnet = r.file.telnetSocket || options.telnet;
         setup.minutesLeft = r.file.minutesLeft;
         setup.idleMinutes = options.idleMinutes;
-        return startDoor(setup, r.file.ansi);
+        return startDoor(setup, r.file.ansi, options.onLimit);
     }
 
     const bool inTty = ::isatty(0) == 1, outTty = ::isatty(1) == 1;
@@ -158,7 +157,7 @@ Started startConsole(const StartOptions& options)
         DoorSetup setup;
         setup.telnet = options.telnet;
         setup.idleMinutes = options.idleMinutes;
-        return startDoor(setup, true);
+        return startDoor(setup, true, options.onLimit);
     }
     const TerminalCaps caps = terminalCapsFromEnvironment();
     // A terminal on either side: its modes and screen are ours until the end.
@@ -173,10 +172,9 @@ Started startConsole(const StartOptions& options)
         static RecordingKeys recording{0};
         keys = &recording;
     }
-    resetConsole(keys, 1, !outTty, display);
     // Without a terminal to draw on, nothing shows the emulated screen: it is
     // interpreted only when a console window needs it.
-    console().screenOnDemand = display == nullptr;
+    resetConsole({.keys = keys, .outFd = 1, .toFile = !outTty, .display = display, .screenOnDemand = display == nullptr});
     return Started{};
 }
 

@@ -13,6 +13,9 @@ struct StartOptions {
     bool telnet = false;   // telnet on standard input and output
     int idleMinutes = 10;  // 0: no inactivity limit
     std::string error;     // a bad option, one line
+    // What the door's console does with a limit value from a key wait
+    // (ConsoleSetup::onLimit); not an argument.
+    void (*onLimit)(int event) = nullptr;
 };
 
 // Takes the terminal side's arguments out of args (the program name first),

@@ -76,7 +76,7 @@ class Dialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetConsole(&keys, -1, true, nullptr);
+        resetConsole({.keys = &keys});
         original = ::open(".", O_RDONLY);
         ASSERT_EQ(::chdir(dir.path.c_str()), 0);
     }
@@ -107,7 +107,7 @@ TEST_F(Dialog, DrawsTheFrameThePromptAndTheName)
     EXPECT_EQ(first.cells[5][12].attr, 0x70);          // black on light grey inside
     EXPECT_EQ(first.cells[13][53].attr, 0x70);
     EXPECT_EQ(first.cells[4][10].attr, NormalAttr);  // nothing outside the frame
-    const Screen& now = console().screen;
+    const Screen& now = consoleScreen();
     EXPECT_EQ(at(now, 11, 20, 2), "ab");
     EXPECT_EQ(at(now, 13, 13, 33), "    >>>>>Saving this article<<<<<");
     EXPECT_EQ(now.cells[12][17].attr, 0xF4);  // blinking red on light grey
@@ -167,7 +167,7 @@ TEST_F(Dialog, NameStopsAtFiftyNineCharacters)
     // 59 kept, the rest ignored, backspace took one back, e appended
     EXPECT_TRUE(fileExists(dir.file(std::string(58, 'n') + "e")));
     // the name wraps once: 35 characters on the first row, the rest on the next
-    const Screen& s = console().screen;
+    const Screen& s = consoleScreen();
     EXPECT_EQ(at(s, 11, 20, 35), std::string(35, 'n'));
     EXPECT_EQ(at(s, 12, 13, 24), std::string(23, 'n') + "e");
     EXPECT_EQ(at(s, 12, 37, 18), std::string(18, ' '));
@@ -200,7 +200,7 @@ TEST_F(Dialog, BackspaceBlanksACharacterEchoedInTheLastColumn)
     EXPECT_EQ(at(afterBackspace, 11, 54, 1), " ");
     EXPECT_EQ(afterBackspace.row + 1, 11);
     EXPECT_EQ(afterBackspace.col + 1, 54);
-    EXPECT_EQ(at(console().screen, 11, 54, 1), "q");
+    EXPECT_EQ(at(consoleScreen(), 11, 54, 1), "q");
     EXPECT_TRUE(fileExists(dir.file(std::string(34, 'a') + "q")));
 }
 

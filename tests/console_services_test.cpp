@@ -17,8 +17,8 @@ void stream(const std::string& bytes) { streamWrite(bytes.data(), bytes.size());
 
 class Services : public ::testing::Test {
 protected:
-    void SetUp() override { resetConsole(&keys, -1, true, nullptr); }
-    const Screen& s() { return console().screen; }
+    void SetUp() override { resetConsole({.keys = &keys}); }
+    const Screen& s() { return consoleScreen(); }
     std::string text(int row1, int col1, int n) { return row(s(), row1).substr(col1 - 1, n); }
     ScriptedKeys keys;
 };

@@ -171,12 +171,12 @@ TEST(Show, CorpusPicturesAreTheEmulatedScreenWithTheirFaultsTold)
         std::string bytes = readFile(path);
         bytes = bytes.substr(0, bytes.find('\x1a'));
         SnapshotKeys keys;
-        resetConsole(&keys, -1, true, nullptr);
-        streamWrite(bytes.data(), bytes.size(), true);
+        resetConsole({.keys = &keys});
+        streamWrite(bytes.data(), bytes.size(), {.lineFeed = true});
 
         const ToolRun r = runTool({"show", "--text", path});
         EXPECT_EQ(r.status, 1) << p.file;
-        EXPECT_EQ(r.out, utf8Rows(console().screen)) << p.file;
+        EXPECT_EQ(r.out, utf8Rows(consoleScreen())) << p.file;
         EXPECT_NE(r.err.find(p.fault), std::string::npos) << r.err;
         std::istringstream lines(r.err);
         const std::regex place("^" + path + "(:[0-9]+(:[0-9]+)?)?: .+");

@@ -85,7 +85,7 @@ class Popup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetConsole(&keys, -1, true, nullptr);
+        resetConsole({.keys = &keys});
         plainMode = 0;
         showScreen(issue().mainMenuScreen);
     }
@@ -112,13 +112,13 @@ void expectPopup(const Screen& during, const Screen& before, const std::string& 
 TEST_F(Popup, ShowsTheHelpTextAndRestoresTheScreenExactly)
 {
     for (const HelpKind kind : {MenuHelp, ArticleHelp}) {
-        const Screen before = console().screen;
+        const Screen before = consoleScreen();
         keys.key('x');
         showHelp(kind);
         ASSERT_EQ(keys.seen.size(), 1u);
         expectPopup(keys.seen.back(), before, kind == MenuHelp ? MenuHelpLayout : ArticleHelpLayout);
         keys.seen.clear();
-        const Screen& after = console().screen;
+        const Screen& after = consoleScreen();
         for (int y = 0; y < ScreenRows; ++y)
             for (int x = 0; x < ScreenCols; ++x)
                 ASSERT_EQ(after.cells[y][x], before.cells[y][x]) << "row " << y + 1 << " column " << x + 1;
@@ -153,13 +153,13 @@ TEST_F(Popup, ExtendedKeyFilterTable)
 TEST_F(Popup, PlainModeTurnsEveryExtendedKeyIntoASpaceAndShowsNothing)
 {
     plainMode = 1;
-    const Screen before = console().screen;
+    const Screen before = consoleScreen();
     for (int second : {0x3B, 0x3C, 0x47, 0x49, 0x4F, 0x51, 0x48, 0x00}) {
         keys.key(second, true);
         EXPECT_EQ(readExtendedKey(MenuHelp), 0x20);
     }
     EXPECT_EQ(keys.seen.size(), 8u);
-    EXPECT_EQ(screenRows(console().screen), screenRows(before));
+    EXPECT_EQ(screenRows(consoleScreen()), screenRows(before));
 }
 
 TEST_F(Popup, KeyAlreadyWaitingClosesThePopupAtOnce)
@@ -214,8 +214,8 @@ TEST(PopupInTheReader, MainMenuShowsTheMenuHelp)
     public:
         int next() override
         {
-            sawMenuHelp |= showsTitle(console().screen, " Welcome To Brisquell Magazine ");
-            sawArticleHelp |= showsTitle(console().screen, " Brisquell Help! ");
+            sawMenuHelp |= showsTitle(consoleScreen(), " Welcome To Brisquell Magazine ");
+            sawArticleHelp |= showsTitle(consoleScreen(), " Brisquell Help! ");
             if (left() == 0)
                 std::_Exit(sawMenuHelp && !sawArticleHelp ? 0 : 1);
             return SnapshotKeys::next();

@@ -211,7 +211,7 @@ TEST(Renderer, TheWholeIssueWalkKeepsATerminalShowingTheScreen)
             ScriptedKeys script;
             script.keys(keys);
             ModelDisplay display(m.caps, m.widths);
-            resetConsole(&script, -1, false, &display);
+            resetConsole({.keys = &script, .toFile = false, .display = &display});
             char name[] = "brisquell", plain[] = "/0";
             char* argv[] = {name, plain, nullptr};
             runMainMenu(2, argv);

@@ -40,8 +40,7 @@ class PlatformFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetConsole(&keys, -1, true, nullptr);
-        console().savedFiles = &files;
+        resetConsole({.keys = &keys, .savedFiles = &files});
         original = ::open(".", O_RDONLY);
         ASSERT_EQ(::chdir(dir.path.c_str()), 0);
     }

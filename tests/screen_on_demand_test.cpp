@@ -33,8 +33,8 @@ void apply(const Step& s)
 {
     switch (s.kind) {
     case Step::Write: streamWrite(s.bytes.data(), s.bytes.size()); break;
-    case Step::WriteWithLineFeed: streamWrite(s.bytes.data(), s.bytes.size(), true); break;
-    case Step::Lasting: streamWrite(s.lasting, std::strlen(s.lasting), true, true); break;
+    case Step::WriteWithLineFeed: streamWrite(s.bytes.data(), s.bytes.size(), {.lineFeed = true}); break;
+    case Step::Lasting: streamWrite(s.lasting, std::strlen(s.lasting), {.lineFeed = true, .lasting = true}); break;
     case Step::Window: setTextWindow(s.a, s.b, s.c, s.d); break;
     case Step::Colour:
         setTextColor(s.a);
@@ -110,8 +110,7 @@ std::vector<Step> mixedRun(unsigned seed, int randomSteps)
 // its output back or not.
 std::vector<Screen> screensOf(const std::vector<Step>& steps, bool onDemand, int stride)
 {
-    resetConsole(nullptr, -1, true, nullptr);
-    console().screenOnDemand = onDemand;
+    resetConsole({.screenOnDemand = onDemand});
     std::vector<Screen> seen;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         apply(steps[i]);
@@ -150,19 +149,18 @@ TEST(ScreenOnDemand, ReadsTheScreenThatEveryByteWouldHaveGiven)
 
 TEST(ScreenOnDemand, HoldsTheBytesBackUntilTheScreenIsRead)
 {
-    resetConsole(nullptr, -1, true, nullptr);
-    console().screenOnDemand = true;
+    resetConsole({.screenOnDemand = true});
     static const char lasting[] = "\x1b[2J\x1b[1;32mfirst";
     const std::string passing = "\x1b[2Jsecond";
-    streamWrite(lasting, sizeof lasting - 1, true, true);
+    streamWrite(lasting, sizeof lasting - 1, {.lineFeed = true, .lasting = true});
     streamWrite(passing.data(), passing.size());
     // nothing interpreted yet; the built-in text held by reference, the other copied
     ASSERT_EQ(console().held.texts.size(), 2u);
     EXPECT_EQ(console().held.texts[0].text, lasting);
     EXPECT_EQ(console().held.texts[0].copy, "");
     EXPECT_EQ(console().held.texts[1].copy, passing);
-    EXPECT_EQ(console().screen.attr, NormalAttr);
-    EXPECT_EQ(console().screen.cells[0][0].ch, ' ');
+    EXPECT_EQ(console().interpretedSoFar().attr, NormalAttr);
+    EXPECT_EQ(console().interpretedSoFar().cells[0][0].ch, ' ');
     // read: the second screen, cleared in the colour the first one left
     EXPECT_EQ(row(consoleScreen(), 1).substr(0, 7), "second ");
     EXPECT_EQ(consoleScreen().cells[0][0].attr, 0x0A);

@@ -236,7 +236,7 @@ struct PtyReader {
 // first key wait, on a terminal that shows nothing of it yet.
 std::string firstIntroInFull()
 {
-    resetConsole(nullptr, -1, true, nullptr);
+    resetConsole({});
     showScreen(issue().introScreens[0]);
     auto view = std::make_unique<TerminalView>();
     resizeView(*view, 25, 80);

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
         const std::size_t step = piece > 0 ? piece : bytes.size() + 1;
         for (std::size_t at = 0; at < bytes.size(); at += step) {
             const std::size_t n = std::min(step, bytes.size() - at);
-            ansiFeed(c.ansi, c.screen, reinterpret_cast<const std::uint8_t*>(bytes.data() + at), n);
+            ansiFeed(c.ansi, consoleScreen(), reinterpret_cast<const std::uint8_t*>(bytes.data() + at), n);
             presentScreen();
         }
         readKey();

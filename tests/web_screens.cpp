@@ -26,7 +26,7 @@ namespace {
 
 void printScreen(const std::string& wait)
 {
-    const Screen& s = console().screen;
+    const Screen& s = consoleScreen();
     std::string line =
         "{\"wait\":" + wait + ",\"row\":" + std::to_string(s.row) + ",\"col\":" + std::to_string(s.col) + ",\"rows\":[";
     for (int y = 0; y < ScreenRows; ++y) {
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
             keys.presses.push_back(press);
     }
     const int nowhere = ::open("/dev/null", O_WRONLY);
-    resetConsole(&keys, nowhere, true);
+    resetConsole({.keys = &keys, .outFd = nowhere});
     std::atexit(printEnd);
     runMainMenu(argc, argv);
 }

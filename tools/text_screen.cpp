@@ -21,10 +21,10 @@ public:
 void drawText(const std::string& text, TextRole role)
 {
     switch (role) {
-    case TextRole::Screen: streamWrite(text.data(), text.size(), true); break;
+    case TextRole::Screen: streamWrite(text.data(), text.size(), {.lineFeed = true}); break;
     case TextRole::SavablePage: streamWrite(ClearScreen, sizeof ClearScreen - 1); [[fallthrough]];
     case TextRole::PicturePage:
-        streamWrite(text.data(), text.size(), true);
+        streamWrite(text.data(), text.size(), {.lineFeed = true});
         streamWrite(PagerPrompt, sizeof PagerPrompt - 1);
         break;
     case TextRole::HelpText:
@@ -41,9 +41,9 @@ void drawText(const std::string& text, TextRole role)
 Screen screenOfText(const std::string& text, TextRole role)
 {
     static Unseen unseen;
-    resetConsole(nullptr, -1, false, &unseen);
+    resetConsole({.toFile = false, .display = &unseen});
     drawText(text, role);
-    return console().screen;
+    return consoleScreen();
 }
 
 std::string rowUtf8(const Screen& s, int row1)

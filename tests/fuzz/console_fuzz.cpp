@@ -36,7 +36,7 @@ void interpreter(const std::uint8_t* data, std::size_t size)
 // Each operation takes an opcode byte and its arguments from the data.
 void windowServices(const std::uint8_t* data, std::size_t size)
 {
-    resetConsole(nullptr, -1, true, nullptr);
+    resetConsole({});
     std::vector<std::uint8_t> buffer(ScreenCols * ScreenRows * 2);
     std::size_t i = 0;
     auto next = [&]() -> int { return i < size ? data[i++] : 0; };
@@ -59,12 +59,12 @@ void windowServices(const std::uint8_t* data, std::size_t size)
             break;
         }
         case 5: {
-            const Rect w = console().screen.window;
+            const Rect w = consoleScreen().window;
             saveRect(w.left, w.top, w.right, w.bottom, buffer.data());
             break;
         }
         case 6: {
-            const Rect w = console().screen.window;
+            const Rect w = consoleScreen().window;
             restoreRect(w.left, w.top, w.right, w.bottom, buffer.data());
             break;
         }
@@ -77,7 +77,7 @@ void windowServices(const std::uint8_t* data, std::size_t size)
             break;
         }
         }
-        checkScreen(console().screen);
+        checkScreen(consoleScreen());
     }
 }
 

@@ -86,9 +86,9 @@ inline std::string utf8Rows(const Screen& s)
 inline Screen readerScreen(const std::string& text)
 {
     SnapshotKeys keys;
-    resetConsole(&keys, -1, true, nullptr);
+    resetConsole({.keys = &keys});
     showScreen(text.c_str());
-    return console().screen;
+    return consoleScreen();
 }
 
 // What the reader's pager shows at each page of an article made of these
@@ -101,7 +101,7 @@ inline std::vector<Screen> readerPages(const std::vector<std::string>& pages, bo
     const Article a{texts.data(), static_cast<std::int16_t>(texts.size()), savable};
     SnapshotKeys keys;
     keys.keys(std::string(pages.size(), 'd'));
-    resetConsole(&keys, -1, true, nullptr);
+    resetConsole({.keys = &keys});
     pageArticle(a);
     return keys.seen;
 }
@@ -111,7 +111,7 @@ inline Screen readerHelp(HelpKind kind)
 {
     SnapshotKeys keys;
     keys.key('k');
-    resetConsole(&keys, -1, true, nullptr);
+    resetConsole({.keys = &keys});
     showHelp(kind);
     return keys.seen.at(0);
 }

@@ -203,7 +203,7 @@ public:
     int next() override
     {
         if (at_ == codes_.size() || !codes_[at_].rest) {
-            const Screen& s = console().screen;
+            const Screen& s = consoleScreen();
             if (::write(fd_, &s, sizeof s) != static_cast<ssize_t>(sizeof s))
                 ::_exit(125);
         }
@@ -236,13 +236,12 @@ DoorReference doorReference(const std::vector<std::string>& args, const std::vec
             ::_exit(126);
         WaitRecorder keys(presses, fds[1]);
         const int out = ::open("/dev/null", O_WRONLY);
-        resetConsole(&keys, out, true, nullptr);
+        resetConsole({.keys = &keys, .outFd = out, .onLimit = answerDoorLimit});
         doorMode = 1;
-        console().onLimit = answerDoorLimit;
         // the screen as it ends, after everything
         static int screenFd = fds[1];
         std::atexit([] {
-            const Screen& s = console().screen;
+            const Screen& s = consoleScreen();
             if (::write(screenFd, &s, sizeof s) != static_cast<ssize_t>(sizeof s))
                 ::_exit(125);
         });

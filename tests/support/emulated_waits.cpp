@@ -34,7 +34,7 @@ public:
 private:
     void record()
     {
-        const Screen& s = console().screen;
+        const Screen& s = consoleScreen();
         const auto* p = reinterpret_cast<const char*>(&s);
         std::size_t n = sizeof s;
         while (n > 0) {
@@ -108,7 +108,7 @@ std::vector<Screen> emulatedWaits(const std::vector<std::string>& args, const st
             ::_exit(126);
         WaitRecorder keys(presses, fds[1]);
         const int out = ::open("/dev/null", O_WRONLY);
-        resetConsole(&keys, out, true, nullptr);
+        resetConsole({.keys = &keys, .outFd = out});
         std::vector<std::string> all = {"brisquell"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;

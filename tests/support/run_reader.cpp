@@ -134,7 +134,7 @@ RunResult runInChild(KeySource& source, const std::function<void()>& body)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        resetConsole(&source, fds[1], true, nullptr);
+        resetConsole({.keys = &source, .outFd = fds[1]});
         body();
         endProcess();
     }

@@ -10,7 +10,7 @@ class SnapshotKeys : public ScriptedKeys {
 public:
     int next() override
     {
-        seen.push_back(console().screen);
+        seen.push_back(consoleScreen());
         return ScriptedKeys::next();
     }
     std::vector<Screen> seen;
