@@ -6,6 +6,7 @@
 #include "dos/key_codes.h"
 #include "dos/services.h"
 #include "reader/main_menu.h"
+#include "reader/place_path.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ void showHelp(HelpKind kind)
         saveRect(PopupLeft, PopupTop, PopupRight, PopupBottom, saved);
     setTextWindow(PopupLeft, PopupTop, PopupRight, PopupBottom);
     writeInWindow(helpText(kind));
+    placeHelp(true);
     readKey();
+    placeHelp(false);
     if (saved) {
         restoreRect(PopupLeft, PopupTop, PopupRight, PopupBottom, saved);
         delete[] saved;

@@ -8,6 +8,7 @@
 #include "dos/key_codes.h"
 #include "dos/services.h"
 #include "reader/extended_keys.h"
+#include "reader/place_path.h"
 #include "reader/section_menu.h"
 
 int plainMode = 0;
@@ -36,12 +37,16 @@ void instantQuit() { endProcess(); }
 void runClosing()
 {
     const Issue& issue = theIssue();
+    int shown = 0;
     if (plainMode == 0) {
+        placeScreen("closing", ++shown);
         showScreen(issue.closingScreens[0]);
         readKey();
+        placeScreen("closing", ++shown);
         showScreen(issue.closingScreens[1]);
         readKey();
     }
+    placeScreen("closing", ++shown);
     showScreen(issue.closingScreens[2]);
     readKey();
     showScreen(ResetText);
@@ -67,11 +72,14 @@ void runMainMenu(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "/0") == 0)
         plainMode = 1;
     if (plainMode == 0) {
+        placeScreen("intro", 1);
         showScreen(issue.introScreens[0]);
         waitKey();
+        placeScreen("intro", 2);
         showScreen(issue.introScreens[1]);
         waitKey();
     }
+    placeScreen(nullptr, 0);
     dropPendingKeys();
     showScreen(issue.mainMenuScreen);
 

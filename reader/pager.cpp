@@ -5,6 +5,7 @@
 #include "reader/article_saving.h"
 #include "reader/extended_keys.h"
 #include "reader/main_menu.h"
+#include "reader/place_path.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void pageArticle(const Article& article)
     if (article.savable)
         writeStdout(ClearScreen);
     std::int16_t current = 0;
+    placePage(current);
     showScreen(article.pages[current]);
     for (;;) {
         PagerResult r = askPage(current, article.pageCount);
@@ -75,6 +77,7 @@ void pageArticle(const Article& article)
             r = 0;
         }
         current = r;
+        placePage(current);
         showScreen(article.pages[current]);
     }
 }

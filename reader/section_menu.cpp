@@ -7,11 +7,13 @@
 #include "reader/extended_keys.h"
 #include "reader/main_menu.h"
 #include "reader/pager.h"
+#include "reader/place_path.h"
 
 namespace {
 
 void openItem(const MenuItem& item)
 {
+    const PlaceStep step{item.key};
     switch (item.kind) {
     case ArticleItem: pageArticle(*item.article); break;
     case ScreenItem:
@@ -48,6 +50,7 @@ void runMenu(const Menu& menu)
 
 void runSection(const Section& section)
 {
+    const PlaceStep step{section.key};
     if (section.kind == ArticleSection)
         pageArticle(*section.article);
     else

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "dos/console.h"
+#include "terminal/browser_place.h"
 #include "terminal/browser_session.h"
 #include "terminal/start_console.h"
 
@@ -16,5 +17,6 @@ Started startConsole(const StartOptions&)
     const BrowserSide side = beginBrowserSession();
     resetConsole(side.keys, 1, false, side.display);
     console().savedFiles = side.savedFiles;
+    showPlaceToPage();
     return Started{};
 }
