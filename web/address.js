@@ -63,7 +63,13 @@
         }
         const screen = document.getElementById('screen');
         screen.style.visibility = 'hidden';
-        b.replay(next).then(() => { screen.style.visibility = ''; });
+        b.replay(next).then(() => {
+            screen.style.visibility = '';
+            // A hidden terminal could not take the focus when the page began.
+            const input = screen.querySelector('textarea');
+            if (input && (document.activeElement === document.body || document.activeElement === null))
+                input.focus();
+        });
     }
 
     let issue = null;
