@@ -59,25 +59,33 @@
     show(touchScreen);
 
     // A swipe: one finger, mostly sideways, far enough; not while the page is
-    // zoomed in, where a finger pans.
+    // zoomed in, where a finger pans. Seen on the way down to the terminal,
+    // which keeps some touches to itself.
     const SwipeMin = 40;
     let start = null;
     stage.addEventListener('touchstart', (e) => {
         start = e.touches.length === 1 ? { x: e.touches[0].clientX, y: e.touches[0].clientY } : null;
-    }, { passive: true });
+    }, { passive: true, capture: true });
+    const zoomed = () => window.visualViewport && window.visualViewport.scale > 1.01;
     stage.addEventListener('touchmove', (e) => {
         if (e.touches.length !== 1)
             start = null;
-    }, { passive: true });
+        // A sideways swipe is the magazine's, not the browser's (which would
+        // go back or forward in the history); zoomed in, the finger pans.
+        if (start && !zoomed() && e.cancelable) {
+            const dx = e.touches[0].clientX - start.x, dy = e.touches[0].clientY - start.y;
+            if (Math.abs(dx) > Math.abs(dy))
+                e.preventDefault();
+        }
+    }, { passive: false, capture: true });
     stage.addEventListener('touchend', (e) => {
         if (!start || e.changedTouches.length !== 1)
             return;
         const dx = e.changedTouches[0].clientX - start.x, dy = e.changedTouches[0].clientY - start.y;
         start = null;
-        const zoomed = window.visualViewport && window.visualViewport.scale > 1.01;
-        if (!zoomed && Math.abs(dx) >= SwipeMin && Math.abs(dx) > 2 * Math.abs(dy))
+        if (!zoomed() && Math.abs(dx) >= SwipeMin && Math.abs(dx) > 2 * Math.abs(dy))
             b.send(dx < 0 ? PgDn : PgUp);
-    }, { passive: true });
+    }, { passive: true, capture: true });
 
     // The wheel: a page a notch, one key for each key wait.
     stage.addEventListener('wheel', (e) => {
