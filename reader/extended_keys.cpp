@@ -5,6 +5,7 @@
 #include "content/issue.h"
 #include "dos/key_codes.h"
 #include "dos/services.h"
+#include "reader/place_path.h"
 #include "reader/presentation.h"
 #include "reader/run_mode.h"
 
@@ -41,7 +42,9 @@ void showHelp(HelpKind kind)
         saveRect(HelpWindow.left, HelpWindow.top, HelpWindow.right, HelpWindow.bottom, saved);
     setTextWindow(HelpWindow.left, HelpWindow.top, HelpWindow.right, HelpWindow.bottom);
     writeInWindow(helpText(kind));
+    placeHelp(true);
     readKey();
+    placeHelp(false);
     if (saved) {
         restoreRect(HelpWindow.left, HelpWindow.top, HelpWindow.right, HelpWindow.bottom, saved);
         delete[] saved;

@@ -7,6 +7,7 @@
 #include "dos/key_codes.h"
 #include "reader/extended_keys.h"
 #include "reader/key_wait.h"
+#include "reader/place_path.h"
 #include "reader/run_mode.h"
 #include "reader/section_menu.h"
 #include "reader/ways_out.h"
@@ -17,11 +18,14 @@ void runMainMenu(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "/0") == 0)
         plainMode = 1;
     if (plainMode == 0) {
+        placeScreen("intro", 1);
         showScreen(issue.introScreens[0]);
         waitKey();
+        placeScreen("intro", 2);
         showScreen(issue.introScreens[1]);
         waitKey();
     }
+    placeScreen(nullptr, 0);
     dropPendingKeys();
     showScreen(issue.mainMenuScreen);
 

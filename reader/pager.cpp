@@ -5,6 +5,7 @@
 #include "reader/article_saving.h"
 #include "reader/extended_keys.h"
 #include "reader/key_wait.h"
+#include "reader/place_path.h"
 #include "reader/presentation.h"
 
 namespace {
@@ -55,6 +56,7 @@ void pageArticle(const Article& article)
     if (article.savable)
         writeStdout(ClearScreen);
     std::int16_t current = 0;
+    placePage(current);
     showScreen(article.pages[current]);
     for (;;) {
         PagerResult r = askPage(current, article.pageCount);
@@ -74,6 +76,7 @@ void pageArticle(const Article& article)
             r = 0;
         }
         current = r;
+        placePage(current);
         showScreen(article.pages[current]);
     }
 }

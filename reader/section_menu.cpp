@@ -7,12 +7,14 @@
 #include "reader/extended_keys.h"
 #include "reader/key_wait.h"
 #include "reader/pager.h"
+#include "reader/place_path.h"
 #include "reader/ways_out.h"
 
 namespace {
 
 void openItem(const MenuItem& item)
 {
+    const PlaceStep step{item.key};
     switch (item.kind) {
     case ArticleItem: pageArticle(*item.article); break;
     case ScreenItem:
@@ -49,6 +51,7 @@ void runMenu(const Menu& menu)
 
 void runSection(const Section& section)
 {
+    const PlaceStep step{section.key};
     if (section.kind == ArticleSection)
         pageArticle(*section.article);
     else

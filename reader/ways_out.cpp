@@ -4,6 +4,7 @@
 #include "content/screen_stream.h"
 #include "dos/console.h"
 #include "dos/services.h"
+#include "reader/place_path.h"
 #include "reader/run_mode.h"
 
 namespace {
@@ -18,12 +19,16 @@ void instantQuit() { endProcess(); }
 void runClosing()
 {
     const Issue& issue = theIssue();
+    int shown = 0;
     if (plainMode == 0) {
+        placeScreen("closing", ++shown);
         showScreen(issue.closingScreens[0]);
         readKey();
+        placeScreen("closing", ++shown);
         showScreen(issue.closingScreens[1]);
         readKey();
     }
+    placeScreen("closing", ++shown);
     showScreen(issue.closingScreens[2]);
     readKey();
     showScreen(ResetText);

@@ -10,6 +10,7 @@
 
 #include "dos/console.h"
 #ifdef __EMSCRIPTEN__
+#include "browser/browser_place.h"
 #include "browser/browser_session.h"
 #else
 #include "door/door_session.h"
@@ -86,6 +87,7 @@ Started startPage()
     ::umask(022);
     const BrowserSide side = beginBrowserSession();
     resetConsole({.keys = side.keys, .outFd = 1, .toFile = false, .display = side.display, .savedFiles = side.savedFiles});
+    showPlaceToPage();
     return Started{};
 }
 

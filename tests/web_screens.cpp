@@ -4,10 +4,10 @@
 // "0 3b" for F1). The reader runs on the emulated console in the current
 // directory (so a save lands there); at each wait for a key press, and once
 // more when the reader ends, one line of JSON goes to standard output:
-//   {"wait":N,"row":R,"col":C,"rows":["...", ...25 rows]}
+//   {"wait":N,"row":R,"col":C,"rows":["...", ...25 rows],"place":"W/A/3"}
 // (the last with "wait":"end"), each row as the page's terminal shows it:
 // CP437 as Unicode, NUL and 0xFF as blanks. When the presses run out the
-// reader's input ends.
+// reader's input ends. place: where the reader says it is (dos/place.h).
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -19,6 +19,7 @@
 #include "dos/console.h"
 #include "dos/cp437.h"
 #include "dos/key_source.h"
+#include "dos/place.h"
 #include "reader/main_menu.h"
 #include "support/utf8_text.h"
 
@@ -40,7 +41,13 @@ void printScreen(const std::string& wait)
         }
         line += '"';
     }
-    line += "]}\n";
+    line += "],\"place\":\"";
+    for (const char* p = placeText(); *p; ++p) {
+        if (*p == '"' || *p == '\\')
+            line += '\\';
+        line += *p;
+    }
+    line += "\"}\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }

@@ -13,6 +13,15 @@
 //                    screen drawn whole, whether it has ended
 //   cell(row, col)   {text, fg, bg, blink} of one cell as the terminal shows it
 //   downloads()      the files offered so far, [{name, size}]
+//   place()          where the reader says it is (reader/place_path.h)
+//   send(text)       hands keys to the reader as the terminal sends them
+//   on(event, fn)    'wait': the reader waits for a key, the screen drawn
+//                    whole; 'end': the reader has ended
+//   replay(next)     at each key wait asks next() for a key press (terminal
+//                    bytes) to hand in, until it gives none; only the screen
+//                    the presses end at is drawn, then the promise settles
+// The page's other scripts (key bar, address, screen text, end, the
+// browser's keys: web/*.js) are built on these.
 (function () {
     'use strict';
 
@@ -38,11 +47,8 @@
     // scrolling, stopping the page).
     const ReaderKeys = new Set(['F1', 'F2', 'PageUp', 'PageDown', 'Home', 'End', 'Escape']);
 
-    const EndedLine = 'The magazine has closed. Reload the page to read it again.';
-
     const screenBox = document.getElementById('screen');
     const stage = document.getElementById('stage');
-    const status = document.getElementById('status');
 
     const term = new Terminal({
         cols: Cols,
@@ -63,10 +69,45 @@
     let wake = null;  // ends the reader's wait for input
     let keyWaits = 0, waitingForKey = false, writesInFlight = 0, ended = false;
     const offered = [];
+    const listeners = { wait: [], end: [] };
+    const notify = (event) => listeners[event].forEach((fn) => fn());
+    // A key wait not announced yet (it is once the screen is drawn whole);
+    // a replay under way: the keys it still hands in, the writes it holds.
+    let unannounced = false, replaying = null;
+
+    // Announces the key wait once the screen is drawn; in a replay, hands
+    // in the next key instead, and at its last key wait draws what it held.
+    function settle() {
+        if (!unannounced || writesInFlight > 0 || input.length > 0)
+            return;
+        if (replaying) {
+            const key = replaying.next();
+            if (key)
+                deliver(utf8.encode(key));
+            else
+                finishReplay();
+            return;
+        }
+        unannounced = false;
+        notify('wait');
+    }
+    function finishReplay() {
+        const { held, done } = replaying;
+        replaying = null;
+        const all = new Uint8Array(held.reduce((n, b) => n + b.length, 0));
+        held.reduce((at, b) => { all.set(b, at); return at + b.length; }, 0);
+        if (all.length > 0)
+            page.write(all);
+        done();
+        settle();
+    }
 
     function receive(bytes) {
-        if (ended)
+        if (ended || replaying)
             return;
+        deliver(bytes);
+    }
+    function deliver(bytes) {
         for (const b of bytes)
             input.push(b);
         if (wake) {
@@ -78,8 +119,12 @@
     term.onData((text) => receive(utf8.encode(text)));
     term.onBinary((text) => receive(Array.from(text, (c) => c.charCodeAt(0) & 0xff)));
 
+    // Keys the reader does not use are the browser's (web/browser_keys.js).
+    const passToBrowser = (e) => window.brisquellBrowserKeys !== undefined && window.brisquellBrowserKeys.pass(e);
+    term.attachCustomKeyEventHandler((e) => !passToBrowser(e));
+
     window.addEventListener('keydown', (e) => {
-        if (ReaderKeys.has(e.key))
+        if (ReaderKeys.has(e.key) && !passToBrowser(e))
             e.preventDefault();
         if (!ended && document.activeElement !== term.textarea)
             term.focus();
@@ -106,8 +151,15 @@
 
     const page = {
         write(bytes) {
+            if (replaying) {
+                replaying.held.push(bytes);
+                return;
+            }
             ++writesInFlight;
-            term.write(bytes, () => { --writesInFlight; });
+            term.write(bytes, () => {
+                --writesInFlight;
+                settle();
+            });
         },
         takeByte() {
             if (input.length === 0)
@@ -118,11 +170,13 @@
         waitForInput(timeoutMs, keyWait) {
             if (input.length > 0)
                 return Promise.resolve(1);
-            if (keyWait && !waitingForKey) {
+            const counted = keyWait && !waitingForKey;
+            if (counted) {
                 waitingForKey = true;
                 ++keyWaits;
+                unannounced = true;
             }
-            return new Promise((resolve) => {
+            const wait = new Promise((resolve) => {
                 let timer = null;
                 wake = (v) => {
                     if (timer !== null)
@@ -132,6 +186,9 @@
                 if (timeoutMs >= 0)
                     timer = setTimeout(() => { wake = null; resolve(0); }, timeoutMs);
             });
+            if (counted)
+                settle();
+            return wait;
         },
         offerDownload(path, name) {
             const bytes = Module.FS.readFile(path);
@@ -150,8 +207,9 @@
             ended = true;
             waitingForKey = false;
             term.options.cursorBlink = false;
-            status.textContent = EndedLine;
-            status.hidden = false;
+            if (replaying)
+                finishReplay();
+            notify('end');
             fit();
         },
     };
@@ -175,7 +233,10 @@
             return { row: buffer.cursorY, col: buffer.cursorX };
         },
         state() {
-            return { keyWaits, waiting: waitingForKey && writesInFlight === 0 && input.length === 0, ended };
+            return {
+                keyWaits, ended,
+                waiting: waitingForKey && writesInFlight === 0 && input.length === 0 && !replaying,
+            };
         },
         // One cell as the terminal shows it: its text, its colours as
         // 24-bit values, and whether it is marked as blinking.
@@ -188,6 +249,19 @@
         },
         downloads() {
             return offered.map((f) => ({ name: f.name, size: f.size }));
+        },
+        place: () => (page.place ? page.place() : ''),
+        send: (text) => receive(utf8.encode(text)),
+        on(event, fn) {
+            listeners[event].push(fn);
+        },
+        replay(next) {
+            if (replaying || ended)
+                return Promise.reject(new Error('the reader is replaying or has ended'));
+            return new Promise((done) => {
+                replaying = { next, held: [], done };
+                settle();
+            });
         },
     };
 

@@ -24,6 +24,7 @@ const Ceiling = 60000;
 const Types = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
     '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.txt': 'text/plain', '.png': 'image/png',
+    '.json': 'application/json',
 };
 
 // A static server for the site folder on 127.0.0.1, on a port of the kernel's choosing.
@@ -123,8 +124,12 @@ async function waitInPage(page, what, fn, ...args) {
 }
 
 // The page of a fresh reader, everything it asks for and says recorded.
-async function openReader(browser, origin) {
+// options: address, the page's address to open ("#/W/A/3"); prepare(page),
+// run before the page loads (a viewport, touch).
+async function openReader(browser, origin, { address = '', prepare = null } = {}) {
     const page = await browser.newPage();
+    if (prepare)
+        await prepare(page);
     const faults = [];
     const requests = [];
     page.on('console', (m) => { if (m.type() === 'error') faults.push(`console: ${m.text()}`); });
@@ -132,7 +137,7 @@ async function openReader(browser, origin) {
     page.on('request', (r) => requests.push(r.url()));
     page.on('requestfailed', (r) => faults.push(`request failed: ${r.url()}`));
     page.on('response', (r) => { if (r.status() >= 400) faults.push(`${r.status()}: ${r.url()}`); });
-    await page.goto(origin + '/', { waitUntil: 'load', timeout: Ceiling });
+    await page.goto(origin + '/' + address, { waitUntil: 'load', timeout: Ceiling });
     await waitInPage(page, 'the ready signal', () => window.brisquell !== undefined);
     await page.evaluate(() => window.brisquell.ready);
     const reader = {
@@ -155,9 +160,9 @@ async function openReader(browser, origin) {
         },
         async untilEnded() {
             await waitInPage(page, 'the reader to end', () => window.brisquell.state().ended);
-            await waitInPage(page, 'the last screen drawn', () => document.getElementById('status').hidden === false);
+            await waitInPage(page, 'the end said', () => document.getElementById('ended') !== null);
             return page.evaluate(() => ({ rows: window.brisquell.screenText(), cursor: window.brisquell.cursor(),
-                line: document.getElementById('status').textContent }));
+                line: document.getElementById('ended').innerText }));
         },
         async press(k) {
             if (k.key)
@@ -190,7 +195,31 @@ async function walk(reader, keys, native) {
     return seen;
 }
 
+// Lets the browser download into dir, and waits there for a file.
+async function downloadsInto(browser, dir) {
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
+    const done = new Set();
+    session.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') done.add(e.guid); });
+    const named = new Map();
+    session.on('Browser.downloadWillBegin', (e) => named.set(e.guid, e.suggestedFilename));
+    return {
+        async file(name) {
+            const deadline = Date.now() + Ceiling;
+            while (Date.now() < deadline) {
+                const guid = [...named].find(([, n]) => n === name);
+                if (guid && done.has(guid[0]) && fs.existsSync(path.join(dir, name)))
+                    return fs.readFileSync(path.join(dir, name));
+                await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+            throw new Error(`waited ${Ceiling / 1000} s for the download ${name}; saw begin: ` +
+                `${JSON.stringify([...named.values()])}, in ${dir}: ${JSON.stringify(fs.readdirSync(dir))}`);
+        },
+        close: () => session.detach(),
+    };
+}
+
 module.exports = {
     Site, Artifacts, Ceiling, serveSite, launchBrowser, openReader, nativeScreens, walk, waitInPage,
-    press, presses, typed,
+    press, presses, typed, downloadsInto,
 };

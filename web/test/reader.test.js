@@ -88,7 +88,7 @@ test('a walk through every section shows the native reader\'s screen at every ke
     await h.walk(reader, EverySection, native);
     const end = await reader.untilEnded();
     assert.deepEqual(end.rows, native.end.rows, 'the last screen stays');
-    assert.match(end.line, /Reload the page/);
+    assert.match(end.line, /has ended/);
     assert.deepEqual(reader.faults, []);
     await reader.page.close();
 });
@@ -155,33 +155,9 @@ test('the screen fills the window as far as its aspect allows, centred, at every
     await reader.page.close();
 });
 
-// Lets the browser download into dir, and waits there for a file.
-async function downloadsInto(dir) {
-    const session = await chromium.browser.target().createCDPSession();
-    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
-    const done = new Set();
-    session.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') done.add(e.guid); });
-    const named = new Map();
-    session.on('Browser.downloadWillBegin', (e) => named.set(e.guid, e.suggestedFilename));
-    return {
-        async file(name) {
-            const deadline = Date.now() + h.Ceiling;
-            while (Date.now() < deadline) {
-                const guid = [...named].find(([, n]) => n === name);
-                if (guid && done.has(guid[0]) && fs.existsSync(path.join(dir, name)))
-                    return fs.readFileSync(path.join(dir, name));
-                await new Promise((resolve) => setTimeout(resolve, 50));
-            }
-            throw new Error(`waited ${h.Ceiling / 1000} s for the download ${name}; saw begin: ` +
-                `${JSON.stringify([...named.values()])}, in ${dir}: ${JSON.stringify(fs.readdirSync(dir))}`);
-        },
-        close: () => session.detach(),
-    };
-}
-
 test('F2 with a typed name: a download of that name, byte for byte the native reader\'s save', async () => {
     const downloaded = tempDir(), nativeDir = tempDir();
-    const downloads = await downloadsInto(downloaded);
+    const downloads = await h.downloadsInto(chromium.browser, downloaded);
     const reader = await h.openReader(chromium.browser, site.origin);
     const name = 'Lists-1993-café.txt';
     const keys = [...Intro, ...h.presses('F', 'B', 'PageDown', 'F2'), ...h.typed('Lx'), ...h.presses('Backspace'),
@@ -221,17 +197,16 @@ test('F2 with a name the browser would change: the cannot-open message, and no d
     await reader.page.close();
 });
 
-test('I ends the reader at once: the last screen stays, with the line on reading again, and nothing throws', async () => {
+test('I ends the reader at once: the last screen stays, the page says the issue has ended, and nothing throws', async () => {
     const reader = await h.openReader(chromium.browser, site.origin);
     const keys = [...Intro, ...h.presses('W', 'i')];
     const native = h.nativeScreens(keys, tempDir());
     await h.walk(reader, keys, native);
     const end = await reader.untilEnded();
     assert.deepEqual(end.rows, native.end.rows);
-    assert.match(end.line, /Reload the page to read it again/);
-    // Keys after the end reach nothing.
-    await reader.press(h.press('Q'));
-    assert.deepEqual(await reader.page.evaluate(() => window.brisquell.screenText()), native.end.rows);
+    assert.match(end.line, /This issue of Brisquell Magazine has ended/);
+    assert.match(end.line, /Read again/);
+    // (a key after the end reads the issue again: end.test.js)
     assert.deepEqual(reader.faults, []);
     await reader.page.close();
 });
