@@ -9,7 +9,8 @@ const char EditorUsage[] =
     "       brisquell-content export --png DIR [--manifest MANIFEST]\n"
     "       brisquell-content export --ans DIR [--manifest MANIFEST]\n"
     "       brisquell-content proof [--manifest MANIFEST] OUT\n"
-    "       brisquell-content lint [--rules RULES] [--manifest MANIFEST]\n";
+    "       brisquell-content lint [--rules RULES] [--manifest MANIFEST]\n"
+    "       brisquell-content outline [--manifest MANIFEST] OUT\n";
 
 namespace {
 
@@ -21,7 +22,8 @@ constexpr Named Commands[] = {{"show", showCommand},
                               {"paginate", paginateCommand},
                               {"export", exportCommand},
                               {"proof", proofCommand},
-                              {"lint", lintCommand}};
+                              {"lint", lintCommand},
+                              {"outline", outlineCommand}};
 
 }  // namespace
 

@@ -15,6 +15,13 @@ int exportCommand(const std::vector<std::string>& args);
 int proofCommand(const std::vector<std::string>& args);
 // lint [--rules RULES] [--manifest MANIFEST]
 int lintCommand(const std::vector<std::string>& args);
+// outline [--manifest MANIFEST] OUT
+int outlineCommand(const std::vector<std::string>& args);
+
+struct IssuePlan;
+// The issue's shape as JSON (outline writes it): intros, closings, and the
+// sections and items in key order with their keys, titles, kinds and pages.
+std::string issueOutlineJson(const IssuePlan& issue);
 
 // The usage lines of the editor's commands, each ending with LF.
 extern const char EditorUsage[];

@@ -1,11 +1,13 @@
 // The issue's facts for the browser tests, from its manifest: sections,
-// items, keys, titles and page counts (tools/issue_json.js reads it).
+// items, keys, titles and page counts, as the content tool's outline command
+// wrote them into the built site (issue.json).
 'use strict';
 
+const fs = require('node:fs');
 const path = require('node:path');
-const { readManifest } = require('../tools/issue_json.js');
+const { Site } = require('./harness.js');
 
-const issue = readManifest(path.resolve(__dirname, '..', '..', 'content', 'issue.manifest'));
+const issue = JSON.parse(fs.readFileSync(path.join(Site, 'issue.json'), 'utf8'));
 
 const section = (kind) => issue.sections.find((s) => s.kind === kind && (kind !== 'menu' ||
     s.items.some((it) => it.kind === 'article' && it.pages >= 4)));

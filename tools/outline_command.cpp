@@ -1,0 +1,130 @@
+// outline: the issue's shape as JSON, for the web edition's page and its
+// tests: the number of intro and closing screens, and every section and item
+// with its key, title, kind and page count, in key order as the reader has
+// them. It is read from the manifest by the tool's own parser, so the page
+// never needs a second one.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "tools/command_args.h"
+#include "tools/commands.h"
+#include "tools/manifest.h"
+#include "tools/write_file.h"
+
+namespace {
+
+constexpr char DefaultManifest[] = "content/issue.manifest";
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr, "brisquell-content outline: %s\nusage: brisquell-content outline [--manifest MANIFEST] OUT\n",
+                 why.c_str());
+    return 2;
+}
+
+// A JSON string: quotes, backslashes and control bytes escaped; other bytes
+// as the manifest has them (UTF-8).
+std::string quoted(const std::string& s)
+{
+    std::string out = "\"";
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", b);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string upper(std::string key)
+{
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+template <typename T> std::vector<const T*> byKey(const std::vector<T>& all)
+{
+    std::vector<const T*> out;
+    for (const T& x : all)
+        out.push_back(&x);
+    std::stable_sort(out.begin(), out.end(), [](const T* a, const T* b) { return upper(a->key) < upper(b->key); });
+    return out;
+}
+
+std::string itemJson(const ItemSpec& it)
+{
+    static constexpr const char* Kinds[] = {"screen", "article", "submenu"};
+    std::string out = "{\"key\":" + quoted(upper(it.key)) + ",\"title\":" + quoted(it.title) +
+                      ",\"kind\":" + quoted(Kinds[static_cast<int>(it.kind)]);
+    if (it.kind == ItemSpecKind::Article)
+        out += ",\"pages\":" + std::to_string(it.article.pageCount);
+    if (it.kind == ItemSpecKind::Submenu) {
+        out += ",\"items\":[";
+        const char* comma = "";
+        for (const ItemSpec* sub : byKey(it.items)) {
+            out += comma + itemJson(*sub);
+            comma = ",";
+        }
+        out += "]";
+    }
+    return out + "}";
+}
+
+}  // namespace
+
+std::string issueOutlineJson(const IssuePlan& issue)
+{
+    std::string out = "{\"intros\":" + std::to_string(issue.intros.size()) +
+                      ",\"closings\":" + std::to_string(issue.closings.size()) + ",\"sections\":[";
+    const char* comma = "";
+    for (const SectionSpec* s : byKey(issue.sections)) {
+        out += comma;
+        comma = ",";
+        out += "{\"key\":" + quoted(upper(s->key)) + ",\"title\":" + quoted(s->title) +
+               ",\"kind\":" + quoted(s->isArticle ? "article" : "menu") + ",\"items\":[";
+        const char* itemComma = "";
+        for (const ItemSpec* it : byKey(s->items)) {
+            out += itemComma + itemJson(*it);
+            itemComma = ",";
+        }
+        out += "]";
+        if (s->isArticle)
+            out += ",\"pages\":" + std::to_string(s->article.pageCount);
+        out += "}";
+    }
+    return out + "]}\n";
+}
+
+int outlineCommand(const std::vector<std::string>& args)
+{
+    const CommandArgs a = readArgs(args, {"--manifest"}, {});
+    if (!a.wrong.empty())
+        return usage(a.wrong);
+    if (a.words.size() != 1)
+        return usage("name one file to write");
+    const auto given = a.values.find("--manifest");
+    const std::string manifest = given != a.values.end() ? given->second : DefaultManifest;
+    IssuePlan issue;
+    Faults faults;
+    if (!parseManifest(manifest, issue, faults)) {
+        for (const Fault& f : faults)
+            std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+        return 1;
+    }
+    std::string why;
+    if (!writeWholeFile(a.words[0], issueOutlineJson(issue), &why)) {
+        std::fprintf(stderr, "%s: cannot be written: %s\n", a.words[0].c_str(), why.c_str());
+        return 1;
+    }
+    return 0;
+}
