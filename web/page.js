@@ -13,8 +13,15 @@
 //                    screen drawn whole, whether it has ended
 //   cell(row, col)   {text, fg, bg, blink} of one cell as the terminal shows it
 //   downloads()      the files offered so far, [{name, size}]
+//   view()           how the screen is drawn: {renderer, cursorShown,
+//                    cursorBlink, reducedMotion} (screen_view.js)
+//   terminal         the xterm.js terminal itself
 (function () {
     'use strict';
+
+    // Opened from a file or in a browser without WebAssembly: loading.js says so.
+    if (!BrisquellLoading.usable)
+        return;
 
     const Cols = 80, Rows = 25;
 
@@ -52,8 +59,9 @@
         fontSize: 20,
         lineHeight: 1,
         theme: VgaTheme,
-        cursorBlink: true,
+        cursorBlink: false,  // screen_view.js blinks it where the reader shows it
         cursorStyle: 'underline',
+        customGlyphs: true,
         drawBoldTextInBrightColors: false,
     });
 
@@ -85,24 +93,9 @@
             term.focus();
     }, true);
 
-    // The terminal as large as the window allows: the font size that fits
-    // 80 x 25 cells, its own aspect kept (a scaled picture would show seams
-    // between the rows).
-    function fit() {
-        const inner = screenBox.querySelector('.xterm-screen');
-        if (!inner || inner.offsetWidth === 0)
-            return;
-        const size = term.options.fontSize;
-        const scale = Math.min(stage.clientWidth / inner.offsetWidth, stage.clientHeight / inner.offsetHeight);
-        let wanted = Math.max(6, Math.floor(size * scale));
-        if (wanted === size && scale >= 1)
-            return;
-        if (wanted === size)
-            wanted = size - 1;  // rounding left it a little too large
-        term.options.fontSize = wanted;
-        requestAnimationFrame(fit);
-    }
-    window.addEventListener('resize', fit);
+    // The terminal as large as the window allows, drawn exactly (screen_view.js).
+    const view = BrisquellScreenView.create(term, screenBox, stage);
+    const fit = () => view.fit();
 
     const page = {
         write(bytes) {
@@ -120,7 +113,8 @@
                 return Promise.resolve(1);
             if (keyWait && !waitingForKey) {
                 waitingForKey = true;
-                ++keyWaits;
+                if (++keyWaits === 1)
+                    term.write('', BrisquellLoading.shown);  // the first screen is whole: the loading line goes
             }
             return new Promise((resolve) => {
                 let timer = null;
@@ -189,27 +183,25 @@
         downloads() {
             return offered.map((f) => ({ name: f.name, size: f.size }));
         },
+        view: () => view.state(),
+        terminal: term,
     };
 
+    // The module is already on its way (loading.js); the reader starts once
+    // it and the terminal are both ready.
     function startReader() {
-        term.open(screenBox);
-        fit();
+        view.open();
         term.focus();
-        window.Module = {
-            page,
-            noInitialRun: true,
-            print: (text) => console.log(text),
-            printErr: (text) => console.warn(text),
-            onRuntimeInitialized() {
-                started.resolve();
-                Module.callMain([]);
-            },
-            onAbort: (what) => started.reject(new Error('the reader stopped: ' + what)),
+        Module.page = page;
+        const stopped = Module.onAbort;
+        Module.onAbort = (what) => {
+            stopped(what);
+            started.reject(new Error('the reader stopped: ' + what));
         };
-        const script = document.createElement('script');
-        script.src = 'brisquell.js';
-        script.onerror = () => started.reject(new Error('brisquell.js did not load'));
-        document.body.appendChild(script);
+        BrisquellLoading.onModuleReady(() => {
+            started.resolve();
+            Module.callMain([]);
+        });
     }
 
     // The font first, so that the terminal measures its cells in it.

@@ -23,7 +23,7 @@ const Ceiling = 60000;
 
 const Types = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-    '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.txt': 'text/plain', '.png': 'image/png',
+    '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.txt': 'text/plain', '.png': 'image/png',
 };
 
 // A static server for the site folder on 127.0.0.1, on a port of the kernel's choosing.

@@ -1,0 +1,184 @@
+// How the page shows the terminal's 80 x 25 cells: drawn on a canvas by
+// xterm.js's canvas renderer, whose block elements, shades and box lines are
+// exact rectangles of whole device pixels (its own glyphs, not the font's),
+// so that stacked blocks and backgrounds join with no seam at any size.
+//
+// The screen is as large as the window allows with the font's own aspect,
+// its canvases shown at exactly one canvas pixel a device pixel and placed
+// on the device-pixel grid (a canvas scaled by the browser, or set half a
+// pixel off, blends its rows at the joins).
+//
+// The cursor shows only where the reader shows it (the reader turns it on
+// for a line it takes typed text into), and blinks there unless the reader
+// asked for reduced motion. Nothing else on the page animates: between key
+// presses the page costs nothing but the reader's own blinking text.
+//
+// For printing, the screen as it stands is put in one picture fitted to the
+// page, colours and all.
+window.BrisquellScreenView = (function () {
+    'use strict';
+
+    const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+
+    function create(term, box, stage) {
+        let renderer = 'dom';
+        let cursorShown = true;
+        const MinFontSize = 6;
+
+        function open() {
+            term.open(box);
+            try {
+                term.loadAddon(new window.CanvasAddon.CanvasAddon());
+                renderer = 'canvas';
+            } catch (e) {
+                // No 2D canvas: the terminal's own DOM rows, seams and all.
+                console.warn('the canvas renderer is not available: ' + e.message);
+            }
+            // Whether the reader shows the cursor (DECTCEM), passed on to the terminal too.
+            term.parser.registerCsiHandler({ prefix: '?', final: 'h' }, (params) => {
+                if (params.includes(25))
+                    showCursor(true);
+                return false;
+            });
+            term.parser.registerCsiHandler({ prefix: '?', final: 'l' }, (params) => {
+                if (params.includes(25))
+                    showCursor(false);
+                return false;
+            });
+            reducedMotion.addEventListener('change', () => showCursor(cursorShown));
+            showCursor(false);
+            fit();
+            window.addEventListener('resize', fit);
+            // A move to a screen of another pixel density (or a zoom) leaves the window's size alone.
+            watchDensity();
+            window.addEventListener('beforeprint', snapshotForPrint);
+        }
+
+        function showCursor(shown) {
+            cursorShown = shown;
+            const blink = shown && !reducedMotion.matches;
+            if (term.options.cursorBlink !== blink)
+                term.options.cursorBlink = blink;
+        }
+
+        function watchDensity() {
+            const query = window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+            query.addEventListener('change', () => {
+                fit();
+                watchDensity();
+            }, { once: true });
+        }
+
+        // The screen's size in device pixels, as the renderer has worked it
+        // out for the current font size (its canvases take that size only
+        // some frames after a change); the canvases' own size otherwise.
+        function deviceSize() {
+            const dims = term._core && term._core._renderService && term._core._renderService.dimensions;
+            if (dims && dims.device.canvas.width > 0)
+                return { width: dims.device.canvas.width, height: dims.device.canvas.height };
+            const canvas = box.querySelector('.xterm-screen canvas');
+            if (canvas)
+                return { width: canvas.width, height: canvas.height };
+            const inner = box.querySelector('.xterm-screen');
+            const dpr = window.devicePixelRatio || 1;
+            return { width: Math.round(inner.offsetWidth * dpr), height: Math.round(inner.offsetHeight * dpr) };
+        }
+
+        // Shows the canvases at one canvas pixel a device pixel, the screen
+        // centred in the stage on the device-pixel grid.
+        function place() {
+            const dpr = window.devicePixelRatio || 1;
+            const size = deviceSize();
+            const width = size.width / dpr, height = size.height / dpr;
+            box.style.setProperty('--screen-width', `${width}px`);
+            box.style.setProperty('--screen-height', `${height}px`);
+            const snap = (v) => Math.max(0, Math.round(v * dpr)) / dpr;
+            box.style.left = `${snap((stage.clientWidth - width) / 2)}px`;
+            box.style.top = `${snap((stage.clientHeight - height) / 2)}px`;
+            return { width, height };
+        }
+
+        // The largest font size whose screen fits the stage, a step a frame.
+        let fitRun = 0;
+        const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+        // Sets the font size; resolves once the canvases have taken the size
+        // the renderer worked out for it.
+        async function setFontSize(size) {
+            term.options.fontSize = size;
+            await settled();
+        }
+        async function settled() {
+            for (let i = 0; i < 60; ++i) {
+                const want = deviceSize();
+                const canvases = Array.from(box.querySelectorAll('.xterm-screen canvas'));
+                if (canvases.every((c) => c.width === want.width && c.height === want.height))
+                    return;
+                await frame();
+            }
+        }
+        async function fit() {
+            if (!box.querySelector('.xterm-screen'))
+                return;
+            const run = ++fitRun;
+            let fits = 0, tooLarge = Infinity;
+            for (let step = 0; step < 32 && run === fitRun; ++step) {
+                const size = term.options.fontSize;
+                const { width, height } = place();
+                if (width === 0)
+                    return;
+                const W = stage.clientWidth, H = stage.clientHeight;
+                if (width <= W && height <= H)
+                    fits = Math.max(fits, size);
+                else
+                    tooLarge = Math.min(tooLarge, size);
+                if (size === MinFontSize && fits === 0)
+                    return;  // smaller than this is not legible anyway
+                if (tooLarge === fits + 1) {
+                    if (size !== fits) {
+                        await setFontSize(fits);
+                        if (run === fitRun)
+                            place();
+                    }
+                    return;
+                }
+                let next = Math.floor(size * Math.min(W / width, H / height));
+                next = Math.max(MinFontSize, Math.min(tooLarge - 1, Math.max(fits + 1, next)));
+                if (next === size)
+                    next = fits === size ? size + 1 : size - 1;
+                await setFontSize(next);
+            }
+        }
+
+        // The screen as it stands, in one picture for the printed page.
+        function snapshotForPrint() {
+            const picture = document.getElementById('print-screen');
+            if (!picture)
+                return;
+            const layers = Array.from(box.querySelectorAll('.xterm-screen canvas'));
+            if (layers.length === 0)
+                return;
+            const whole = document.createElement('canvas');
+            whole.width = layers[0].width;
+            whole.height = layers[0].height;
+            const g = whole.getContext('2d');
+            g.fillStyle = term.options.theme.background;
+            g.fillRect(0, 0, whole.width, whole.height);
+            for (const layer of layers)
+                if (!layer.classList.contains('xterm-cursor-layer'))
+                    g.drawImage(layer, 0, 0);
+            picture.src = whole.toDataURL('image/png');
+        }
+
+        return {
+            open,
+            fit,
+            snapshotForPrint,
+            // How the screen is drawn and what the cursor does, for tests.
+            state() {
+                return { renderer, cursorShown, cursorBlink: term.options.cursorBlink, reducedMotion: reducedMotion.matches };
+            },
+        };
+    }
+
+    return { create };
+})();
