@@ -24,15 +24,19 @@ window.BrisquellScreenView = (function () {
         let renderer = 'dom';
         let cursorShown = true;
         const MinFontSize = 6;
+        let fitting = false, fittedTo = null;
 
         function open() {
             term.open(box);
-            try {
-                term.loadAddon(new window.CanvasAddon.CanvasAddon());
-                renderer = 'canvas';
-            } catch (e) {
-                // No 2D canvas: the terminal's own DOM rows, seams and all.
-                console.warn('the canvas renderer is not available: ' + e.message);
+            // ?renderer=dom keeps the terminal's DOM rows, to compare with.
+            if (new URLSearchParams(location.search).get('renderer') !== 'dom') {
+                try {
+                    term.loadAddon(new window.CanvasAddon.CanvasAddon());
+                    renderer = 'canvas';
+                } catch (e) {
+                    // No 2D canvas: the terminal's own DOM rows, seams and all.
+                    console.warn('the canvas renderer is not available: ' + e.message);
+                }
             }
             // Whether the reader shows the cursor (DECTCEM), passed on to the terminal too.
             term.parser.registerCsiHandler({ prefix: '?', final: 'h' }, (params) => {
@@ -69,13 +73,14 @@ window.BrisquellScreenView = (function () {
             }, { once: true });
         }
 
-        // The screen's size in device pixels, as the renderer has worked it
-        // out for the current font size (its canvases take that size only
-        // some frames after a change); the canvases' own size otherwise.
+        // The screen's size in device pixels: whole cells as the renderer
+        // has worked them out for the current font and pixel density. (Not
+        // its canvases' size: the renderer sizes those to the device pixels
+        // their boxes cover, which is what place() sets from this.)
         function deviceSize() {
             const dims = term._core && term._core._renderService && term._core._renderService.dimensions;
-            if (dims && dims.device.canvas.width > 0)
-                return { width: dims.device.canvas.width, height: dims.device.canvas.height };
+            if (dims && dims.device.cell.width > 0)
+                return { width: dims.device.cell.width * term.cols, height: dims.device.cell.height * term.rows };
             const canvas = box.querySelector('.xterm-screen canvas');
             if (canvas)
                 return { width: canvas.width, height: canvas.height };
@@ -108,11 +113,15 @@ window.BrisquellScreenView = (function () {
             await settled();
         }
         async function settled() {
-            for (let i = 0; i < 60; ++i) {
+            const matches = () => {
                 const want = deviceSize();
-                const canvases = Array.from(box.querySelectorAll('.xterm-screen canvas'));
-                if (canvases.every((c) => c.width === want.width && c.height === want.height))
+                return Array.from(box.querySelectorAll('.xterm-screen canvas'))
+                    .every((c) => c.width === want.width && c.height === want.height);
+            };
+            for (let i = 0; i < 60; ++i) {
+                if (matches())
                     return;
+                place();
                 await frame();
             }
         }
@@ -120,6 +129,19 @@ window.BrisquellScreenView = (function () {
             if (!box.querySelector('.xterm-screen'))
                 return;
             const run = ++fitRun;
+            fitting = true;
+            try {
+                await fitSteps(run);
+            } finally {
+                if (run === fitRun) {
+                    await settled();
+                    place();
+                    fittedTo = { width: window.innerWidth, height: window.innerHeight, dpr: window.devicePixelRatio };
+                    fitting = false;
+                }
+            }
+        }
+        async function fitSteps(run) {
             let fits = 0, tooLarge = Infinity;
             for (let step = 0; step < 32 && run === fitRun; ++step) {
                 const size = term.options.fontSize;
@@ -134,11 +156,8 @@ window.BrisquellScreenView = (function () {
                 if (size === MinFontSize && fits === 0)
                     return;  // smaller than this is not legible anyway
                 if (tooLarge === fits + 1) {
-                    if (size !== fits) {
+                    if (size !== fits)
                         await setFontSize(fits);
-                        if (run === fitRun)
-                            place();
-                    }
                     return;
                 }
                 let next = Math.floor(size * Math.min(W / width, H / height));
@@ -175,7 +194,8 @@ window.BrisquellScreenView = (function () {
             snapshotForPrint,
             // How the screen is drawn and what the cursor does, for tests.
             state() {
-                return { renderer, cursorShown, cursorBlink: term.options.cursorBlink, reducedMotion: reducedMotion.matches };
+                return { renderer, cursorShown, cursorBlink: term.options.cursorBlink, reducedMotion: reducedMotion.matches,
+                    fitted: !fitting, fittedTo };
             },
         };
     }
