@@ -26,7 +26,60 @@ window.BrisquellScreenView = (function () {
         const MinFontSize = 6;
         let fitting = false, fittedTo = null;
 
+        // The screen's size in CSS pixels at a font size, worked out as the
+        // renderer measures its cells (the font's advance and line height,
+        // in whole device pixels).
+        const measure = document.createElement('canvas').getContext('2d');
+        function predicted(size) {
+            const dpr = window.devicePixelRatio || 1;
+            measure.font = `${size}px ${term.options.fontFamily}`;
+            const m = measure.measureText('W');
+            return {
+                width: term.cols * Math.floor(m.width * dpr) / dpr,
+                height: term.rows * Math.ceil((m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) * dpr) / dpr,
+            };
+        }
+        const fitsStage = (c) => c.width <= stage.clientWidth && c.height <= stage.clientHeight;
+
+        // The font's own cell aspect: its advance against the height of a
+        // line of it as the page lays text out.
+        function fontAspect() {
+            const line = document.createElement('span');
+            line.style.cssText = `position:absolute;visibility:hidden;font:100px ${term.options.fontFamily};line-height:normal`;
+            line.textContent = 'W';
+            document.body.appendChild(line);
+            const height = line.getBoundingClientRect().height;
+            line.remove();
+            measure.font = `100px ${term.options.fontFamily}`;
+            return measure.measureText('W').width / height;
+        }
+
+        // The terminal set once to the font size that fits by that measure:
+        // the widest cells that fit, at the size (in tenths of a pixel) whose
+        // cells in whole device pixels come nearest the font's own aspect.
+        // fit() then checks it against the renderer's own cells.
+        const tenths = (size) => Math.round(size * 10) / 10;
+        function guessFontSize() {
+            if (!(predicted(100).width > 0))
+                return;
+            const aspect = fontAspect();
+            let best = MinFontSize, bestWidth = 0, bestOff = Infinity;
+            for (let size = MinFontSize; size <= 400; size = tenths(size + 0.1)) {
+                const c = predicted(size);
+                if (!fitsStage(c))
+                    break;
+                const off = Math.abs((c.width / term.cols) / (c.height / term.rows) - aspect);
+                if (c.width > bestWidth || (c.width === bestWidth && off < bestOff - 1e-9)) {
+                    best = size;
+                    bestWidth = c.width;
+                    bestOff = off;
+                }
+            }
+            term.options.fontSize = best;
+        }
+
         function open() {
+            guessFontSize();
             term.open(box);
             // ?renderer=dom keeps the terminal's DOM rows, to compare with.
             if (new URLSearchParams(location.search).get('renderer') !== 'dom') {
@@ -131,6 +184,10 @@ window.BrisquellScreenView = (function () {
             const run = ++fitRun;
             fitting = true;
             try {
+                const guess = term.options.fontSize;
+                guessFontSize();
+                if (term.options.fontSize !== guess)
+                    await settled();
                 await fitSteps(run);
             } finally {
                 if (run === fitRun) {
@@ -149,10 +206,16 @@ window.BrisquellScreenView = (function () {
                 if (width === 0)
                     return;
                 const W = stage.clientWidth, H = stage.clientHeight;
-                if (width <= W && height <= H)
+                if (width <= W && height <= H) {
                     fits = Math.max(fits, size);
-                else
+                    // the measure agrees with the renderer: its choice stands
+                    const p = predicted(size), dpr = window.devicePixelRatio || 1;
+                    if (Math.round(p.width * dpr) === Math.round(width * dpr) &&
+                        Math.round(p.height * dpr) === Math.round(height * dpr))
+                        return;
+                } else {
                     tooLarge = Math.min(tooLarge, size);
+                }
                 if (size === MinFontSize && fits === 0)
                     return;  // smaller than this is not legible anyway
                 if (tooLarge === fits + 1) {
