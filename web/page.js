@@ -97,10 +97,30 @@
     const view = BrisquellScreenView.create(term, screenBox, stage);
     const fit = () => view.fit();
 
+    let held = [];
+    function flush() {
+        if (held.length === 0)
+            return;
+        let bytes = held[0];
+        if (held.length > 1) {
+            bytes = new Uint8Array(held.reduce((n, b) => n + b.length, 0));
+            let at = 0;
+            for (const b of held) {
+                bytes.set(b, at);
+                at += b.length;
+            }
+        }
+        held = [];
+        ++writesInFlight;
+        term.write(bytes, () => { --writesInFlight; });
+    }
+
     const page = {
+        // What the reader draws between two of its yields to the browser
+        // goes to the terminal in one write, so that no frame shows a
+        // screen half drawn (a page, then its status line).
         write(bytes) {
-            ++writesInFlight;
-            term.write(bytes, () => { --writesInFlight; });
+            held.push(bytes);
         },
         takeByte() {
             if (input.length === 0)
@@ -109,6 +129,8 @@
             return input.shift();
         },
         waitForInput(timeoutMs, keyWait) {
+            if (keyWait || timeoutMs !== 0)
+                flush();  // not at a mere look for typed keys in the middle of drawing
             if (input.length > 0)
                 return Promise.resolve(1);
             if (keyWait && !waitingForKey) {
@@ -141,6 +163,7 @@
             setTimeout(() => URL.revokeObjectURL(url), 60000);
         },
         ended() {
+            flush();
             ended = true;
             waitingForKey = false;
             term.options.cursorBlink = false;

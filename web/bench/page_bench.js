@@ -150,8 +150,13 @@ async function keyToFrame(browser, origin, presses) {
     await page.evaluate(() => {
         const log = window.benchLog = [];
         let current = null;
+        // A drawing whose screen differs from the one the reader waits
+        // with after the key is a half-written screen.
+        const text = () => window.brisquell.screenText().join('\n');
         window.addEventListener('keydown', () => {
-            current = { key: performance.now(), renders: 0 };
+            if (current)
+                current.halfWritten = current.drawn.filter((t) => t !== text()).length;
+            current = { key: performance.now(), renders: 0, drawn: [] };
             log.push(current);
         }, true);
         const waitFor = Module.page.waitForInput;
@@ -165,6 +170,7 @@ async function keyToFrame(browser, origin, presses) {
                 return;
             const entry = current;
             ++entry.renders;
+            entry.drawn.push(text());
             if (entry.render === undefined) {
                 entry.render = performance.now();
                 requestAnimationFrame(() => { entry.frame = performance.now(); });
@@ -186,12 +192,14 @@ async function keyToFrame(browser, origin, presses) {
         await waitFor(++n);
         await page.waitForFunction(() => window.benchLog.at(-1).frame !== undefined, { polling: 'raf' });
     }
-    const log = await page.evaluate(() => window.benchLog);
+    await page.keyboard.press('x');  // closes the last press's account
+    const log = (await page.evaluate(() => window.benchLog)).slice(0, presses);
     await page.close();
     return {
         toWait: median(log.map((e) => e.wait - e.key)),
         toFrame: median(log.map((e) => e.frame - e.key)),
         mostRenders: Math.max(...log.map((e) => e.renders)),
+        halfWritten: log.reduce((n, e) => n + e.halfWritten, 0),
     };
 }
 
@@ -224,7 +232,8 @@ async function keyToFrame(browser, origin, presses) {
 
         const keys = await keyToFrame(chromium.browser, served.origin, 50);
         console.log(`50 PgDn: key to the reader's wait ${keys.toWait.toFixed(1)} ms, key to the frame shown ` +
-            `${keys.toFrame.toFixed(1)} ms (medians); at most ${keys.mostRenders} drawing(s) of the terminal a key`);
+            `${keys.toFrame.toFixed(1)} ms (medians); at most ${keys.mostRenders} drawing(s) of the terminal a key, ` +
+            `${keys.halfWritten} of them with a half-written screen`);
     } finally {
         await chromium.close();
         served.server.close();
