@@ -46,10 +46,24 @@ var BrisquellLoading = (function () {
     }
 
     // The first screen is drawn: the loading line goes.
+    var drawn = false;
     function shown() {
+        drawn = true;
         if (!failed)
             line.hidden = true;
     }
+
+    // Until then, a script of the page that fails to load or to run leaves
+    // the page unable to start: said so, not left loading.
+    window.addEventListener('error', function (e) {
+        if (drawn)
+            return;
+        var target = e.target;
+        if (target && target.tagName === 'SCRIPT')
+            fail(/brisquell\.js$/.test(target.src) ? 'script' : 'page', 'could not load ' + target.src);
+        else if (target === window || !target || !target.tagName)
+            fail('page', e.message);
+    }, true);
 
     function capable() {
         return typeof WebAssembly === 'object' && typeof WebAssembly.instantiate === 'function' &&
