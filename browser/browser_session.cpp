@@ -36,8 +36,22 @@ EM_ASYNC_JS(void, pageEnd, (), {
 
 namespace {
 
-// Auto-wrap off (a glyph in the bottom-right cell cannot scroll), cursor shown.
-constexpr char EnterBytes[] = "\x1b[?7l\x1b[?25h";
+// Auto-wrap off (a glyph in the bottom-right cell cannot scroll), cursor hidden.
+constexpr char EnterBytes[] = "\x1b[?7l\x1b[?25l";
+constexpr char ShowCursor[] = "\x1b[?25h", HideCursor[] = "\x1b[?25l";
+
+// Where the reader takes typed text, the page shows (and blinks) the
+// cursor; elsewhere it stays hidden, as a blinking mark over the art would
+// tell the reader nothing. A line of typed text is a text window narrowed
+// to a box, the cursor on an empty cell of it in the box's colours.
+bool takesTypedText(const Screen& s)
+{
+    const Rect& w = s.window;
+    if (w == FullScreen || s.row < w.top - 1 || s.row > w.bottom - 1 || s.col < w.left - 1 || s.col > w.right - 1)
+        return false;
+    const Cell& c = s.cells[s.row][s.col];
+    return (c.ch == ' ' || c.ch == 0 || c.ch == 0xFF) && c.attr == s.windowAttr;
+}
 
 class BrowserDisplay final : public Display {
 public:
@@ -74,6 +88,11 @@ private:
     {
         out_.clear();
         renderFrame(view_, blinkOff_ && hasBlink(last_) ? blinkedOff(last_) : last_, caps_, out_);
+        const bool cursor = takesTypedText(last_);
+        if (cursor != cursorShown_) {
+            cursorShown_ = cursor;
+            out_ += cursor ? ShowCursor : HideCursor;
+        }
         if (!out_.empty())
             pageWrite(out_.data(), static_cast<int>(out_.size()));
     }
@@ -81,6 +100,7 @@ private:
     TerminalCaps caps_;
     Screen last_;
     bool blinkOff_ = false;
+    bool cursorShown_ = false;
     std::string out_;
 };
 

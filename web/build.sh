@@ -2,8 +2,9 @@
 # Builds the web edition into build-web/site: the content tool (and the
 # native screens the browser tests compare with) for this machine in
 # build-web/host, xterm.js from the lock file, then the reader for
-# WebAssembly with Emscripten. Needs cmake, ninja-build, g++, libgtest-dev,
-# emscripten, nodejs and npm (Debian packages).
+# WebAssembly with Emscripten, the font cut down and every file
+# precompressed. Needs cmake, ninja-build, g++, libgtest-dev, emscripten,
+# python3-fonttools, python3-brotli, nodejs and npm (Debian packages).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${BRISQUELL_JOBS:-6}"

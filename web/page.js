@@ -22,8 +22,15 @@
 //                    the presses end at is drawn, then the promise settles
 // The page's other scripts (key bar, address, screen text, end, the
 // browser's keys: web/*.js) are built on these.
+//   view()           how the screen is drawn: {renderer, cursorShown,
+//                    cursorBlink, reducedMotion} (screen_view.js)
+//   terminal         the xterm.js terminal itself
 (function () {
     'use strict';
+
+    // Opened from a file or in a browser without WebAssembly: loading.js says so.
+    if (!BrisquellLoading.usable)
+        return;
 
     const Cols = 80, Rows = 25;
 
@@ -58,8 +65,9 @@
         fontSize: 20,
         lineHeight: 1,
         theme: VgaTheme,
-        cursorBlink: true,
+        cursorBlink: false,  // screen_view.js blinks it where the reader shows it
         cursorStyle: 'underline',
+        customGlyphs: true,
         drawBoldTextInBrightColors: false,
     });
 
@@ -96,8 +104,10 @@
         replaying = null;
         const all = new Uint8Array(held.reduce((n, b) => n + b.length, 0));
         held.reduce((at, b) => { all.set(b, at); return at + b.length; }, 0);
-        if (all.length > 0)
+        if (all.length > 0) {
             page.write(all);
+            flush();
+        }
         done();
         settle();
     }
@@ -130,36 +140,41 @@
             term.focus();
     }, true);
 
-    // The terminal as large as the window allows: the font size that fits
-    // 80 x 25 cells, its own aspect kept (a scaled picture would show seams
-    // between the rows).
-    function fit() {
-        const inner = screenBox.querySelector('.xterm-screen');
-        if (!inner || inner.offsetWidth === 0)
+    // The terminal as large as the window allows, drawn exactly (screen_view.js).
+    const view = BrisquellScreenView.create(term, screenBox, stage);
+    const fit = () => view.fit();
+
+    let held = [];
+    function flush() {
+        if (held.length === 0)
             return;
-        const size = term.options.fontSize;
-        const scale = Math.min(stage.clientWidth / inner.offsetWidth, stage.clientHeight / inner.offsetHeight);
-        let wanted = Math.max(6, Math.floor(size * scale));
-        if (wanted === size && scale >= 1)
-            return;
-        if (wanted === size)
-            wanted = size - 1;  // rounding left it a little too large
-        term.options.fontSize = wanted;
-        requestAnimationFrame(fit);
+        let bytes = held[0];
+        if (held.length > 1) {
+            bytes = new Uint8Array(held.reduce((n, b) => n + b.length, 0));
+            let at = 0;
+            for (const b of held) {
+                bytes.set(b, at);
+                at += b.length;
+            }
+        }
+        held = [];
+        ++writesInFlight;
+        term.write(bytes, () => {
+            --writesInFlight;
+            settle();
+        });
     }
-    window.addEventListener('resize', fit);
 
     const page = {
+        // What the reader draws between two of its yields to the browser
+        // goes to the terminal in one write, so that no frame shows a
+        // screen half drawn (a page, then its status line).
         write(bytes) {
             if (replaying) {
                 replaying.held.push(bytes);
                 return;
             }
-            ++writesInFlight;
-            term.write(bytes, () => {
-                --writesInFlight;
-                settle();
-            });
+            held.push(bytes);
         },
         takeByte() {
             if (input.length === 0)
@@ -168,12 +183,15 @@
             return input.shift();
         },
         waitForInput(timeoutMs, keyWait) {
+            if (keyWait || timeoutMs !== 0)
+                flush();  // not at a mere look for typed keys in the middle of drawing
             if (input.length > 0)
                 return Promise.resolve(1);
             const counted = keyWait && !waitingForKey;
             if (counted) {
                 waitingForKey = true;
-                ++keyWaits;
+                if (++keyWaits === 1)
+                    term.write('', BrisquellLoading.shown);  // the first screen is whole: the loading line goes
                 unannounced = true;
             }
             const wait = new Promise((resolve) => {
@@ -204,6 +222,7 @@
             setTimeout(() => URL.revokeObjectURL(url), 60000);
         },
         ended() {
+            flush();
             ended = true;
             waitingForKey = false;
             term.options.cursorBlink = false;
@@ -263,27 +282,25 @@
                 settle();
             });
         },
+        view: () => view.state(),
+        terminal: term,
     };
 
+    // The module is already on its way (loading.js); the reader starts once
+    // it and the terminal are both ready.
     function startReader() {
-        term.open(screenBox);
-        fit();
+        view.open();
         term.focus();
-        window.Module = {
-            page,
-            noInitialRun: true,
-            print: (text) => console.log(text),
-            printErr: (text) => console.warn(text),
-            onRuntimeInitialized() {
-                started.resolve();
-                Module.callMain([]);
-            },
-            onAbort: (what) => started.reject(new Error('the reader stopped: ' + what)),
+        Module.page = page;
+        const stopped = Module.onAbort;
+        Module.onAbort = (what) => {
+            stopped(what);
+            started.reject(new Error('the reader stopped: ' + what));
         };
-        const script = document.createElement('script');
-        script.src = 'brisquell.js';
-        script.onerror = () => started.reject(new Error('brisquell.js did not load'));
-        document.body.appendChild(script);
+        BrisquellLoading.onModuleReady(() => {
+            started.resolve();
+            Module.callMain([]);
+        });
     }
 
     // The font first, so that the terminal measures its cells in it.

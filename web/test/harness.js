@@ -23,7 +23,7 @@ const Ceiling = 60000;
 
 const Types = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-    '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.txt': 'text/plain', '.png': 'image/png',
+    '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.txt': 'text/plain', '.png': 'image/png',
     '.json': 'application/json',
 };
 
@@ -55,13 +55,13 @@ function findOnPath(names) {
 }
 
 // Debian's Chromium (BRISQUELL_CHROMIUM names another), a fresh profile,
-// nothing fetched on its own account.
-async function launchBrowser() {
+// nothing fetched on its own account; extraArgs for Chromium after those.
+async function launchBrowser(extraArgs = []) {
     const executablePath = process.env.BRISQUELL_CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
     assert.ok(executablePath, 'no chromium on the PATH (set BRISQUELL_CHROMIUM)');
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-chromium-'));
     const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+        '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, ...extraArgs];
     if (process.getuid && process.getuid() === 0)
         args.push('--no-sandbox');
     const browser = await puppeteer.launch({

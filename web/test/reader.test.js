@@ -133,12 +133,13 @@ test('the screen fills the window as far as its aspect allows, centred, at every
     const aspects = [];
     for (const [width, height] of sizes) {
         await reader.page.setViewport({ width, height });
-        // Fitted: the screen inside the window and filling it in one direction (to a font step).
+        // Fitted: the screen inside the window and filling it in one direction (to a font step,
+        // or to the last whole device pixel a cell).
         await h.waitInPage(reader.page, `the screen fitted to ${width} x ${height}`, () => {
             const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
-            const W = window.innerWidth, H = window.innerHeight;
+            const W = window.innerWidth, H = window.innerHeight, px = 1 / window.devicePixelRatio;
             return r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H &&
-                (r.width >= W * 0.93 || r.height >= H * 0.93);
+                (r.width >= W * 0.93 || r.height >= H * 0.93 || r.width + 80 * px > W || r.height + 25 * px > H);
         });
         const box = await reader.page.evaluate(() => {
             const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
