@@ -99,17 +99,14 @@
         unannounced = false;
         notify('wait');
     }
+    // The screen the presses ended at goes to the terminal in one write, and
+    // the replay is over once the terminal holds it (not before: a screen
+    // shown then would still hold the one before the replay).
     function finishReplay() {
-        const { held, done } = replaying;
+        const { held: replayed, done } = replaying;
         replaying = null;
-        const all = new Uint8Array(held.reduce((n, b) => n + b.length, 0));
-        held.reduce((at, b) => { all.set(b, at); return at + b.length; }, 0);
-        if (all.length > 0) {
-            page.write(all);
-            flush();
-        }
-        done();
-        settle();
+        held.push(...replayed);
+        flush(done);
     }
 
     function receive(bytes) {
@@ -145,9 +142,16 @@
     const fit = () => view.fit();
 
     let held = [];
-    function flush() {
-        if (held.length === 0)
+    // Writes what is held in one write; then (once the terminal has taken it
+    // in) runs after, if given, and announces a key wait that is due.
+    function flush(after) {
+        if (held.length === 0) {
+            if (after) {
+                after();
+                settle();
+            }
             return;
+        }
         let bytes = held[0];
         if (held.length > 1) {
             bytes = new Uint8Array(held.reduce((n, b) => n + b.length, 0));
@@ -161,6 +165,8 @@
         ++writesInFlight;
         term.write(bytes, () => {
             --writesInFlight;
+            if (after)
+                after();
             settle();
         });
     }

@@ -37,10 +37,10 @@ function nativeAt(keys) {
 }
 
 // The page's screen, address and title once a fresh reader (after a load)
-// waits for a key with the screen drawn whole.
+// waits for a key with the screen drawn whole and shown in a frame.
 async function settledAfterLoad(page, what) {
     await h.waitInPage(page, what, () => window.brisquell !== undefined && window.fresh === undefined &&
-        window.brisquell.state().waiting);
+        window.brisquell.state().waiting && (window.drawn || []).length > 0);
     return page.evaluate(() => {
         window.fresh = false;  // gone again with the next load
         return { rows: window.brisquell.screenText(), hash: location.hash, title: document.title,
