@@ -124,7 +124,7 @@ TEST_P(ShowIssue, TextOfEveryTextIsWhatTheReaderShows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, ShowIssue, ::testing::ValuesIn(parts()), [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Parts, ShowIssue, ::testing::ValuesIn(parts()), [](const auto& test) { return test.param; });
 
 TEST(Show, EveryTextOfTheIssueIsInOnePart)
 {

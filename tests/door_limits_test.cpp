@@ -106,7 +106,7 @@ TEST_P(Limits, ComeAtTheirTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Limits, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Limits, AKeyStartsTheInactivityClockAgain)
 {
@@ -284,7 +284,7 @@ TEST_P(UnreadOutput, EndsAtTheLimits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnreadOutput, ::testing::ValuesIn(Outputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Limits, KeysArriveWhileTheDoorWaitsToSend)
 {

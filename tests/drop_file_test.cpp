@@ -132,7 +132,7 @@ TEST_P(DropFiles, AreReadOrRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DropFiles, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DropFiles, KindByName)
 {
