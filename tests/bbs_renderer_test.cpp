@@ -6,11 +6,11 @@
 #include <string>
 
 #include "dos/ansi.h"
-#include "support/bbs_screen_match.h"
-#include "support/bbs_screen_model.h"
 #include "render/bbs_sgr.h"
 #include "render/bbs_target.h"
 #include "render/renderer.h"
+#include "support/bbs_screen_match.h"
+#include "support/bbs_screen_model.h"
 
 namespace {
 

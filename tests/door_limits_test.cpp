@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/issue.h"
+#include "door/door_session.h"
 #include "dos/ansi.h"
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
@@ -20,7 +21,6 @@
 #include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/wait_for.h"
-#include "door/door_session.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "support/run_reader.h"
 #include "door/drop_file.h"
+#include "support/run_reader.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <cstring>
 #include <string>
 
-#include "support/run_reader.h"
 #include "render/palette.h"
+#include "support/run_reader.h"
 
 namespace {
 

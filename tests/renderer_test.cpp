@@ -12,15 +12,15 @@
 #include "dos/ansi.h"
 #include "dos/console.h"
 #include "dos/cp437.h"
-#include "support/issue_walk_keys.h"
+#include "local/local_session.h"
 #include "reader/main_menu.h"
+#include "render/ascii_fallback.h"
+#include "render/renderer.h"
+#include "support/issue_walk_keys.h"
 #include "support/run_reader.h"
 #include "support/screen_on_terminal.h"
 #include "support/scripted_keys.h"
 #include "support/terminal_model.h"
-#include "render/ascii_fallback.h"
-#include "local/local_session.h"
-#include "render/renderer.h"
 
 namespace {
 
