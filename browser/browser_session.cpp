@@ -4,9 +4,9 @@
 #include <emscripten.h>
 #include <string>
 
-#include "render/blink_phase.h"
 #include "browser/download_name.h"
 #include "keys/key_pump.h"
+#include "render/blink_phase.h"
 #include "render/renderer.h"
 
 // The page's calls (web/page.js).

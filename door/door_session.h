@@ -19,13 +19,13 @@
 #include <string>
 #include <sys/types.h>
 
-#include "dos/display.h"
-#include "dos/key_source.h"
 #include "door/door_clock.h"
 #include "door/door_limits.h"
+#include "door/telnet_filter.h"
+#include "dos/display.h"
+#include "dos/key_source.h"
 #include "keys/key_pump.h"
 #include "render/renderer.h"
-#include "door/telnet_filter.h"
 
 struct DoorSetup {
     int inFd = 0, outFd = 1;

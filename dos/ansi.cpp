@@ -9,7 +9,7 @@ constexpr int MaxParamValue = 9999;
 // The bytes that are not drawn as glyphs.
 constexpr struct ControlTable {
     bool is[256] = {};
-    constexpr ControlTable() { is[0x1B] = is['\n'] = is['\r'] = true; }
+    constexpr ControlTable() { is[0x1B] = is[0x0A] = is[0x0D] = true; }  // Esc, LF, CR
     constexpr bool operator[](std::uint8_t b) const { return is[b]; }
 } ControlByte;
 
@@ -38,7 +38,7 @@ void selectGraphicRendition(const AnsiState& st, Screen& s)
         else if (p >= 30 && p <= 37)
             a = (a & 0xF8) | AnsiToDosColour[p - 30];
         else if (p >= 40 && p <= 47)
-            a = (a & 0x8F) | (AnsiToDosColour[p - 40] << 4);
+            a = static_cast<std::uint8_t>((a & 0x8F) | (AnsiToDosColour[p - 40] << 4));
         s.attr = a;
     }
 }

@@ -16,8 +16,8 @@
 // Where the console's output goes and where its keys come from.
 struct ConsoleSetup {
     KeySource* keys = nullptr;
-    int outFd = -1;      // standard output's descriptor; -1: nowhere
-    bool toFile = true;  // standard output is a file or a pipe: 512-byte blocks
+    int outFd = -1;                    // standard output's descriptor; -1: nowhere
+    bool toFile = true;                // standard output is a file or a pipe: 512-byte blocks
     Display* display = nullptr;        // set when standard output is a terminal
     SavedFiles* savedFiles = nullptr;  // set where saved files go further than the file system
     // With no display nothing shows the screen: standard output is then

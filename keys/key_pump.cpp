@@ -2,8 +2,7 @@
 
 KeyPump::KeyPump(ByteWait& side, int escapeWaitMs, const KeyDecoder& decoder)
     : side_(side), escapeWaitMs_(escapeWaitMs), decoder_(decoder)
-{
-}
+{}
 
 void KeyPump::push(const KeyCodes& k)
 {

@@ -114,7 +114,10 @@ int bg(int attr) { return (attr >> 4) & 0x07; }
 // background at all: it looks like no cell of the screen.
 constexpr CellKey OwnColoursBlank = 0x0F00 | ' ';
 
-CellKey cellKeyOf(std::uint8_t glyph, int attr) { return static_cast<CellKey>(glyph | (attr & (glyph == ' ' ? 0x70 : 0xFF)) << 8); }
+CellKey cellKeyOf(std::uint8_t glyph, int attr)
+{
+    return static_cast<CellKey>(glyph | (attr & (glyph == ' ' ? 0x70 : 0xFF)) << 8);
+}
 
 struct Frame {
     Frame(TerminalView& view, const Screen& screen, const TerminalCaps& c, std::string& o)

@@ -86,7 +86,8 @@ Started startPage()
     // permissions at all; saved files are made as on any Unix account.
     ::umask(022);
     const BrowserSide side = beginBrowserSession();
-    resetConsole({.keys = side.keys, .outFd = 1, .toFile = false, .display = side.display, .savedFiles = side.savedFiles});
+    resetConsole(
+        {.keys = side.keys, .outFd = 1, .toFile = false, .display = side.display, .savedFiles = side.savedFiles});
     showPlaceToPage();
     return Started{};
 }
@@ -176,7 +177,8 @@ Started startConsole(const StartOptions& options)
     }
     // Without a terminal to draw on, nothing shows the emulated screen: it is
     // interpreted only when a console window needs it.
-    resetConsole({.keys = keys, .outFd = 1, .toFile = !outTty, .display = display, .screenOnDemand = display == nullptr});
+    resetConsole(
+        {.keys = keys, .outFd = 1, .toFile = !outTty, .display = display, .screenOnDemand = display == nullptr});
     return Started{};
 }
 

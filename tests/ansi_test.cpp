@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"EscapeBeforeALineFeedKeepsTheLineFeed", "\x1b[3;7H\x1b\nA", 4, 8},
                       CursorCase{"EscapeBeforeACarriageReturnKeepsIt", "\x1b[3;7H\x1b\rA", 3, 2},
                       CursorCase{"SubParametersAreConsumed", "\x1b[3;7H\x1b[38:5:1m", 3, 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Ansi, ResetWithEmptySecondParameterIsPlainReset)
 {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "dos/ansi.h"
-#include "support/bbs_screen_match.h"
-#include "support/bbs_screen_model.h"
 #include "render/bbs_sgr.h"
 #include "render/bbs_target.h"
 #include "render/renderer.h"
+#include "support/bbs_screen_match.h"
+#include "support/bbs_screen_model.h"
 
 namespace {
 
@@ -66,30 +66,32 @@ TEST(BbsRenderer, FullPictureOnAFreshTerminal)
 TEST(BbsRenderer, ChangingFramesStayInStep)
 {
     std::mt19937 rng(13);
+    // a number in 0..n-1
+    auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     TerminalView v;
     BbsScreenModel t;
     Screen s = picture();
     t.feed(render(v, s));
     for (int frame = 0; frame < 400; ++frame) {
-        const int kind = rng() % 10;
+        const int kind = below(10);
         if (kind == 0) {
             scrollRect(s, FullScreen, static_cast<std::uint8_t>(rng()));
         } else if (kind == 1) {
             s.attr = static_cast<std::uint8_t>(rng());
             clearScreen(s);
         } else {
-            for (int k = 1 + rng() % (kind * 4); k > 0; --k) {
+            for (int k = 1 + below(kind * 4); k > 0; --k) {
                 // the last row and column often: where the wrap matters
-                const int y = rng() % 3 ? rng() % ScreenRows : ScreenRows - 1;
-                const int x = rng() % 3 ? rng() % ScreenCols : ScreenCols - 1 - rng() % 2;
+                const int y = rng() % 3 ? below(ScreenRows) : ScreenRows - 1;
+                const int x = rng() % 3 ? below(ScreenCols) : ScreenCols - 1 - below(2);
                 Cell& c = s.cells[y][x];
                 c.ch = rng() % 3 ? static_cast<std::uint8_t>(rng()) : ' ';
                 if (rng() % 2)
                     c.attr = static_cast<std::uint8_t>(rng());
             }
         }
-        s.row = rng() % ScreenRows;
-        s.col = rng() % ScreenCols;
+        s.row = below(ScreenRows);
+        s.col = below(ScreenCols);
         const std::string out = render(v, s);
         ASSERT_EQ(out.find('\xFF'), std::string::npos);
         t.feed(out);

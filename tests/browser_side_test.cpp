@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "render/blink_phase.h"
 #include "browser/download_name.h"
+#include "render/blink_phase.h"
 
 namespace {
 

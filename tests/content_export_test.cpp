@@ -529,7 +529,7 @@ TEST_P(ExportWrites, AFileThatCannotBeWrittenWholeIsNotLeftAndTheReasonIsSaid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ExportWrites, ::testing::Values("--text", "--html"),
-                         [](const auto& info) { return std::string(info.param).substr(2); });
+                         [](const auto& test) { return std::string(test.param).substr(2); });
 
 // A file that cannot be written whole leaves what stood under its name, no
 // temporary beside it, and says why as the system does.

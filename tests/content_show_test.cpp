@@ -8,10 +8,10 @@
 #include <regex>
 
 #include "content/issue.h"
+#include "render/palette.h"
 #include "support/content_tool.h"
 #include "support/reader_pane.h"
 #include "support/wait_for.h"
-#include "render/palette.h"
 #include "tools/issue_check.h"
 
 namespace fs = std::filesystem;
@@ -142,7 +142,7 @@ TEST_P(ShowIssue, TextOfEveryTextIsWhatTheReaderShows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, ShowIssue, ::testing::ValuesIn(parts()), [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Parts, ShowIssue, ::testing::ValuesIn(parts()), [](const auto& test) { return test.param; });
 
 TEST(Show, EveryTextOfTheIssueIsInOnePart)
 {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/issue.h"
+#include "door/door_session.h"
 #include "dos/ansi.h"
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
@@ -20,7 +21,6 @@
 #include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/wait_for.h"
-#include "door/door_session.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST_P(Limits, ComeAtTheirTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Limits, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Limits, AKeyStartsTheInactivityClockAgain)
 {
@@ -284,7 +284,7 @@ TEST_P(UnreadOutput, EndsAtTheLimits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnreadOutput, ::testing::ValuesIn(Outputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Limits, KeysArriveWhileTheDoorWaitsToSend)
 {

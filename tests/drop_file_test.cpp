@@ -6,8 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "support/run_reader.h"
 #include "door/drop_file.h"
+#include "support/run_reader.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ TEST_P(DropFiles, AreReadOrRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DropFiles, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DropFiles, KindByName)
 {

@@ -134,7 +134,7 @@ TEST_P(Decoding, GivesTheDosCodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Decoding, ::testing::ValuesIn(Keys),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Decoding, DosFormOfABbsTerminal)
 {

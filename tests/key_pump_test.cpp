@@ -21,8 +21,7 @@ class ScriptedWait final : public ByteWait {
 public:
     explicit ScriptedWait(std::vector<Step> script, std::vector<Due> dues = {})
         : script_(std::move(script)), dues_(std::move(dues))
-    {
-    }
+    {}
     KeyPump pump{*this, Esc};
     std::vector<int> asked;  // the ms of each wait
 
@@ -72,9 +71,24 @@ const Case Cases[] = {
      "pn",
      {0, 'z'},
      {0, Esc, -1}},
-    {"PendingLeavesTheSecondCodeOfAnExtendedKey", {{Waited::Bytes, "\x1b[6~"}}, {}, "pnpnp", {1, 0, 1, 0x51, 0}, {0, 0}},
-    {"EndSettlesAndEnds", {{Waited::Bytes, "\x1b"}, {Waited::End, ""}}, {}, "nnn", {27, KeyEndOfInput, KeyEndOfInput}, {-1, Esc}},
-    {"KeysBeforeTheEndComeFirst", {{Waited::Bytes, "ab"}, {Waited::End, ""}}, {}, "nnnp", {'a', 'b', KeyEndOfInput, 0}, {-1, -1}},
+    {"PendingLeavesTheSecondCodeOfAnExtendedKey",
+     {{Waited::Bytes, "\x1b[6~"}},
+     {},
+     "pnpnp",
+     {1, 0, 1, 0x51, 0},
+     {0, 0}},
+    {"EndSettlesAndEnds",
+     {{Waited::Bytes, "\x1b"}, {Waited::End, ""}},
+     {},
+     "nnn",
+     {27, KeyEndOfInput, KeyEndOfInput},
+     {-1, Esc}},
+    {"KeysBeforeTheEndComeFirst",
+     {{Waited::Bytes, "ab"}, {Waited::End, ""}},
+     {},
+     "nnnp",
+     {'a', 'b', KeyEndOfInput, 0},
+     {-1, -1}},
     {"DueComesInPlaceOfAKey", {{Waited::Bytes, "k"}}, {{KeyIdleWarning}}, "nn", {KeyIdleWarning, 'k'}, {-1}},
     {"DueCutsTheKeyWaitShort", {{Waited::Nothing, ""}, {Waited::Bytes, "k"}}, {{Due::None, 30}}, "n", {'k'}, {30, -1}},
     {"EscWaitCutShortByADueIsNoWholeEscWait",

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Arguments,
                                            ArgCase{"SwitchWithTail", {"/0x"}, false}, ArgCase{"Hyphen", {"-0"}, false},
                                            ArgCase{"LetterO", {"/O"}, false}, ArgCase{"NoArgument", {}, false},
                                            ArgCase{"SwitchSecond", {"x", "/0"}, false}, ArgCase{"Empty", {""}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MainMenu, InstantQuitWritesNothingMore)
 {

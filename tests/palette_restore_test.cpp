@@ -18,8 +18,8 @@
 #include <cstring>
 #include <string>
 
-#include "support/run_reader.h"
 #include "render/palette.h"
+#include "support/run_reader.h"
 
 namespace {
 
@@ -130,9 +130,9 @@ TEST_P(PaletteRestore, TheTerminalGetsItsOwnPaletteBackAfterTheLastFrame)
     EXPECT_EQ(out.find("48;2;"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysOut, PaletteRestore, ::testing::ValuesIn(WaysOut), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(WaysOut, PaletteRestore, ::testing::ValuesIn(WaysOut), [](const auto& test) {
     std::string n;
-    for (char c : std::string(info.param.name))
+    for (char c : std::string(test.param.name))
         if (std::isalnum(static_cast<unsigned char>(c)))
             n += c;
     return n;

@@ -12,15 +12,15 @@
 #include "dos/ansi.h"
 #include "dos/console.h"
 #include "dos/cp437.h"
-#include "support/issue_walk_keys.h"
+#include "local/local_session.h"
 #include "reader/main_menu.h"
+#include "render/ascii_fallback.h"
+#include "render/renderer.h"
+#include "support/issue_walk_keys.h"
 #include "support/run_reader.h"
 #include "support/screen_on_terminal.h"
 #include "support/scripted_keys.h"
 #include "support/terminal_model.h"
-#include "render/ascii_fallback.h"
-#include "local/local_session.h"
-#include "render/renderer.h"
 
 namespace {
 
@@ -129,6 +129,8 @@ TEST(Renderer, ChangingFramesStayInStep)
 {
     // Random edits, scrolls and clears, each frame rendered as a change of the last.
     std::mt19937 rng(7);
+    // a number in 0..n-1
+    auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     for (const Mode& m : Modes) {
         SCOPED_TRACE(m.name);
         TerminalView v;
@@ -137,22 +139,22 @@ TEST(Renderer, ChangingFramesStayInStep)
         Screen s = picture();
         t.feed(render(v, s, m.caps));
         for (int frame = 0; frame < 300; ++frame) {
-            const int kind = rng() % 10;
+            const int kind = below(10);
             if (kind == 0) {
                 scrollRect(s, FullScreen, static_cast<std::uint8_t>(rng()));
             } else if (kind == 1) {
                 s.attr = static_cast<std::uint8_t>(rng());
                 clearScreen(s);
             } else {
-                for (int k = 1 + rng() % (kind * 4); k > 0; --k) {
+                for (int k = 1 + below(kind * 4); k > 0; --k) {
                     Cell& c = s.cells[rng() % ScreenRows][rng() % ScreenCols];
                     c.ch = rng() % 3 ? static_cast<std::uint8_t>(rng()) : ' ';
                     if (rng() % 2)
                         c.attr = static_cast<std::uint8_t>(rng());
                 }
             }
-            s.row = rng() % ScreenRows;
-            s.col = rng() % ScreenCols;
+            s.row = below(ScreenRows);
+            s.col = below(ScreenCols);
             t.feed(render(v, s, m.caps));
             ASSERT_TRUE(showsScreen(t, s, m.caps)) << "frame " << frame;
         }

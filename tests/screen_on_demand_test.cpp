@@ -12,8 +12,8 @@
 #include "content/issue.h"
 #include "dos/console.h"
 #include "dos/services.h"
-#include "support/issue_walk_keys.h"
 #include "reader/main_menu.h"
+#include "support/issue_walk_keys.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"
 

@@ -91,7 +91,7 @@ TEST_P(Telnet, FiltersAndAnswers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Telnet, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Telnet, OpeningAsksForCharacterMode)
 {

@@ -24,11 +24,11 @@
 
 #include "content/screen_stream.h"
 #include "dos/console.h"
+#include "local/local_session.h"
+#include "render/renderer.h"
 #include "support/issue_views.h"
 #include "support/issue_walk_keys.h"
 #include "support/run_reader.h"
-#include "local/local_session.h"
-#include "render/renderer.h"
 
 namespace {
 

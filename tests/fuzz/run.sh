@@ -5,6 +5,7 @@
 # tests/fuzz/regressions/), and runs them one after another, the time
 # shared between them.
 #   tests/fuzz/run.sh [seconds in all]
+# BRISQUELL_STRICT=ON builds them with the strict warnings, as CI does.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-30}
@@ -12,6 +13,7 @@ targets=(console_fuzz telnet_fuzz drop_file_fuzz)
 each=$(( (seconds + ${#targets[@]} - 1) / ${#targets[@]} ))
 build=$top/build-fuzz
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DBRISQUELL_FUZZ=ON \
+  -DBRISQUELL_STRICT="${BRISQUELL_STRICT:-OFF}" \
   -DBRISQUELL_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "dos/screen.h"
+#include "render/renderer.h"
 #include "support/emulated_waits.h"
 #include "support/tmux_pane.h"
-#include "render/renderer.h"
 
 // The pane starts a small shell script: it records the terminal settings
 // (stty -g) before and after, prints a marker line, runs the program (its

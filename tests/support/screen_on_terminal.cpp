@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "dos/cp437.h"
-#include "support/utf8_text.h"
 #include "render/ascii_fallback.h"
+#include "support/utf8_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "dos/screen.h"
-#include "support/terminal_model.h"
 #include "render/renderer.h"
+#include "support/terminal_model.h"
 
 // The character a terminal shows for a CP437 byte (NUL and 0xFF are blanks).
 char32_t expectedGlyph(std::uint8_t ch, bool utf8 = true);
