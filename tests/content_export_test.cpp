@@ -581,14 +581,14 @@ TEST(Outline, TheIssuesShapeAsJsonInKeyOrder)
     const std::string out = dir.file("issue.json");
     const ToolRun run = runTool({"outline", "--manifest", "tests/fixtures/content/good/issue.manifest", out});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(out),
-              "{\"intros\":2,\"closings\":3,\"sections\":["
-              "{\"key\":\"A\",\"title\":\"Notices\",\"kind\":\"article\",\"items\":[],\"pages\":2},"
-              "{\"key\":\"M\",\"title\":\"Miscellany\",\"kind\":\"menu\",\"items\":["
-              "{\"key\":\"A\",\"title\":\"Kitchen\",\"kind\":\"submenu\",\"items\":["
-              "{\"key\":\"A\",\"title\":\"Soup\",\"kind\":\"screen\"},{\"key\":\"B\",\"title\":\"Bread\",\"kind\":\"screen\"}]},"
-              "{\"key\":\"B\",\"title\":\"A Story\",\"kind\":\"article\",\"pages\":2},"
-              "{\"key\":\"C\",\"title\":\"An Advertisement\",\"kind\":\"screen\"}]}]}\n");
+    EXPECT_EQ(readFile(out), "{\"intros\":2,\"closings\":3,\"sections\":["
+                             "{\"key\":\"A\",\"title\":\"Notices\",\"kind\":\"article\",\"items\":[],\"pages\":2},"
+                             "{\"key\":\"M\",\"title\":\"Miscellany\",\"kind\":\"menu\",\"items\":["
+                             "{\"key\":\"A\",\"title\":\"Kitchen\",\"kind\":\"submenu\",\"items\":["
+                             "{\"key\":\"A\",\"title\":\"Soup\",\"kind\":\"screen\"},{\"key\":\"B\",\"title\":"
+                             "\"Bread\",\"kind\":\"screen\"}]},"
+                             "{\"key\":\"B\",\"title\":\"A Story\",\"kind\":\"article\",\"pages\":2},"
+                             "{\"key\":\"C\",\"title\":\"An Advertisement\",\"kind\":\"screen\"}]}]}\n");
 
     const std::string manifest = dir.file("bad.manifest");
     ASSERT_TRUE(writeWholeFile(manifest, "section A \"Notices\" article notices 2\nbanana\n"));

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
+#include "render/palette.h"
 #include "support/content_tool.h"
 #include "support/png_read.h"
-#include "render/palette.h"
 #include "tools/issue_check.h"
 #include "tools/issue_png.h"
 #include "tools/issue_site.h"

@@ -139,8 +139,9 @@ TEST(MenuHotkeys, NothingButAKeyIsBrightYellow)
                 const Cell& cell = s.cells[r][c];
                 if (!visible(cell) || (cell.attr & 0x0F) != KeyColour)
                     continue;
-                const bool key = highlighted(cell) &&
-                                 (m.keys + m.reserved).find(static_cast<char>(std::toupper(cell.ch))) != std::string::npos;
+                const bool key =
+                    highlighted(cell) &&
+                    (m.keys + m.reserved).find(static_cast<char>(std::toupper(cell.ch))) != std::string::npos;
                 if (!key)
                     problems += "glyph " + std::to_string(cell.ch) + " at " + std::to_string(r + 1) + "," +
                                 std::to_string(c + 1) + "; ";

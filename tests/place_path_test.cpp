@@ -82,6 +82,7 @@ struct Walk {
     std::vector<Step> steps;
 };
 
+// clang-format off
 const Walk Walks[] = {
     {"intro, main menu, an article paged every way, back out",
      {{Space, "intro/2"}, {Space, ""}, {k('w'), "W"}, {k('A'), "W/A"}, {PgDn, "W/A/2"}, {k('d'), "W/A/3"},
@@ -103,6 +104,7 @@ const Walk Walks[] = {
      {{Space, "intro/2"}, {Space, ""}, {k('W'), "W"}, {k('q'), "closing/1"}, {Enter, "closing/2"},
       {Space, "closing/3"}}},
 };
+// clang-format on
 
 TEST(PlacePath, FollowsTheReaderAtEveryKeyWait)
 {

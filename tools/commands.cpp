@@ -18,12 +18,8 @@ struct Named {
     const char* name;
     EditorCommand command;
 };
-constexpr Named Commands[] = {{"show", showCommand},
-                              {"paginate", paginateCommand},
-                              {"export", exportCommand},
-                              {"proof", proofCommand},
-                              {"lint", lintCommand},
-                              {"outline", outlineCommand}};
+constexpr Named Commands[] = {{"show", showCommand},   {"paginate", paginateCommand}, {"export", exportCommand},
+                              {"proof", proofCommand}, {"lint", lintCommand},         {"outline", outlineCommand}};
 
 }  // namespace
 
