@@ -12,6 +12,7 @@
 #include "content/issue.h"
 #include "dos/ansi.h"
 #include "dos/screen.h"
+#include "support/issue_manifest.h"
 
 namespace {
 
@@ -125,12 +126,23 @@ Walk walk(const Shown& shown)
 TEST(ContentWalk, NoScreenDrawsInTheBottomRightCell)
 {
     const std::vector<Shown> all = everyScreen();
-    EXPECT_EQ(all.size(), 250u);
+    EXPECT_EQ(static_cast<int>(all.size()), screenCount(issuePlan()));
     for (const Shown& s : all)
         EXPECT_EQ(walk(s).cornerDraws, 0) << s.name;
 }
 
-TEST(ContentWalk, OnlyThreeAdsAndTheLastNewsPageScroll)
+// What the reader writes after a menu, a closing screen or a page needs the
+// screen where it was: none of them scrolls.
+TEST(ContentWalk, MenusClosingsAndSavablePagesNeverScroll)
+{
+    for (const Shown& s : everyScreen()) {
+        if (s.role == Role::Ad || s.role == Role::Recipe || s.role == Role::SectionPage)
+            continue;
+        EXPECT_EQ(walk(s).scrolls, 0) << s.name;
+    }
+}
+
+TEST(ShippedIssueWalk, OnlyThreeAdsAndTheLastNewsPageScroll)
 {
     int adsScrolling = 0;
     for (const Shown& s : everyScreen()) {
@@ -181,11 +193,11 @@ TEST(ContentWalk, KeyWaitsFindTheCursorWhereTheReaderExpectsIt)
         case Role::Recipe: break;
         }
     }
-    EXPECT_EQ(menus, 10);    // main menu, eight section menus, the cooking submenu
+    EXPECT_EQ(menus, menuCount(issuePlan()));
     EXPECT_EQ(closings, 4);  // the second intro and the three closing screens
 }
 
-TEST(ContentWalk, OneAdDrawsRightOnlyWithWrapAtColumn80)
+TEST(ShippedIssueWalk, OneAdDrawsRightOnlyWithWrapAtColumn80)
 {
     int dependent = 0;
     for (const Shown& s : everyScreen()) {
