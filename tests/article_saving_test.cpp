@@ -285,7 +285,8 @@ TEST(Saving, F2FromALaterPageSavesEveryPageAndShowsPageZero)
     const std::string file = readFile(dir.file("lists.txt"));
     EXPECT_EQ(file.size(), savedArticle(a).size());
     EXPECT_EQ(file, savedArticle(a));
-    const std::string tail = shown(a.pages[2]) + Prompt + shown(a.pages[0]) + Prompt + shown(longestArticle().menu().menuScreen) + mainMenu();
+    const std::string tail = shown(a.pages[2]) + Prompt + shown(a.pages[0]) + Prompt +
+                             shown(longestArticle().menu().menuScreen) + mainMenu();
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 
     // saving again under the same name gives the same bytes

@@ -116,9 +116,9 @@ TEST(ExportText, FilesAreNamedBySectionAndTitle)
     const ToolRun r = runTool({"export", "--text", out.path, "--manifest", SmallIssue});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> written = lines(r.out);
-    const std::vector<std::string> want = {"k-kitchen-table--b-a-long-letter.txt", "k-kitchen-table--c-a-short-note.txt",
-                                           "n-notices.txt", "r-reading-room--a-a-three-page-story.txt",
-                                           "r-reading-room--b-next-month.txt"};
+    const std::vector<std::string> want = {
+        "k-kitchen-table--b-a-long-letter.txt", "k-kitchen-table--c-a-short-note.txt", "n-notices.txt",
+        "r-reading-room--a-a-three-page-story.txt", "r-reading-room--b-next-month.txt"};
     EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), std::set<std::string>(want.begin(), want.end()));
     for (const std::string& name : want)
         EXPECT_TRUE(fileExists(out.file(name))) << name;
@@ -339,7 +339,6 @@ TEST_F(ExportHtml, LinksLeadWhereTheKeysLead)
     const std::set<std::string> fromMenu = reach("main-menu.html", false);
     for (const std::string& name : all)
         EXPECT_EQ(fromMenu.count(name), name != "index.html" && name.rfind("intro-", 0) != 0) << name;
-
 }
 
 // The links' labels name the keys and the titles: the small issue's.

@@ -20,10 +20,7 @@ namespace {
 
 // The help text of this kind: 833 characters, 17 rows of 49 that the popup
 // window lays out one after the other.
-std::string helpText(HelpKind kind)
-{
-    return kind == MenuHelp ? issue().menuHelpText : issue().articleHelpText;
-}
+std::string helpText(HelpKind kind) { return kind == MenuHelp ? issue().menuHelpText : issue().articleHelpText; }
 
 class Popup : public ::testing::Test {
 protected:
@@ -138,8 +135,8 @@ TEST_F(Popup, SectionMenusSubmenuAndPagerShowTheArticleHelp)
     };
     const Case cases[] = {
         {"SectionMenu", [] { runSection(firstMenuSection()); }, "", "\x1b"},
-        {"Submenu", [] { runSection(*firstItem(SubmenuItem).section); }, std::string(1, firstItem(SubmenuItem).item->key),
-         "\x1b\x1b"},
+        {"Submenu", [] { runSection(*firstItem(SubmenuItem).section); },
+         std::string(1, firstItem(SubmenuItem).item->key), "\x1b\x1b"},
         {"Pager", [] { pageArticle(*longestArticle().item->article); }, "d", "\x1b"},
         {"ArticleSection", [] { runSection(firstArticleSection()); }, "", "\x1b"},
     };
@@ -191,8 +188,9 @@ TEST(PopupInTheReader, PlainModeF1DoesNothingInMenus)
     const Place at = firstItem(SubmenuItem);
     const std::string fillers = shown(at.menu().menuScreen);
     const std::string cooking = shown(at.item->submenu->menuScreen);
-    EXPECT_EQ(runReader({"/0"}, std::string(1, at.section->key) + ext(0x3B) + at.item->key + ext(0x3B) + "\x1b\x1bI").out,
-              mm + fillers + cooking + fillers + mm);
+    EXPECT_EQ(
+        runReader({"/0"}, std::string(1, at.section->key) + ext(0x3B) + at.item->key + ext(0x3B) + "\x1b\x1bI").out,
+        mm + fillers + cooking + fillers + mm);
 }
 
 TEST(ExtendedKeysElsewhere, SecondCodeAtAnIntroScreenIsDropped)
@@ -217,8 +215,7 @@ TEST(PopupInTheReader, MenuRedrawsNothingAfterThePopup)
     const std::string f1 = std::string(1, '\0') + "\x3b" + "k";
     const RunResult plainRun = runReader({"/0"}, "I");
     const Place at = firstItem(ArticleItem);
-    const RunResult r =
-        runReader({}, "xy" + f1 + at.section->key + f1 + at.item->key + f1 + "\x1b\x1bI");
+    const RunResult r = runReader({}, "xy" + f1 + at.section->key + f1 + at.item->key + f1 + "\x1b\x1bI");
     const Section& e = *at.section;
     EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + plainRun.out +
                          shown(e.menu->menuScreen) + dos("\x1b[2J") + shown(at.item->article->pages[0]) +

@@ -64,8 +64,9 @@ TEST(Pager, ExtendedKeysPageInNormalMode)
     const std::string start =
         shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menu() + Clear + page(a, 0);
     const std::string keys = ext(0x51) + ext(0x51) + ext(0x49) + ext(0x4F) + ext(0x4F) + ext(0x47) + ext(0x49);
-    EXPECT_EQ(runReader({}, "xy" + longestArticle().keys() + keys + "\x1b").out, start + page(a, 1) + page(a, 2) + page(a, 1) + page(a, last) +
-                                                             page(a, last) + page(a, 0) + page(a, 0) + menu());
+    EXPECT_EQ(runReader({}, "xy" + longestArticle().keys() + keys + "\x1b").out,
+              start + page(a, 1) + page(a, 2) + page(a, 1) + page(a, last) + page(a, last) + page(a, 0) + page(a, 0) +
+                  menu());
 }
 
 TEST(Pager, DownPastTheLastPageLeavesAsEscDoes)
@@ -73,8 +74,7 @@ TEST(Pager, DownPastTheLastPageLeavesAsEscDoes)
     const Article& a = longest();
     const std::string viaD = runReader({"/0"}, longestArticle().keys() + "LD\x1b").out;
     const std::string viaPgDn = runReader({}, "xy" + longestArticle().keys() + "L" + ext(0x51) + "\x1b").out;
-    EXPECT_EQ(viaD,
-              mainMenu() + menu() + Clear + page(a, 0) + page(a, a.pageCount - 1) + menu() + mainMenu());
+    EXPECT_EQ(viaD, mainMenu() + menu() + Clear + page(a, 0) + page(a, a.pageCount - 1) + menu() + mainMenu());
     EXPECT_EQ(viaPgDn.substr(viaPgDn.size() - (menu() + mainMenu()).size()), menu() + mainMenu());
 }
 
@@ -85,8 +85,7 @@ TEST(Pager, OnePageArticleLeavesOnDownAndShowsItselfAgainOtherwise)
     ASSERT_EQ(a.pageCount, 1);
     const std::string oneMenu = shown(one.menu().menuScreen);
     const std::string keys = "UBL" + ext(0x49) + ext(0x47) + ext(0x4F) + "D";
-    std::string expect =
-        shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + oneMenu + Clear;
+    std::string expect = shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + oneMenu + Clear;
     for (int i = 0; i < 7; ++i)
         expect += page(a, 0);
     EXPECT_EQ(runReader({}, "xy" + one.keys() + keys + "I").out, expect + oneMenu);
@@ -100,9 +99,9 @@ TEST(Pager, UnknownKeysWriteNothing)
         keys += static_cast<char>(c);
     for (int scan : {0x48, 0x50, 0x4B, 0x4D, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x52, 0x53, 0x85})
         keys += ext(scan);
-    EXPECT_EQ(runReader({}, "xy" + longestArticle().keys() + keys + "\x1b").out, shown(issue().introScreens[0]) +
-                                                             shown(issue().introScreens[1]) + mainMenu() + menu() +
-                                                             Clear + page(a, 0) + menu());
+    EXPECT_EQ(runReader({}, "xy" + longestArticle().keys() + keys + "\x1b").out,
+              shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menu() + Clear +
+                  page(a, 0) + menu());
 }
 
 TEST(Pager, PlainModeIgnoresEveryExtendedKey)

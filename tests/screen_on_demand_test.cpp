@@ -12,9 +12,9 @@
 #include "content/issue.h"
 #include "dos/console.h"
 #include "dos/services.h"
+#include "reader/main_menu.h"
 #include "support/issue_views.h"
 #include "support/issue_walk_keys.h"
-#include "reader/main_menu.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"
 
@@ -189,7 +189,9 @@ TEST(ScreenOnDemand, TheWholeIssueWalkWritesTheSameBytes)
         {"with the intro", {}, "  " + walk + "Q   "},
         {"plain", {"/0"}, walk + "Q "},
         // help popups over menus and pages: console windows among the screens
-        {"with popups", {"/0"}, section + f1 + "x" + item + f1 + "yD" + f1 + "z\x1b\x1b" + section + f1 + "w" + item + "D\x1bQ "},
+        {"with popups",
+         {"/0"},
+         section + f1 + "x" + item + f1 + "yD" + f1 + "z\x1b\x1b" + section + f1 + "w" + item + "D\x1bQ "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

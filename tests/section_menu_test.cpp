@@ -126,8 +126,9 @@ TEST(SectionMenus, InstantQuitAndQuitWorkFromEveryLevel)
     EXPECT_EQ(q.out, mainMenu() + menuOf(key[0]) + closing);
     EXPECT_EQ(runReader({"/0"}, at.keys() + "Qk").out, mainMenu() + menu + sub + closing);
     const RunResult normal = runReader({}, "xy" + key + "Qabc");
-    EXPECT_EQ(normal.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menuOf(key[0]) +
-                              shown(issue().closingScreens[0]) + shown(issue().closingScreens[1]) + closing);
+    EXPECT_EQ(normal.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() +
+                              menuOf(key[0]) + shown(issue().closingScreens[0]) + shown(issue().closingScreens[1]) +
+                              closing);
 }
 
 TEST(SectionMenus, SingleScreenTakesExactlyOneCode)

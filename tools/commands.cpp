@@ -1,10 +1,14 @@
 #include "tools/commands.h"
 
-const char EditorUsage[] = "       brisquell-content show [--text | --html OUT] [--manifest MANIFEST] FILE\n"
-                           "       brisquell-content paginate [--key K] [--title TITLE] [--replace] "
-                           "[--manifest MANIFEST] TEXT DIR\n"
-                           "       brisquell-content export --text DIR [--manifest MANIFEST]\n"
-                           "       brisquell-content export --html DIR [--manifest MANIFEST]\n";
+const char EditorUsage[] =
+    "       brisquell-content show [--text | --html OUT] [--manifest MANIFEST] FILE\n"
+    "       brisquell-content paginate [--key K] [--title TITLE] [--replace] "
+    "[--manifest MANIFEST] TEXT DIR\n"
+    "       brisquell-content export --text DIR [--manifest MANIFEST]\n"
+    "       brisquell-content export --html DIR [--manifest MANIFEST]\n"
+    "       brisquell-content menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] "
+    "SECTION[/ITEM]\n"
+    "       brisquell-content new FOLDER --title TITLE --volume V --number N --date \"Month Year\"\n";
 
 namespace {
 
@@ -12,7 +16,11 @@ struct Named {
     const char* name;
     EditorCommand command;
 };
-constexpr Named Commands[] = {{"show", showCommand}, {"paginate", paginateCommand}, {"export", exportCommand}};
+constexpr Named Commands[] = {{"show", showCommand},
+                              {"paginate", paginateCommand},
+                              {"export", exportCommand},
+                              {"menu", menuCommand},
+                              {"new", newCommand}};
 
 }  // namespace
 

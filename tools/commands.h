@@ -11,6 +11,10 @@ int showCommand(const std::vector<std::string>& args);
 int paginateCommand(const std::vector<std::string>& args);
 // export --text DIR | --html DIR [--manifest MANIFEST]
 int exportCommand(const std::vector<std::string>& args);
+// menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] SECTION[/ITEM]
+int menuCommand(const std::vector<std::string>& args);
+// new FOLDER --title TITLE --volume V --number N --date "Month Year"
+int newCommand(const std::vector<std::string>& args);
 
 // The usage lines of the editor's commands, each ending with LF.
 extern const char EditorUsage[];

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tools/menu_keys.h"
 #include "tools/text_file.h"
 #include "tools/text_rules.h"
 
@@ -257,6 +258,7 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
     }
     std::stable_sort(issue.sections.begin(), issue.sections.end(),
                      [](const SectionSpec& a, const SectionSpec& b) { return keyLess(a.key, b.key); });
+    checkMenuKeys(issue, faults);
     return faults.size() == before;
 }
 

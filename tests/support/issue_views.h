@@ -68,7 +68,9 @@ inline Place firstItem(ItemKind kind, int minPages = 0)
             found = p;
     });
     if (!found.item)
-        issueLacks(kind == ArticleItem ? "article of that many pages" : kind == ScreenItem ? "single screen" : "submenu");
+        issueLacks(kind == ArticleItem  ? "article of that many pages"
+                   : kind == ScreenItem ? "single screen"
+                                        : "submenu");
     return found;
 }
 
