@@ -279,17 +279,18 @@ TEST_F(Dialog, CannotSaveMessage)
 TEST(Saving, F2FromALaterPageSavesEveryPageAndShowsPageZero)
 {
     TempDir dir;
-    const Article& a = *findItem(*section('F').menu, 'B')->article;
-    const RunResult r = runReader({}, "xyFBDD" + F2 + "lists.txt\r\x1b\x1bI", dir.path);
+    const Article& a = *longestArticle().item->article;
+    const RunResult r = runReader({}, "xy" + longestArticle().keys() + "DD" + F2 + "lists.txt\r\x1b\x1bI", dir.path);
     EXPECT_EQ(r.status, 0);
     const std::string file = readFile(dir.file("lists.txt"));
     EXPECT_EQ(file.size(), savedArticle(a).size());
     EXPECT_EQ(file, savedArticle(a));
-    const std::string tail = shown(a.pages[2]) + Prompt + shown(a.pages[0]) + Prompt + menuOf('F') + mainMenu();
+    const std::string tail = shown(a.pages[2]) + Prompt + shown(a.pages[0]) + Prompt +
+                             shown(longestArticle().menu().menuScreen) + mainMenu();
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 
     // saving again under the same name gives the same bytes
-    runReader({}, "xyFBL" + F2 + "lists.txt\r\x1bI", dir.path);
+    runReader({}, "xy" + longestArticle().keys() + "L" + F2 + "lists.txt\r\x1bI", dir.path);
     EXPECT_EQ(readFile(dir.file("lists.txt")), savedArticle(a));
 }
 
@@ -306,25 +307,25 @@ TEST(Saving, EveryArticleOfTheIssueSavesWhole)
 TEST(Saving, EscapeInTheDialogLeavesTheArticleAndCreatesNothing)
 {
     TempDir dir;
-    const RunResult r = runReader({}, "xyWA" + F2 + "abc\x1b" + "I", dir.path);
+    const RunResult r = runReader({}, "xy" + firstItem(ArticleItem).keys() + F2 + "abc\x1b" + "I", dir.path);
     EXPECT_FALSE(fileExists(dir.file("abc")));
-    const std::string tail = Prompt + menuOf('W');
+    const std::string tail = Prompt + shown(firstItem(ArticleItem).menu().menuScreen);
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
 
 TEST(Saving, MissingFolderLeavesTheArticle)
 {
     TempDir dir;
-    const RunResult r = runReader({}, "xyWA" + F2 + "nowhere/abc\rkI", dir.path);
+    const RunResult r = runReader({}, "xy" + firstItem(ArticleItem).keys() + F2 + "nowhere/abc\rkI", dir.path);
     EXPECT_EQ(r.status, 0);
-    const std::string tail = Prompt + menuOf('W');
+    const std::string tail = Prompt + shown(firstItem(ArticleItem).menu().menuScreen);
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
 
 TEST(Saving, FullDiskIsToldAndTheArticleGoesOnAtPageZero)
 {
     SnapshotKeys keys;
-    const Article& a = *findItem(*section('F').menu, 'B')->article;
+    const Article& a = *longestArticle().item->article;
     // F2 on page 1, the name of a device that takes nothing, a key for the message, then Esc
     keys.key('d').key(0).key(0x3C).keys("/dev/full\r").key('k').key(27);
     const RunResult r = runInChild(keys, [&] { pageArticle(a); });
@@ -335,7 +336,7 @@ TEST(Saving, FullDiskIsToldAndTheArticleGoesOnAtPageZero)
 
 TEST_F(Dialog, PagerTellsAFailedWriteAndGoesOnAtPageZero)
 {
-    const Article& a = *findItem(*section('F').menu, 'B')->article;
+    const Article& a = *longestArticle().item->article;
     keys.key('d').key(0).key(0x3C).keys("/dev/full\r").key('k').key(27);
     pageArticle(a);
     ASSERT_EQ(keys.seen.size(), 15u);
@@ -351,7 +352,7 @@ TEST_F(Dialog, PagerTellsAFailedWriteAndGoesOnAtPageZero)
 
 TEST_F(Dialog, PagerLeavesTheArticleAfterAFailedOpenAndOneKey)
 {
-    const Article& a = *findItem(*section('W').menu, 'A')->article;
+    const Article& a = *firstItem(ArticleItem).item->article;
     keys.key(0).key(0x3C).keys("nowhere/x\r").key('k');
     pageArticle(a);  // returns: the article is left
     ASSERT_EQ(keys.seen.size(), 13u);
@@ -365,7 +366,7 @@ TEST_F(Dialog, ExistingLongerFileIsEmptiedFirst)
         std::ofstream f(dir.file("old.txt"), std::ios::binary);
         f << std::string(100000, '#');
     }
-    const Article& a = *findItem(*section('V').menu, 'A')->article;
+    const Article& a = *firstItem(ArticleItem).item->article;
     keys.key(0).key(0x3C).keys("old.txt\r").key(27);
     pageArticle(a);
     EXPECT_EQ(readFile(dir.file("old.txt")), savedArticle(a));
@@ -388,8 +389,10 @@ TEST_F(Dialog, WriteFailureMessageNamesTheFile)
 
 TEST(Saving, ArticleSectionShowsTheCannotSaveMessageThenPageZero)
 {
-    const Article& a = *section('N').article;
-    const RunResult r = runReader({}, "xyND" + F2 + "k\x1bI");
+    const Section& s = firstArticleSection();
+    const Article& a = *s.article;
+    ASSERT_GE(a.pageCount, 2);
+    const RunResult r = runReader({}, "xy" + std::string(1, s.key) + "D" + F2 + "k\x1bI");
     const std::string tail = shown(a.pages[1]) + Prompt + shown(a.pages[0]) + Prompt + mainMenu();
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
@@ -398,9 +401,9 @@ TEST(Saving, FolderAsTheNameIsToldAsCannotOpen)
 {
     TempDir dir;
     ::mkdir(dir.file("sub").c_str(), 0700);
-    const RunResult r = runReader({}, "xyWA" + F2 + "sub\rkI", dir.path);
+    const RunResult r = runReader({}, "xy" + firstItem(ArticleItem).keys() + F2 + "sub\rkI", dir.path);
     EXPECT_EQ(r.status, 0);
-    const std::string tail = Prompt + menuOf('W');
+    const std::string tail = Prompt + shown(firstItem(ArticleItem).menu().menuScreen);
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
 
@@ -450,10 +453,10 @@ TEST(Saving, FifoWithoutReaderIsToldAndTheReaderGoesOn)
 {
     TempDir dir;
     ASSERT_EQ(::mkfifo(dir.file("ff").c_str(), 0600), 0);
-    const RunResult r = runReader({}, "xyWA" + F2 + "ff\rkI", dir.path, 20);
+    const RunResult r = runReader({}, "xy" + firstItem(ArticleItem).keys() + F2 + "ff\rkI", dir.path, 20);
     EXPECT_EQ(r.signal, 0) << "the reader hung and was ended";
     EXPECT_EQ(r.status, 0);
-    const std::string tail = Prompt + menuOf('W');
+    const std::string tail = Prompt + shown(firstItem(ArticleItem).menu().menuScreen);
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
@@ -462,7 +465,7 @@ TEST(Saving, FifoWithoutReaderIsToldAndTheReaderGoesOn)
 // stays a link with the saved text behind it.
 TEST_F(Dialog, SavingOverAFileKeepsItsPermissionsAndLinks)
 {
-    const Article& a = *findItem(*section('V').menu, 'A')->article;
+    const Article& a = *firstItem(ArticleItem).item->article;
     {
         std::ofstream f(dir.file("kept.txt"), std::ios::binary);
         f << "an earlier save";
@@ -523,7 +526,7 @@ TEST_F(Dialog, FullDiskLeavesWhatWasThere)
             while (::write(fill, block.data(), n) > 0) {}
         ::close(fill);
     }
-    const Article& a = *findItem(*section('F').menu, 'B')->article;  // 34 pages, far more than is left
+    const Article& a = *longestArticle().item->article;  // 34 pages, far more than is left
     ASSERT_EQ(::chdir(disk.c_str()), 0);
     for (const std::string name : {"old.txt", "new.txt"}) {
         SCOPED_TRACE(name);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "content/issue.h"
+#include "support/issue_manifest.h"
 #include "support/run_reader.h"
 #include "tools/issue_check.h"
 #include "tools/text_file.h"
@@ -415,13 +416,13 @@ TEST(ContentChecker, UnitsNameEveryFileTheBuildWrites)
     EXPECT_EQ(out, "");
 }
 
-// The issue of this repository keeps every rule, and what the build carries
-// is each of its files byte for byte.
+// The issue built in keeps every rule, and what the build carries is each of
+// its files byte for byte.
 TEST(RealContent, PassesTheCheckerAndIsBuiltInByteForByte)
 {
     IssuePlan plan;
     Faults faults;
-    ASSERT_TRUE(loadIssue(BRISQUELL_SOURCE_DIR "/content/issue.manifest", plan, faults)) << listed(faults);
+    ASSERT_TRUE(loadIssue(IssueManifest, plan, faults)) << listed(faults);
     const Issue& issue = theIssue();
     int compared = 0;
     auto same = [&](const TextSpec& file, const char* built) {

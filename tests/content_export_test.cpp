@@ -20,6 +20,7 @@
 #include "content/issue.h"
 #include "reader/article_saving.h"
 #include "support/content_tool.h"
+#include "support/issue_manifest.h"
 #include "support/issue_views.h"
 #include "tools/article_text.h"
 #include "tools/issue_check.h"
@@ -29,7 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Manifest = BRISQUELL_SOURCE_DIR "/content/issue.manifest";
+// The issue built in, which the reader's own screens and saves show, and the
+// small issue of the fixtures, whose names and titles the tests may state.
+const std::string Manifest = IssueManifest;
+const std::string SmallIssue = BRISQUELL_SOURCE_DIR "/tests/fixtures/issue-small/issue.manifest";
 const std::string F2 = ext(0x3C);
 
 IssuePlan loadPlan()
@@ -73,7 +77,7 @@ std::vector<std::string> lines(const std::string& text)
 TEST(ExportText, EveryArticleIsWhatF2SavesInUtf8WithoutTheNotice)
 {
     TempDir out;
-    const ToolRun r = runTool({"export", "--text", out.path});
+    const ToolRun r = runTool({"export", "--text", out.path, "--manifest", Manifest});
     ASSERT_EQ(r.status, 0) << r.err;
     const IssuePlan plan = loadPlan();
     TempDir saves;
@@ -103,13 +107,21 @@ TEST(ExportText, EveryArticleIsWhatF2SavesInUtf8WithoutTheNotice)
     const std::vector<std::string> written = lines(r.out);
     EXPECT_EQ(written.size(), static_cast<std::size_t>(articles + pictureArticles));
     EXPECT_EQ(std::set<std::string>(written.begin(), written.end()).size(), written.size());
-    for (const char* name :
-         {"a-announcements.txt", "n-tallowick-news.txt", "e-editors-corner--a-the-sysop-summit-keynote.txt",
-          "f-fillers--b-lists-from-the-net.txt", "s-some-reviews--b-empty-review-slot.txt",
-          "s-some-reviews--e-empty-review-slot.txt", "w-writers-block--a-the-lost-node-part-one.txt"}) {
-        EXPECT_NE(std::find(written.begin(), written.end(), name), written.end()) << name;
+}
+
+// The files are named by section and title: the small issue's names.
+TEST(ExportText, FilesAreNamedBySectionAndTitle)
+{
+    TempDir out;
+    const ToolRun r = runTool({"export", "--text", out.path, "--manifest", SmallIssue});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> written = lines(r.out);
+    const std::vector<std::string> want = {
+        "k-kitchen-table--b-a-long-letter.txt", "k-kitchen-table--c-a-short-note.txt", "n-notices.txt",
+        "r-reading-room--a-a-three-page-story.txt", "r-reading-room--b-next-month.txt"};
+    EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), std::set<std::string>(want.begin(), want.end()));
+    for (const std::string& name : want)
         EXPECT_TRUE(fileExists(out.file(name))) << name;
-    }
 }
 
 // Pages at the edges of the saving rules (a line past 80 columns, escapes at
@@ -149,8 +161,13 @@ TEST(ExportText, SavedFormIsTheReadersOnEveryRule)
 TEST(ExportText, PictureArticlesAreTheRowsTheirScreensShow)
 {
     TempDir out;
-    ASSERT_EQ(runTool({"export", "--text", out.path}).status, 0);
-    for (char key : {'A', 'N'}) {
+    ASSERT_EQ(runTool({"export", "--text", out.path, "--manifest", Manifest}).status, 0);
+    int sections = 0;
+    for (const SectionSpec& spec : loadPlan().sections) {
+        if (!spec.isArticle)
+            continue;
+        ++sections;
+        const char key = spec.key[0];
         const Article& a = *section(key).article;
         std::string want;
         for (int i = 0; i < a.pageCount; ++i) {
@@ -163,8 +180,9 @@ TEST(ExportText, PictureArticlesAreTheRowsTheirScreensShow)
             for (int y = 1; y <= last; ++y)
                 want += utf8Row(s, y) + "\n";
         }
-        EXPECT_EQ(readFile(out.file(key == 'A' ? "a-announcements.txt" : "n-tallowick-news.txt")), want) << key;
+        EXPECT_EQ(readFile(out.file(articleFileName(spec, nullptr))), want) << key;
     }
+    EXPECT_GT(sections, 0);
 }
 
 TEST(ExportText, IssueWithFaultsIsNotExported)
@@ -245,7 +263,7 @@ protected:
     static void SetUpTestSuite()
     {
         site = new TempDir;
-        run = new ToolRun(runTool({"export", "--html", site->path}));
+        run = new ToolRun(runTool({"export", "--html", site->path, "--manifest", Manifest}));
     }
     static void TearDownTestSuite()
     {
@@ -321,7 +339,15 @@ TEST_F(ExportHtml, LinksLeadWhereTheKeysLead)
     const std::set<std::string> fromMenu = reach("main-menu.html", false);
     for (const std::string& name : all)
         EXPECT_EQ(fromMenu.count(name), name != "index.html" && name.rfind("intro-", 0) != 0) << name;
+}
 
+// The links' labels name the keys and the titles: the small issue's.
+TEST(ExportHtmlLabels, LinksSayWhereTheyLead)
+{
+    TempDir site;
+    const ToolRun r = runTool({"export", "--html", site.path, "--manifest", SmallIssue});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto page = [&](const std::string& name) { return readFile(site.file(name)); };
     auto linksTo = [&](const std::string& name) {
         const std::vector<std::string> l = linksOf(page(name));
         return std::set<std::string>(l.begin(), l.end());
@@ -330,26 +356,26 @@ TEST_F(ExportHtml, LinksLeadWhereTheKeysLead)
         return page(name).find("<a href=\"" + href + "\">" + label + "</a>") != std::string::npos;
     };
     // the main menu's sections, F1 and Q
-    EXPECT_TRUE(labelled("main-menu.html", "f.html", "[F] Fillers"));
-    EXPECT_TRUE(labelled("main-menu.html", "a-01.html", "[A] Announcements"));
+    EXPECT_TRUE(labelled("main-menu.html", "k.html", "[K] Kitchen Table"));
+    EXPECT_TRUE(labelled("main-menu.html", "n-01.html", "[N] Notices"));
     EXPECT_TRUE(labelled("main-menu.html", "help-menu.html", "[F1] Help"));
     EXPECT_TRUE(labelled("main-menu.html", "closing-1.html", "[Q] Quit"));
     // a menu's items: a submenu, articles at their first page; back with R
-    EXPECT_TRUE(labelled("f.html", "f-a.html", "[A] The Brisquell Kitchen"));
-    EXPECT_TRUE(labelled("f.html", "f-b-01.html", "[B] Lists from the Net"));
-    EXPECT_TRUE(labelled("f.html", "main-menu.html", "[R] The main menu"));
-    EXPECT_TRUE(labelled("f-a.html", "f-a-c.html", "[C] Sysop's Pot Roast (part 2)"));
-    EXPECT_TRUE(labelled("f-a.html", "f.html", "[R] Back to Fillers"));
-    EXPECT_TRUE(labelled("f-a-c.html", "f-a.html", "[any key] Back to Fillers: The Brisquell Kitchen"));
+    EXPECT_TRUE(labelled("k.html", "k-a.html", "[A] The Pantry"));
+    EXPECT_TRUE(labelled("k.html", "k-b-01.html", "[B] A Long Letter"));
+    EXPECT_TRUE(labelled("k.html", "main-menu.html", "[R] The main menu"));
+    EXPECT_TRUE(labelled("k-a.html", "k-a-b.html", "[B] Tea"));
+    EXPECT_TRUE(labelled("k-a.html", "k.html", "[R] Back to Kitchen Table"));
+    EXPECT_TRUE(labelled("k-a-b.html", "k-a.html", "[any key] Back to Kitchen Table: The Pantry"));
     // an article's first, previous, next and last page, and back to its menu
-    EXPECT_EQ(linksTo("f-b-03.html"), (std::set<std::string>{"f-b-01.html", "f-b-02.html", "f-b-04.html", "f-b-34.html",
-                                                             "f.html", "help-article.html", "index.html", "data:,"}));
-    EXPECT_TRUE(labelled("f-b-03.html", "f-b-04.html", "[D] Next page"));
-    EXPECT_TRUE(labelled("f-b-03.html", "f-b-02.html", "[U] Previous page"));
+    EXPECT_EQ(linksTo("k-b-02.html"), (std::set<std::string>{"k-b-01.html", "k-b-03.html", "k-b-04.html", "k.html",
+                                                             "help-article.html", "index.html", "data:,"}));
+    EXPECT_TRUE(labelled("k-b-02.html", "k-b-03.html", "[D] Next page"));
+    EXPECT_TRUE(labelled("k-b-02.html", "k-b-01.html", "[U] Previous page"));
     // past the last page the reader leaves the article; before the first it stays
-    EXPECT_TRUE(labelled("f-b-34.html", "f.html", "[D] Next page: back to Fillers"));
-    EXPECT_TRUE(labelled("f-b-01.html", "f-b-01.html", "[U] Previous page"));
-    EXPECT_TRUE(labelled("n-04.html", "main-menu.html", "[Esc] Back to the main menu"));
+    EXPECT_TRUE(labelled("k-b-04.html", "k.html", "[D] Next page: back to Kitchen Table"));
+    EXPECT_TRUE(labelled("k-b-01.html", "k-b-01.html", "[U] Previous page"));
+    EXPECT_TRUE(labelled("n-02.html", "main-menu.html", "[Esc] Back to the main menu"));
     // the closing screens in order, then the end
     EXPECT_TRUE(labelled("closing-1.html", "closing-2.html", "[any key] The next screen"));
     EXPECT_TRUE(labelled("intro-2.html", "main-menu.html", "[any key] The main menu"));
@@ -412,7 +438,11 @@ TEST_F(ExportHtml, IndexAndAnArticlePageRenderInChromium)
     if (chromium.empty())
         GTEST_SKIP() << "chromium is not installed (Debian package chromium): the pages are not rendered";
     constexpr int Width = 900, Height = 700;
-    for (const char* name : {"index.html", "f-b-01.html", "b-e.html"}) {
+    // the index, an article's first page and a single screen
+    const Place article = longestArticle(), screen = firstItem(ScreenItem);
+    const std::string articlePage = lower(article.keys().insert(1, "-")) + "-01.html";
+    const std::string screenPage = lower(screen.keys().insert(1, "-")) + ".html";
+    for (const std::string& name : {std::string("index.html"), articlePage, screenPage}) {
         SCOPED_TRACE(name);
         TempDir profile;
         const std::string shot = profile.file("shot.png");
@@ -448,7 +478,7 @@ TEST_F(ExportHtml, IndexAndAnArticlePageRenderInChromium)
 std::map<std::string, std::string> cleanExport(const char* kind)
 {
     TempDir clean;
-    const ToolRun r = runTool({"export", kind, clean.path});
+    const ToolRun r = runTool({"export", kind, clean.path, "--manifest", Manifest});
     EXPECT_EQ(r.status, 0) << r.err;
     std::map<std::string, std::string> files;
     for (const std::string& name : lines(r.out))
@@ -487,7 +517,7 @@ TEST_P(ExportWrites, LinksInTheFolderAreReplacedNeverWrittenThrough)
             writeWholeFile(target, "kept\n");
         ASSERT_EQ(::symlink(target.c_str(), planted.file(entry.first).c_str()), 0) << entry.first;
     }
-    const ToolRun r = runTool({"export", GetParam(), planted.path});
+    const ToolRun r = runTool({"export", GetParam(), planted.path, "--manifest", Manifest});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const auto& [name, bytes] : want) {
         EXPECT_TRUE(isRegularFile(planted.file(name))) << name;
@@ -512,7 +542,7 @@ TEST_P(ExportWrites, AFileThatCannotBeWrittenWholeIsNotLeftAndTheReasonIsSaid)
     ASSERT_GT(largest, 2u);
     TempDir out;
     const rlim_t limit = largest / 2;
-    const ToolRun r = runTool({"export", GetParam(), out.path}, "", [limit] {
+    const ToolRun r = runTool({"export", GetParam(), out.path, "--manifest", Manifest}, "", [limit] {
         const rlimit l{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &l);
         std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead

@@ -13,6 +13,7 @@
 #include "content/issue.h"
 #include "dos/ansi.h"
 #include "dos/screen.h"
+#include "support/issue_manifest.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ Walk walk(const Shown& shown)
 TEST(ContentWalk, NoScreenDrawsInTheBottomRightCell)
 {
     const std::vector<Shown> all = everyScreen();
-    EXPECT_EQ(all.size(), 250u);
+    EXPECT_EQ(static_cast<int>(all.size()), screenCount(issuePlan()));
     for (const Shown& s : all)
         EXPECT_EQ(walk(s).cornerDraws, 0) << s.name;
 }
@@ -150,7 +151,7 @@ TEST(ContentWalk, NoScreenScrollsWhenShown)
 
 // The pager prompt after a page scrolls only the last Tallowick News page,
 // which ends on row 24 by the issue's layout, and that by one row.
-TEST(ContentWalk, OnlyTheLastNewsPageScrollsUnderThePrompt)
+TEST(ShippedIssueWalk, OnlyTheLastNewsPageScrollsUnderThePrompt)
 {
     for (const Shown& s : everyScreen()) {
         const Walk w = walk(s);
@@ -194,11 +195,11 @@ TEST(ContentWalk, KeyWaitsFindTheCursorWhereTheReaderExpectsIt)
         case Role::Recipe: break;
         }
     }
-    EXPECT_EQ(menus, 10);    // main menu, eight section menus, the cooking submenu
+    EXPECT_EQ(menus, menuCount(issuePlan()));
     EXPECT_EQ(closings, 4);  // the second intro and the three closing screens
 }
 
-TEST(ContentWalk, OneAdDrawsRightOnlyWithWrapAtColumn80)
+TEST(ShippedIssueWalk, OneAdDrawsRightOnlyWithWrapAtColumn80)
 {
     int dependent = 0;
     for (const Shown& s : everyScreen()) {

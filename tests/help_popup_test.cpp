@@ -19,67 +19,9 @@
 
 namespace {
 
-// The help text's 17 rows as the popup lays them out.
-struct Row {
-    int spaces;
-    const char* text;
-};
-
-std::string frameRow(int spaces, const std::string& text)
-{
-    std::string inner = std::string(spaces, ' ') + text;
-    inner += std::string(45 - inner.size(), ' ');
-    return " \xBA" + inner + "\xBA ";
-}
-
-std::string helpLayout(const std::string& title, int bar, const std::vector<Row>& rows)
-{
-    std::string t = std::string(49, ' ');
-    t += " \xC9" + std::string(bar, '\xCD') + title + std::string(bar, '\xCD') + "\xBB ";
-    for (const Row& r : rows)
-        t += frameRow(r.spaces, r.text);
-    t += " \xC8" + std::string(45, '\xCD') + "\xBC ";
-    t += std::string(49, ' ');
-    return t;
-}
-
-const std::string MenuHelpLayout = helpLayout(" Welcome To Brisquell Magazine ", 7,
-                                              {{45, ""},
-                                               {3, "From Page One just hit any key that is"},
-                                               {4, "highlighted and you will be taken to"},
-                                               {4, "that area of our magazine.  Simple !"},
-                                               {3, "You will then be presented with another"},
-                                               {4, "menu and several more choices.  F1 will"},
-                                               {4, "bring you a help screen from there and"},
-                                               {14, "from any article."},
-                                               {45, ""},
-                                               {5, "While on this page you may press"},
-                                               {15, "[Q] to QUIT"},
-                                               {11, "[I] for INSTANT QUIT"},
-                                               {45, ""}});
-
-const std::string ArticleHelpLayout = helpLayout(" Brisquell Help! ", 14,
-                                                 {{45, ""},
-                                                  {1, "While reading an article;"},
-                                                  {10, "PgUp, [U] = Page Up"},
-                                                  {10, "PgDn, [D] = Page Down"},
-                                                  {10, "HOME, [B] = First Page"},
-                                                  {11, "END, [L] = Last Page"},
-                                                  {15, "[ESC]= Quit Article"},
-                                                  {15, "[F2] = Save the present"},
-                                                  {22, "article being viewed:"},
-                                                  {22, "Press F2 from any page"},
-                                                  {1, "From Any Menu; [R] = Go to PageOne"},
-                                                  {11, "ESC, [Q] = Quit"},
-                                                  {16, "[I] = Instant Quit"}});
-
-TEST(HelpTexts, AreLaidOutForTheFortyNineColumnPopup)
-{
-    ASSERT_EQ(MenuHelpLayout.size(), 833u);
-    ASSERT_EQ(ArticleHelpLayout.size(), 833u);
-    EXPECT_EQ(std::string(issue().menuHelpText), MenuHelpLayout);
-    EXPECT_EQ(std::string(issue().articleHelpText), ArticleHelpLayout);
-}
+// The help text of this kind: 833 characters, 17 rows of 49 that the popup
+// window lays out one after the other.
+std::string helpText(HelpKind kind) { return kind == MenuHelp ? issue().menuHelpText : issue().articleHelpText; }
 
 class Popup : public ::testing::Test {
 protected:
@@ -116,7 +58,8 @@ TEST_F(Popup, ShowsTheHelpTextAndRestoresTheScreenExactly)
         keys.key('x');
         showHelp(kind);
         ASSERT_EQ(keys.seen.size(), 1u);
-        expectPopup(keys.seen.back(), before, kind == MenuHelp ? MenuHelpLayout : ArticleHelpLayout);
+        ASSERT_EQ(helpText(kind).size(), 833u);
+        expectPopup(keys.seen.back(), before, helpText(kind));
         keys.seen.clear();
         const Screen& after = consoleScreen();
         for (int y = 0; y < ScreenRows; ++y)
@@ -178,7 +121,8 @@ bool sameCells(const Screen& a, const Screen& b)
     return true;
 }
 
-bool showsTitle(const Screen& s, const char* title) { return row(s, 5).find(title) != std::string::npos; }
+// The popup of this kind is up: screen row 5 shows its text's second row.
+bool showsHelp(const Screen& s, HelpKind kind) { return row(s, 5).substr(16, 49) == helpText(kind).substr(49, 49); }
 
 // F1 in a section menu, in the submenu and in the pager: the article help,
 // and afterwards the screen exactly as before, the prompt row included.
@@ -191,10 +135,11 @@ TEST_F(Popup, SectionMenusSubmenuAndPagerShowTheArticleHelp)
         std::string after;   // keys that leave again
     };
     const Case cases[] = {
-        {"SectionMenu", [] { runSection(section('E')); }, "", "\x1b"},
-        {"Submenu", [] { runSection(section('F')); }, "A", "\x1b\x1b"},
-        {"Pager", [] { pageArticle(*findItem(*section('H').menu, 'A')->article); }, "d", "\x1b"},
-        {"ArticleSection", [] { runSection(section('N')); }, "", "\x1b"},
+        {"SectionMenu", [] { runSection(firstMenuSection()); }, "", "\x1b"},
+        {"Submenu", [] { runSection(*firstItem(SubmenuItem).section); },
+         std::string(1, firstItem(SubmenuItem).item->key), "\x1b\x1b"},
+        {"Pager", [] { pageArticle(*longestArticle().item->article); }, "d", "\x1b"},
+        {"ArticleSection", [] { runSection(firstArticleSection()); }, "", "\x1b"},
     };
     for (const Case& c : cases) {
         keys.seen.clear();
@@ -202,7 +147,7 @@ TEST_F(Popup, SectionMenusSubmenuAndPagerShowTheArticleHelp)
         c.run();
         const std::size_t at = c.before.size();  // waiting for F1's first code
         ASSERT_EQ(keys.seen.size(), at + 3 + c.after.size()) << c.name;
-        EXPECT_TRUE(showsTitle(keys.seen[at + 2], " Brisquell Help! ")) << c.name;
+        EXPECT_TRUE(showsHelp(keys.seen[at + 2], ArticleHelp)) << c.name;
         EXPECT_TRUE(sameCells(keys.seen[at + 3], keys.seen[at])) << c.name;
     }
 }
@@ -214,8 +159,8 @@ TEST(PopupInTheReader, MainMenuShowsTheMenuHelp)
     public:
         int next() override
         {
-            sawMenuHelp |= showsTitle(consoleScreen(), " Welcome To Brisquell Magazine ");
-            sawArticleHelp |= showsTitle(consoleScreen(), " Brisquell Help! ");
+            sawMenuHelp |= showsHelp(consoleScreen(), MenuHelp);
+            sawArticleHelp |= showsHelp(consoleScreen(), ArticleHelp);
             if (left() == 0)
                 std::_Exit(sawMenuHelp && !sawArticleHelp ? 0 : 1);
             return SnapshotKeys::next();
@@ -232,24 +177,27 @@ TEST(PopupInTheReader, MainMenuShowsTheMenuHelp)
 TEST(PopupInTheReader, ExtendedKeyThatClosesThePopupLeavesItsSecondCodeToBeDropped)
 {
     // PgDn's second code is 0x51, the letter Q: were it not dropped, the menu would quit
-    const RunResult r = runReader({}, "xyE" + ext(0x3B) + ext(0x51) + "\x1bI");
+    const Section& s = firstMenuSection();
+    const RunResult r = runReader({}, "xy" + std::string(1, s.key) + ext(0x3B) + ext(0x51) + "\x1bI");
     EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + shown(issue().mainMenuScreen) +
-                         shown(section('E').menu->menuScreen) + shown(issue().mainMenuScreen));
+                         shown(s.menu->menuScreen) + shown(issue().mainMenuScreen));
 }
 
 TEST(PopupInTheReader, PlainModeF1DoesNothingInMenus)
 {
     const std::string mm = shown(issue().mainMenuScreen);
-    const std::string fillers = shown(section('F').menu->menuScreen);
-    const std::string cooking = shown(findItem(*section('F').menu, 'A')->submenu->menuScreen);
-    EXPECT_EQ(runReader({"/0"}, "F" + ext(0x3B) + "A" + ext(0x3B) + "\x1b\x1bI").out,
-              mm + fillers + cooking + fillers + mm);
+    const Place at = firstItem(SubmenuItem);
+    const std::string fillers = shown(at.menu().menuScreen);
+    const std::string cooking = shown(at.item->submenu->menuScreen);
+    EXPECT_EQ(
+        runReader({"/0"}, std::string(1, at.section->key) + ext(0x3B) + at.item->key + ext(0x3B) + "\x1b\x1bI").out,
+        mm + fillers + cooking + fillers + mm);
 }
 
 TEST(ExtendedKeysElsewhere, SecondCodeAtAnIntroScreenIsDropped)
 {
-    // F1 ends the first intro wait; its second code is dropped, so W ends the second
-    const RunResult r = runReader({}, ext(0x3B) + "W\x1bI");
+    // F1 ends the first intro wait; its second code is dropped, so a section's key ends the second
+    const RunResult r = runReader({}, ext(0x3B) + issue().sections[0].key + "\x1bI");
     EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + shown(issue().mainMenuScreen));
 }
 
@@ -267,11 +215,12 @@ TEST(PopupInTheReader, MenuRedrawsNothingAfterThePopup)
     // popup draws on the console, not on standard output
     const std::string f1 = std::string(1, '\0') + "\x3b" + "k";
     const RunResult plainRun = runReader({"/0"}, "I");
-    const RunResult r = runReader({}, "xy" + f1 + "E" + f1 + "A" + f1 + "\x1b\x1bI");
-    const Section& e = *findSection(issue(), 'E');
+    const Place at = firstItem(ArticleItem);
+    const RunResult r = runReader({}, "xy" + f1 + at.section->key + f1 + at.item->key + f1 + "\x1b\x1bI");
+    const Section& e = *at.section;
     EXPECT_EQ(r.out, shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + plainRun.out +
-                         shown(e.menu->menuScreen) + dos("\x1b[2J") + shown(e.menu->items[0].article->pages[0]) +
-                         Prompt + shown(e.menu->menuScreen) + plainRun.out);
+                         shown(e.menu->menuScreen) + dos("\x1b[2J") + shown(at.item->article->pages[0]) + Prompt +
+                         shown(e.menu->menuScreen) + plainRun.out);
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 // pictures that the reader's screens depend on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "content/issue.h"
+#include "support/issue_walk_keys.h"
+#include "support/run_reader.h"
 
 namespace {
 
@@ -440,6 +443,101 @@ TEST(IssueShape, PictureGlyphsStandWhereTheIssuePutsThem)
     }
     EXPECT_EQ(aPages, 1);
     EXPECT_EQ(nPages, 1);
+}
+
+// The help text's 17 rows as the popup lays them out.
+struct Row {
+    int spaces;
+    const char* text;
+};
+
+std::string frameRow(int spaces, const std::string& text)
+{
+    std::string inner = std::string(spaces, ' ') + text;
+    inner += std::string(45 - inner.size(), ' ');
+    return " \xBA" + inner + "\xBA ";
+}
+
+std::string helpLayout(const std::string& title, int bar, const std::vector<Row>& rows)
+{
+    std::string t = std::string(49, ' ');
+    t += " \xC9" + std::string(bar, '\xCD') + title + std::string(bar, '\xCD') + "\xBB ";
+    for (const Row& r : rows)
+        t += frameRow(r.spaces, r.text);
+    t += " \xC8" + std::string(45, '\xCD') + "\xBC ";
+    t += std::string(49, ' ');
+    return t;
+}
+
+const std::string MenuHelpLayout = helpLayout(" Welcome To Brisquell Magazine ", 7,
+                                              {{45, ""},
+                                               {3, "From Page One just hit any key that is"},
+                                               {4, "highlighted and you will be taken to"},
+                                               {4, "that area of our magazine.  Simple !"},
+                                               {3, "You will then be presented with another"},
+                                               {4, "menu and several more choices.  F1 will"},
+                                               {4, "bring you a help screen from there and"},
+                                               {14, "from any article."},
+                                               {45, ""},
+                                               {5, "While on this page you may press"},
+                                               {15, "[Q] to QUIT"},
+                                               {11, "[I] for INSTANT QUIT"},
+                                               {45, ""}});
+
+const std::string ArticleHelpLayout = helpLayout(" Brisquell Help! ", 14,
+                                                 {{45, ""},
+                                                  {1, "While reading an article;"},
+                                                  {10, "PgUp, [U] = Page Up"},
+                                                  {10, "PgDn, [D] = Page Down"},
+                                                  {10, "HOME, [B] = First Page"},
+                                                  {11, "END, [L] = Last Page"},
+                                                  {15, "[ESC]= Quit Article"},
+                                                  {15, "[F2] = Save the present"},
+                                                  {22, "article being viewed:"},
+                                                  {22, "Press F2 from any page"},
+                                                  {1, "From Any Menu; [R] = Go to PageOne"},
+                                                  {11, "ESC, [Q] = Quit"},
+                                                  {16, "[I] = Instant Quit"}});
+
+TEST(IssueShape, HelpTextsAreLaidOutForTheFortyNineColumnPopup)
+{
+    ASSERT_EQ(MenuHelpLayout.size(), 833u);
+    ASSERT_EQ(ArticleHelpLayout.size(), 833u);
+    EXPECT_EQ(std::string(theIssue().menuHelpText), MenuHelpLayout);
+    EXPECT_EQ(std::string(theIssue().articleHelpText), ArticleHelpLayout);
+}
+
+std::uint64_t fnv1a(const std::string& bytes)
+{
+    std::uint64_t h = 0xcbf29ce484222325;
+    for (unsigned char b : bytes)
+        h = (h ^ b) * 0x100000001b3;
+    return h;
+}
+
+// The walk through the whole issue writes the bytes recorded for this
+// issue's texts (a change of the texts records them anew).
+TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string keys;
+        std::size_t size;
+        std::uint64_t digest;
+    };
+    const std::string walk = wholeIssueWalk();
+    const Case cases[] = {
+        {"with the intro", {}, "  " + walk + "Q   ", 372748, 0xa54e5490f26d7680},
+        {"plain", {"/0"}, walk + "Q ", 353504, 0xd583586d164198d2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult built = runReader(c.args, c.keys);
+        EXPECT_EQ(built.status, 0);
+        EXPECT_EQ(built.out.size(), c.size);
+        EXPECT_EQ(fnv1a(built.out), c.digest);
+    }
 }
 
 }  // namespace

@@ -86,14 +86,16 @@ TEST(MainMenu, ExtendedKeyAtAClosingScreenAnswersTwoWaits)
 
 TEST(MainMenu, UnknownKeysWriteNothing)
 {
+    // Esc, digits and signs, and every letter that is no section's key
     std::string keys = "\x1b"
-                       "Zz0123456789 \r\x08\tJjKkLlMmOoPpTtUuXxYy";
+                       "0123456789 \r\x08\t@[`{" +
+                       bothCases(idleLetters());
     for (int c = 0x80; c <= 0xFF; ++c)
         keys += static_cast<char>(c);
     for (int scan : {0x3C, 0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53, 0x3D, 0x44, 0x85, 0x00, 0x41})
         keys += ext(scan);
     // an extended key whose second code is a section letter or I does nothing either
-    keys += ext('W') + ext('I') + ext('Q');
+    keys += ext(issue().sections[0].key) + ext('I') + ext('Q');
     EXPECT_EQ(runReader({"/0"}, keys + "I").out, mainMenu());
     EXPECT_EQ(runReader({}, "ab" + keys + "I").out, intro() + mainMenu());
     // in plain mode F1 is one more key that does nothing
@@ -114,11 +116,15 @@ TEST(MainMenu, LowerCaseLettersActAsUpperCase)
     }
 }
 
-TEST(MainMenu, RSelectsRoundaboutInTheMainMenu)
+// R, which returns from a section menu, is a section key like any other in
+// the main menu.
+TEST(MainMenu, RSelectsItsSectionInTheMainMenu)
 {
     const Section* r = findSection(issue(), 'R');
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(runReader({"/0"}, "rI").out, mainMenu() + shown(r->menu->menuScreen));
+    if (!r)
+        GTEST_SKIP() << "no section of this issue has the key R";
+    const std::string opened = r->kind == MenuSection ? shown(r->menu->menuScreen) : shown(r->article->pages[0]);
+    EXPECT_EQ(runReader({"/0"}, "rI").out, mainMenu() + opened);
 }
 
 TEST(Lookups, MatchLettersInEitherCaseAndNothingElse)
@@ -127,9 +133,14 @@ TEST(Lookups, MatchLettersInEitherCaseAndNothingElse)
         int key;
         char section;  // 0: none
     };
-    const Case cases[] = {{'A', 'A'}, {'a', 'A'}, {'W', 'W'}, {'w', 'W'}, {'R', 'R'},      {'r', 'R'}, {'N', 'N'},
-                          {'n', 'N'}, {'I', 0},   {'q', 0},   {'Z', 0},   {'@', 0},        {'[', 0},   {'`', 0},
-                          {'{', 0},   {0, 0},     {0xC1, 0},  {0xE1, 0},  {'A' + 0x80, 0}, {27, 0}};
+    std::vector<Case> cases = {{'I', 0}, {'q', 0}, {'@', 0},  {'[', 0},  {'`', 0},
+                               {'{', 0}, {0, 0},   {0xC1, 0}, {0xE1, 0}, {27, 0}};
+    for (int i = 0; i < issue().sectionCount; ++i) {
+        const char key = issue().sections[i].key;
+        cases.insert(cases.end(), {{key, key}, {key + 0x20, key}, {key + 0x80, 0}, {key + 0xA0, 0}});
+    }
+    for (char idle : idleLetters())
+        cases.insert(cases.end(), {{idle, 0}, {idle + 0x20, 0}});
     for (const Case& c : cases) {
         const Section* s = findSection(issue(), c.key);
         if (c.section == 0) {
@@ -139,15 +150,22 @@ TEST(Lookups, MatchLettersInEitherCaseAndNothingElse)
             EXPECT_EQ(s->key, c.section);
         }
     }
-    const Menu& fillers = *findSection(issue(), 'F')->menu;
-    EXPECT_EQ(findItem(fillers, 'b')->key, 'B');
-    EXPECT_EQ(findItem(fillers, 'a')->kind, SubmenuItem);
-    EXPECT_EQ(findItem(fillers, 'R'), nullptr);
-    EXPECT_EQ(findItem(fillers, 'Z'), nullptr);
-    EXPECT_EQ(findItem(fillers, 0xC2), nullptr);
-    const Menu& ads = *findSection(issue(), 'B')->menu;
-    EXPECT_EQ(findItem(ads, 'I'), nullptr);
-    EXPECT_EQ(findItem(ads, 'j')->key, 'J');
+    forEachItem([](const Place& p) {
+        const Menu& m = p.menu();
+        const char key = p.item->key;
+        SCOPED_TRACE(p.keys());
+        EXPECT_EQ(findItem(m, key), p.item);
+        EXPECT_EQ(findItem(m, key + 0x20), p.item);
+        EXPECT_EQ(findItem(m, key + 0x80), nullptr);
+        EXPECT_EQ(findItem(m, 'R'), nullptr);
+        EXPECT_EQ(findItem(m, 'i'), nullptr);
+        EXPECT_EQ(findItem(m, 'Q'), nullptr);
+        EXPECT_EQ(findItem(m, '@'), nullptr);
+        for (char idle : idleLetters(m))
+            EXPECT_EQ(findItem(m, idle), nullptr) << idle;
+    });
+    const Place sub = firstItem(SubmenuItem);
+    EXPECT_EQ(findItem(sub.menu(), sub.item->key + 0x20)->kind, SubmenuItem);
 }
 
 // Keys typed while a screen is still being written: the in-process keyboard
@@ -155,8 +173,8 @@ TEST(Lookups, MatchLettersInEitherCaseAndNothingElse)
 TEST(TypedAhead, KeysTypedDuringStartUpAreDropped)
 {
     ScriptedKeys keys;
-    // one typed ahead at each intro screen, then W typed while the main menu is written
-    keys.key('x', true).key('y').key('x', true).key('y').key('W', true).key('I');
+    // one typed ahead at each intro screen, then a section's key typed while the main menu is written
+    keys.key('x', true).key('y').key('x', true).key('y').key(issue().sections[0].key, true).key('I');
     char* argv[] = {const_cast<char*>("brisquell"), nullptr};
     const RunResult r = runInChild(keys, [&] { runMainMenu(1, argv); });
     EXPECT_EQ(r.status, 0);
@@ -166,10 +184,11 @@ TEST(TypedAhead, KeysTypedDuringStartUpAreDropped)
 TEST(TypedAhead, KeyTypedWhileTheMenuIsWrittenAgainIsDropped)
 {
     ScriptedKeys keys;
-    keys.key('W').key(27).key('V', true).key('I');
+    const Section& s = firstMenuSection();
+    keys.key(s.key).key(27).key(s.key, true).key('I');
     char* argv[] = {const_cast<char*>("brisquell"), const_cast<char*>("/0"), nullptr};
     const RunResult r = runInChild(keys, [&] { runMainMenu(2, argv); });
-    EXPECT_EQ(r.out, mainMenu() + shown(findSection(issue(), 'W')->menu->menuScreen) + mainMenu());
+    EXPECT_EQ(r.out, mainMenu() + shown(s.menu->menuScreen) + mainMenu());
 }
 
 TEST(TypedAhead, KeysTypedAheadAnswerTheClosingScreens)

@@ -14,6 +14,7 @@
 #include "content/issue.h"
 #include "dos/ansi.h"
 #include "dos/screen.h"
+#include "support/issue_manifest.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ std::string where(const Key& k)
 TEST(MenuHotkeys, EveryHighlightedLetterIsAKeyOfItsMenu)
 {
     const std::vector<MenuPicture> menus = everyMenu();
-    EXPECT_EQ(menus.size(), 10u);  // main menu, eight section menus, the cooking submenu
+    EXPECT_EQ(static_cast<int>(menus.size()), menuCount(issuePlan()));
     for (const MenuPicture& m : menus) {
         SCOPED_TRACE(m.name);
         const Screen s = draw(m.text);

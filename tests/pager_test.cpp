@@ -13,7 +13,9 @@ namespace {
 
 const std::string Clear = "\x1b[2J";
 
-const Article& fillersLists() { return *findItem(*section('F').menu, 'B')->article; }
+// The longest article of the issue, its keys from the main menu and its menu.
+const Article& longest() { return *longestArticle().item->article; }
+std::string menu() { return shown(longestArticle().menu().menuScreen); }
 std::string page(const Article& a, int i) { return shown(a.pages[i]) + Prompt; }
 
 TEST(Pager, EveryArticleReadsThroughWithDAndReturnsToItsMenu)
@@ -33,7 +35,7 @@ TEST(Pager, EveryArticleReadsThroughWithDAndReturnsToItsMenu)
 
 TEST(Pager, MovesStopAtTheEdgesAndWriteThePageAgain)
 {
-    const Article& a = fillersLists();
+    const Article& a = longest();
     const int last = a.pageCount - 1;
     ASSERT_GE(a.pageCount, 3);
     struct Case {
@@ -47,66 +49,67 @@ TEST(Pager, MovesStopAtTheEdgesAndWriteThePageAgain)
         {"LastThenUp", "LU", {last, last - 1}},
     };
     for (const Case& c : cases) {
-        std::string expect = mainMenu() + menuOf('F') + Clear + page(a, 0);
+        std::string expect = mainMenu() + menu() + Clear + page(a, 0);
         for (int p : c.pages)
             expect += page(a, p);
-        expect += menuOf('F');
-        EXPECT_EQ(runReader({"/0"}, "FB" + c.keys + "\x1b").out, expect) << c.name;
+        expect += menu();
+        EXPECT_EQ(runReader({"/0"}, longestArticle().keys() + c.keys + "\x1b").out, expect) << c.name;
     }
 }
 
 TEST(Pager, ExtendedKeysPageInNormalMode)
 {
-    const Article& a = fillersLists();
+    const Article& a = longest();
     const int last = a.pageCount - 1;
     const std::string start =
-        shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menuOf('F') + Clear + page(a, 0);
+        shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menu() + Clear + page(a, 0);
     const std::string keys = ext(0x51) + ext(0x51) + ext(0x49) + ext(0x4F) + ext(0x4F) + ext(0x47) + ext(0x49);
-    EXPECT_EQ(runReader({}, "xyFB" + keys + "\x1b").out, start + page(a, 1) + page(a, 2) + page(a, 1) + page(a, last) +
-                                                             page(a, last) + page(a, 0) + page(a, 0) + menuOf('F'));
+    EXPECT_EQ(runReader({}, "xy" + longestArticle().keys() + keys + "\x1b").out,
+              start + page(a, 1) + page(a, 2) + page(a, 1) + page(a, last) + page(a, last) + page(a, 0) + page(a, 0) +
+                  menu());
 }
 
 TEST(Pager, DownPastTheLastPageLeavesAsEscDoes)
 {
-    const Article& a = fillersLists();
-    const std::string viaD = runReader({"/0"}, "FBLD\x1b").out;
-    const std::string viaPgDn = runReader({}, "xyFBL" + ext(0x51) + "\x1b").out;
-    EXPECT_EQ(viaD,
-              mainMenu() + menuOf('F') + Clear + page(a, 0) + page(a, a.pageCount - 1) + menuOf('F') + mainMenu());
-    EXPECT_EQ(viaPgDn.substr(viaPgDn.size() - (menuOf('F') + mainMenu()).size()), menuOf('F') + mainMenu());
+    const Article& a = longest();
+    const std::string viaD = runReader({"/0"}, longestArticle().keys() + "LD\x1b").out;
+    const std::string viaPgDn = runReader({}, "xy" + longestArticle().keys() + "L" + ext(0x51) + "\x1b").out;
+    EXPECT_EQ(viaD, mainMenu() + menu() + Clear + page(a, 0) + page(a, a.pageCount - 1) + menu() + mainMenu());
+    EXPECT_EQ(viaPgDn.substr(viaPgDn.size() - (menu() + mainMenu()).size()), menu() + mainMenu());
 }
 
 TEST(Pager, OnePageArticleLeavesOnDownAndShowsItselfAgainOtherwise)
 {
-    const Article& a = *findItem(*section('R').menu, 'D')->article;
+    const Place one = onePageArticle();
+    const Article& a = *one.item->article;
     ASSERT_EQ(a.pageCount, 1);
+    const std::string oneMenu = shown(one.menu().menuScreen);
     const std::string keys = "UBL" + ext(0x49) + ext(0x47) + ext(0x4F) + "D";
-    std::string expect =
-        shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menuOf('R') + Clear;
+    std::string expect = shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + oneMenu + Clear;
     for (int i = 0; i < 7; ++i)
         expect += page(a, 0);
-    EXPECT_EQ(runReader({}, "xyRD" + keys + "I").out, expect + menuOf('R'));
+    EXPECT_EQ(runReader({}, "xy" + one.keys() + keys + "I").out, expect + oneMenu);
 }
 
 TEST(Pager, UnknownKeysWriteNothing)
 {
-    const Article& a = fillersLists();
+    const Article& a = longest();
     std::string keys = "\r \tZzXx0123456789RrIiQqFf";
     for (int c = 0x80; c <= 0xFF; ++c)
         keys += static_cast<char>(c);
     for (int scan : {0x48, 0x50, 0x4B, 0x4D, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x52, 0x53, 0x85})
         keys += ext(scan);
-    EXPECT_EQ(runReader({}, "xyFB" + keys + "\x1b").out, shown(issue().introScreens[0]) +
-                                                             shown(issue().introScreens[1]) + mainMenu() + menuOf('F') +
-                                                             Clear + page(a, 0) + menuOf('F'));
+    EXPECT_EQ(runReader({}, "xy" + longestArticle().keys() + keys + "\x1b").out,
+              shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menu() + Clear +
+                  page(a, 0) + menu());
 }
 
 TEST(Pager, PlainModeIgnoresEveryExtendedKey)
 {
-    const Article& a = fillersLists();
+    const Article& a = longest();
     const std::string keys = ext(0x51) + ext(0x49) + ext(0x47) + ext(0x4F) + ext(0x3B) + ext(0x3C);
-    EXPECT_EQ(runReader({"/0"}, "FB" + keys + "d\x1b").out,
-              mainMenu() + menuOf('F') + Clear + page(a, 0) + page(a, 1) + menuOf('F'));
+    EXPECT_EQ(runReader({"/0"}, longestArticle().keys() + keys + "d\x1b").out,
+              mainMenu() + menu() + Clear + page(a, 0) + page(a, 1) + menu());
 }
 
 TEST(Pager, AskPageResultsAreSixteenBitPageIndexes)
@@ -139,7 +142,7 @@ TEST(Pager, AskPageResultsAreSixteenBitPageIndexes)
 
 TEST(PagerTypedAhead, KeysTypedWhileAPageIsWrittenAreDropped)
 {
-    const Article& a = fillersLists();
+    const Article& a = longest();
     ScriptedKeys keys;
     keys.key('D', true).key('L', true).key('d').key(27);
     const RunResult r = runInChild(keys, [&] { pageArticle(a); });

@@ -24,7 +24,16 @@ std::set<std::string> wholeSavedFiles()
 // Presses of every kind, weighted toward the keys that lead somewhere.
 std::string randomRecording(std::mt19937& rng)
 {
-    static const std::string Letters = "WAFBRSNVHEQIDULwafbrsnvheqidulCGJKcgjkxyzZ0123456789 ;.";
+    static const std::string Letters = [] {
+        // the issue's section and item keys (twice over, the keys that lead
+        // somewhere), the pager's and the menus' own letters, both cases,
+        // and some that open nothing
+        std::string keys;
+        for (int i = 0; i < issue().sectionCount; ++i)
+            keys += issue().sections[i].key;
+        forEachItem([&](const Place& p) { keys += p.item->key; });
+        return bothCases(keys + keys + "QIDULR") + "xyzZ0123456789 ;.";
+    }();
     static const int Scans[] = {0x3B, 0x3C, 0x47, 0x49, 0x4F, 0x51, 0x48, 0x50, 0x4B, 0x4D, 0x52, 0x53, 0x3D, 0x44};
     std::uniform_int_distribution<int> kind(0, 99), byte(0, 255);
     std::string keys;

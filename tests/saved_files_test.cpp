@@ -54,7 +54,7 @@ protected:
     RecordingFiles files;
     TempDir dir;
     int original = -1;
-    const Article& lists = *findItem(*section('F').menu, 'B')->article;
+    const Article& lists = *longestArticle().item->article;
 };
 
 TEST_F(PlatformFiles, HearsOfTheFileOnceItIsWholeUnderItsName)

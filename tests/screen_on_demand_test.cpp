@@ -13,6 +13,7 @@
 #include "dos/console.h"
 #include "dos/services.h"
 #include "reader/main_menu.h"
+#include "support/issue_views.h"
 #include "support/issue_walk_keys.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"
@@ -168,33 +169,27 @@ TEST(ScreenOnDemand, HoldsTheBytesBackUntilTheScreenIsRead)
     EXPECT_TRUE(console().held.texts.empty());
 }
 
-std::uint64_t fnv1a(const std::string& bytes)
-{
-    std::uint64_t h = 0xcbf29ce484222325;
-    for (unsigned char b : bytes)
-        h = (h ^ b) * 0x100000001b3;
-    return h;
-}
-
 TEST(ScreenOnDemand, TheWholeIssueWalkWritesTheSameBytes)
 {
     // The reader as built (standard output a file: the screen on demand),
     // against the same walk in a child process whose console interprets
-    // every byte, and against the walk's bytes as they were recorded (for
-    // this issue's texts: a change of the texts records them anew).
+    // every byte.
     struct Case {
         const char* name;
         std::vector<std::string> args;
         std::string keys;
-        std::size_t size;
-        std::uint64_t digest;
     };
     const std::string walk = wholeIssueWalk();
+    const std::string f1 = "\0;"s;
+    const Place article = firstItem(ArticleItem);
+    const std::string section(1, article.section->key), item(1, article.item->key);
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372748, 0xa54e5490f26d7680},
-        {"plain", {"/0"}, walk + "Q ", 353504, 0xd583586d164198d2},
+        {"with the intro", {}, "  " + walk + "Q   "},
+        {"plain", {"/0"}, walk + "Q "},
         // help popups over menus and pages: console windows among the screens
-        {"with popups", {"/0"}, "E\0;xA\0;yD\0;z\x1b\x1bH\0;wAD\x1bQ "s, 0, 0},
+        {"with popups",
+         {"/0"},
+         section + f1 + "x" + item + f1 + "yD" + f1 + "z\x1b\x1b" + section + f1 + "w" + item + "D\x1bQ "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,10 +208,6 @@ TEST(ScreenOnDemand, TheWholeIssueWalkWritesTheSameBytes)
         });
         EXPECT_EQ(eager.status, 0);
         EXPECT_TRUE(built.out == eager.out) << built.out.size() << " bytes against " << eager.out.size();
-        if (c.size != 0) {
-            EXPECT_EQ(built.out.size(), c.size);
-            EXPECT_EQ(fnv1a(built.out), c.digest);
-        }
     }
 }
 

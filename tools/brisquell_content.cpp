@@ -22,6 +22,7 @@
 #include "tools/commands.h"
 #include "tools/issue_check.h"
 #include "tools/issue_writer.h"
+#include "tools/menu_keys.h"
 #include "tools/unit_list.h"
 
 namespace {
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    report(menuKeyNotes(issue));
     std::printf("%s: no faults: %zu sections, %d texts, %zu bytes\n", argv[2], issue.sections.size(),
                 issueTextCount(issue), issueBytes(issue));
     return 0;

@@ -10,7 +10,10 @@ const char EditorUsage[] =
     "       brisquell-content export --ans DIR [--manifest MANIFEST]\n"
     "       brisquell-content proof [--manifest MANIFEST] OUT\n"
     "       brisquell-content lint [--rules RULES] [--manifest MANIFEST]\n"
-    "       brisquell-content outline [--manifest MANIFEST] OUT\n";
+    "       brisquell-content outline [--manifest MANIFEST] OUT\n"
+    "       brisquell-content menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] "
+    "SECTION[/ITEM]\n"
+    "       brisquell-content new FOLDER --title TITLE --volume V --number N --date \"Month Year\"\n";
 
 namespace {
 
@@ -18,8 +21,18 @@ struct Named {
     const char* name;
     EditorCommand command;
 };
-constexpr Named Commands[] = {{"show", showCommand},   {"paginate", paginateCommand}, {"export", exportCommand},
-                              {"proof", proofCommand}, {"lint", lintCommand},         {"outline", outlineCommand}};
+// clang-format off
+constexpr Named Commands[] = {
+    {"show", showCommand},
+    {"paginate", paginateCommand},
+    {"export", exportCommand},
+    {"proof", proofCommand},
+    {"lint", lintCommand},
+    {"outline", outlineCommand},
+    {"menu", menuCommand},
+    {"new", newCommand},
+};
+// clang-format on
 
 }  // namespace
 

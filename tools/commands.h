@@ -22,6 +22,10 @@ struct IssuePlan;
 // The issue's shape as JSON (outline writes it): intros, closings, and the
 // sections and items in key order with their keys, titles, kinds and pages.
 std::string issueOutlineJson(const IssuePlan& issue);
+// menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] SECTION[/ITEM]
+int menuCommand(const std::vector<std::string>& args);
+// new FOLDER --title TITLE --volume V --number N --date "Month Year"
+int newCommand(const std::vector<std::string>& args);
 
 // The usage lines of the editor's commands, each ending with LF.
 extern const char EditorUsage[];

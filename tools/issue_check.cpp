@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tools/menu_keys.h"
 #include "tools/screen_rules.h"
 #include "tools/text_file.h"
 #include "tools/text_rules.h"
@@ -259,6 +260,7 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
     checkIssueScreens(issue, faults);
     std::stable_sort(issue.sections.begin(), issue.sections.end(),
                      [](const SectionSpec& a, const SectionSpec& b) { return keyLess(a.key, b.key); });
+    checkMenuKeys(issue, faults);
     return faultCount(faults) == faultCount(Faults(faults.begin(), faults.begin() + static_cast<long>(before)));
 }
 

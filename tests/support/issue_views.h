@@ -1,6 +1,8 @@
 // What the issue's screens look like on standard output, and key presses as
 // a recording holds them: the terms the whole-reader tests speak in.
 #pragma once
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "content/issue.h"
@@ -27,6 +29,120 @@ template <typename F> void forEachArticleItem(F f)
             if (s.menu->items[j].kind == ArticleItem)
                 f(s, s.menu->items[j]);
     }
+}
+
+// An item of a section menu and the section it sits in.
+struct Place {
+    const Section* section = nullptr;
+    const MenuItem* item = nullptr;
+    const Menu& menu() const { return *section->menu; }
+    std::string keys() const { return std::string(1, section->key) + item->key; }  // from the main menu
+};
+
+// A test that needs the issue to hold something it does not hold stops here,
+// saying what it needed.
+[[noreturn]] inline void issueLacks(const char* what)
+{
+    std::fprintf(stderr, "the issue built in has no %s, which this test needs\n", what);
+    std::abort();
+}
+
+// Calls f(place) for every item of every section menu, submenus not entered.
+template <typename F> void forEachItem(F f)
+{
+    for (int i = 0; i < theIssue().sectionCount; ++i) {
+        const Section& s = theIssue().sections[i];
+        if (s.kind == MenuSection)
+            for (int j = 0; j < s.menu->itemCount; ++j)
+                f(Place{&s, &s.menu->items[j]});
+    }
+}
+
+// The first item of this kind in key order (an article with at least
+// minPages pages): what a test opens as "an article", "a screen", "a submenu".
+inline Place firstItem(ItemKind kind, int minPages = 0)
+{
+    Place found;
+    forEachItem([&](const Place& p) {
+        if (!found.item && p.item->kind == kind && (kind != ArticleItem || p.item->article->pageCount >= minPages))
+            found = p;
+    });
+    if (!found.item)
+        issueLacks(kind == ArticleItem  ? "article of that many pages"
+                   : kind == ScreenItem ? "single screen"
+                                        : "submenu");
+    return found;
+}
+
+// The savable article with the most pages (the first of them in key order).
+inline Place longestArticle()
+{
+    Place found;
+    forEachItem([&](const Place& p) {
+        if (p.item->kind == ArticleItem && (!found.item || p.item->article->pageCount > found.item->article->pageCount))
+            found = p;
+    });
+    if (!found.item)
+        issueLacks("savable article");
+    return found;
+}
+
+// A savable article of a single page.
+inline Place onePageArticle()
+{
+    Place found;
+    forEachItem([&](const Place& p) {
+        if (!found.item && p.item->kind == ArticleItem && p.item->article->pageCount == 1)
+            found = p;
+    });
+    if (!found.item)
+        issueLacks("one-page article");
+    return found;
+}
+
+// The first section that is a single article, in key order.
+inline const Section& firstArticleSection()
+{
+    for (int i = 0; i < theIssue().sectionCount; ++i)
+        if (theIssue().sections[i].kind == ArticleSection)
+            return theIssue().sections[i];
+    issueLacks("article section");
+}
+
+// The first section with a menu, in key order.
+inline const Section& firstMenuSection()
+{
+    for (int i = 0; i < theIssue().sectionCount; ++i)
+        if (theIssue().sections[i].kind == MenuSection)
+            return theIssue().sections[i];
+    issueLacks("section menu");
+}
+
+// The upper-case letters that open nothing in the main menu (I and Q, its
+// own keys, left out) or in this menu (R, I and Q left out).
+inline std::string idleLetters()
+{
+    std::string out;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (c != 'I' && c != 'Q' && !findSection(theIssue(), c))
+            out += c;
+    return out;
+}
+inline std::string idleLetters(const Menu& m)
+{
+    std::string out;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (c != 'R' && c != 'I' && c != 'Q' && !findItem(m, c))
+            out += c;
+    return out;
+}
+// These letters in both cases.
+inline std::string bothCases(const std::string& upper)
+{
+    std::string out;
+    for (char c : upper)
+        out += std::string(1, c) + static_cast<char>(c + 0x20);
+    return out;
 }
 
 // The notice that heads every saved file, its line ends stored as CR LF.

@@ -1,0 +1,188 @@
+// brisquell-content menu draws a menu picture from the manifest's items in
+// the house style, and replaces a picture only when asked; the checker reads
+// the keys a picture highlights: one that opens nothing is a fault, a live
+// item left out of the picture a note.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/content_tool.h"
+#include "tools/menu_keys.h"
+#include "tools/text_rules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string SmallIssue = BRISQUELL_SOURCE_DIR "/tests/fixtures/issue-small";
+
+// A copy of the small issue to change.
+struct IssueCopy {
+    TempDir dir;
+    std::string root = dir.file("issue");
+    IssueCopy() { fs::copy(SmallIssue, root, fs::copy_options::recursive); }
+    std::string manifest() const { return root + "/issue.manifest"; }
+    std::string file(const std::string& name) const { return root + "/" + name; }
+};
+
+std::string keysShown(const std::string& picture)
+{
+    std::string keys;
+    for (const PictureKey& k : highlightedKeys(picture))
+        keys += k.letter;
+    return keys;
+}
+
+void append(const std::string& path, const std::string& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::fputs(bytes.c_str(), f);
+    std::fclose(f);
+}
+
+TEST(MenuCommand, DrawsEveryItemInTheHouseStyle)
+{
+    const ToolRun r = runTool({"menu", "--manifest", SmallIssue + "/issue.manifest", "K"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // a screen the checker takes, ending as every menu picture does
+    Faults faults;
+    checkScreen(r.out, {"menu K", "a menu picture"}, faults);
+    EXPECT_TRUE(faults.empty()) << formatFault(faults.at(0));
+    EXPECT_EQ(r.out.substr(r.out.size() - 11), "\x1b[23;1H\x1b[0m");
+    // every item of the manifest, the one the hand-drawn picture leaves out too
+    const std::string rows = utf8Rows(readerScreen(r.out));
+    for (const char* line : {"♦ ▐A▌ The Pantry", "♦ ▐B▌ A Long Letter", "♦ ▐C▌ A Short Note", "♦ ▐D▌ The Corner Board",
+                             "R Return to the main menu    Q Quit the magazine",
+                             "The Small Courier  ·  Volume 1, Number 2  ·  March 1994"})
+        EXPECT_NE(rows.find(line), std::string::npos) << line << " in\n" << rows;
+    EXPECT_NE(rows.find("Kitchen Table"), std::string::npos);
+    // the keys and nothing else in the key colour, in key order
+    EXPECT_EQ(keysShown(r.out), "ABCDRQ");
+}
+
+TEST(MenuCommand, SubmenuReturnsToItsSectionAndTheFootCanBeGiven)
+{
+    const ToolRun r =
+        runTool({"menu", "--manifest", SmallIssue + "/issue.manifest", "--foot", "Spring, small and late", "K/A"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string rows = utf8Rows(readerScreen(r.out));
+    EXPECT_NE(rows.find("♦ ▐B▌ Tea"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("R Return to Kitchen Table"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("Spring, small and late"), std::string::npos) << rows;
+    EXPECT_EQ(keysShown(r.out), "ABRQ");
+}
+
+TEST(MenuCommand, HandDrawnPictureIsReplacedOnlyWithForce)
+{
+    IssueCopy issue;
+    const std::string picture = issue.file("k-kitchen-table/menu.ans");
+    const std::string handDrawn = readFile(picture);
+    const ToolRun refused = runTool({"menu", "--manifest", issue.manifest(), "--write", "K"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("--force replaces it"), std::string::npos) << refused.err;
+    EXPECT_EQ(readFile(picture), handDrawn);
+    // printed, nothing is written either
+    EXPECT_EQ(runTool({"menu", "--manifest", issue.manifest(), "K"}).status, 0);
+    EXPECT_EQ(readFile(picture), handDrawn);
+
+    const ToolRun forced = runTool({"menu", "--manifest", issue.manifest(), "--write", "--force", "K"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(readFile(picture), runTool({"menu", "--manifest", issue.manifest(), "K"}).out);
+    // the issue still passes, and item C is no longer left out
+    const ToolRun check = runTool({"check", issue.manifest()});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.err.find("item C"), std::string::npos) << check.err;
+
+    // a picture not drawn yet is written with --write alone
+    fs::remove(issue.file("r-reading-room/menu.ans"));
+    EXPECT_EQ(runTool({"menu", "--manifest", issue.manifest(), "--write", "R"}).status, 0);
+    EXPECT_EQ(keysShown(readFile(issue.file("r-reading-room/menu.ans"))), "ABRQ");
+}
+
+TEST(MenuCommand, WrongSectionsAndWordsAreTold)
+{
+    const std::string m = SmallIssue + "/issue.manifest";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* told;
+    };
+    const Case cases[] = {
+        {{"menu", "--manifest", m, "N"}, 1, "is a single article and has no menu"},
+        {{"menu", "--manifest", m, "Z"}, 1, "no section has the key Z"},
+        {{"menu", "--manifest", m, "K/B"}, 1, "section K has no submenu B"},
+        {{"menu", "--manifest", m}, 2, "name one section"},
+        {{"menu", "--manifest", m, "--force", "K"}, 2, "--force goes with --write"},
+        {{"menu", "--manifest", m + ".missing", "K"}, 1, "no menu is drawn"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = runTool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.told;
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+// The checker's reading of the key colour: a letter in bright yellow on any
+// background is a key; the same letter in plain yellow is not.
+TEST(MenuKeys, HighlightIsReadFromTheDrawnColour)
+{
+    const std::string picture = "\x1b[2J\x1b[3;5H\x1b[1;33mA\x1b[0;33mB\x1b[1;33;44mc\n\x1b[0mD\x1b[1;33m*";
+    const std::vector<PictureKey> keys = highlightedKeys(picture);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].letter, 'A');
+    EXPECT_EQ(keys[0].row * 100 + keys[0].col, 305);
+    EXPECT_EQ(keys[1].letter, 'C');
+    EXPECT_EQ(keys[1].row * 100 + keys[1].col, 307);
+}
+
+TEST(MenuKeys, HighlightedKeyThatOpensNothingIsAFault)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* added;  // drawn at the end of the picture
+        const char* fault;  // empty: none
+    };
+    const Case cases[] = {
+        {"LetterOfNoItem", "k-kitchen-table/menu.ans", "\x1b[20;5H\x1b[1;33mZ",
+         "the letter Z at row 20, column 5 is drawn in the key colour"},
+        {"LetterOfNoSection", "issue/main-menu.ans", "\x1b[24;70H\x1b[1;33;41mx",
+         "the letter X at row 24, column 70 is drawn in the key colour"},
+        {"SubmenuItemOfTheSection", "k-kitchen-table/a-pantry/menu.ans", "\x1b[20;5H\x1b[1;33mD",
+         "the letter D at row 20, column 5"},
+        {"ReturnKeyInASectionMenu", "r-reading-room/menu.ans", "\x1b[20;5H\x1b[1;33mR", ""},
+        {"ItemKeyLeftOutOfThePicture", "k-kitchen-table/menu.ans", "\x1b[20;5H\x1b[1;33mC", ""},
+        {"PlainYellowIsNoKey", "k-kitchen-table/menu.ans", "\x1b[20;5H\x1b[0;33mZ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IssueCopy issue;
+        append(issue.file(c.file), c.added);
+        const ToolRun r = runTool({"check", issue.manifest()});
+        if (*c.fault) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(issue.file(c.file) + ": " + c.fault), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("opens nothing in"), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+    }
+}
+
+TEST(MenuKeys, LiveItemsThePictureLeavesOutAreNotes)
+{
+    const ToolRun r = runTool({"check", SmallIssue + "/issue.manifest"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // item C of the Kitchen Table is not drawn; every other item is
+    EXPECT_NE(r.err.find("k-kitchen-table/menu.ans: note: item C \"A Short Note\" is live"), std::string::npos)
+        << r.err;
+    std::size_t notes = 0;
+    for (std::size_t at = r.err.find("note:"); at != std::string::npos; at = r.err.find("note:", at + 1))
+        ++notes;
+    EXPECT_EQ(notes, 1u) << r.err;
+}
+
+}  // namespace
