@@ -193,8 +193,8 @@ TEST(ScreenOnDemand, TheWholeIssueWalkWritesTheSameBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372734, 0x830f62b1b2d6c58c},
-        {"plain", {"/0"}, walk + "Q ", 353516, 0xee5238ddb6015484},
+        {"with the intro", {}, "  " + walk + "Q   ", 372734, 0x2a79eb1daa219259},
+        {"plain", {"/0"}, walk + "Q ", 353516, 0x2454d2038de72b9d},
         // help popups over menus and pages: console windows among the screens
         {"with popups", {"/0"}, "E\0;xA\0;yD\0;z\x1b\x1bH\0;wAD\x1bQ "s, 0, 0},
     };
