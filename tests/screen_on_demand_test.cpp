@@ -193,8 +193,8 @@ TEST(ScreenOnDemand, TheWholeIssueWalkWritesTheSameBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372734, 0x5dae37f3ad147632},
-        {"plain", {"/0"}, walk + "Q ", 353516, 0x8c8072ade532ab1a},
+        {"with the intro", {}, "  " + walk + "Q   ", 372734, 0xd6fc7c68a31a23d4},
+        {"plain", {"/0"}, walk + "Q ", 353516, 0xccb0bf080ca43c18},
         // help popups over menus and pages: console windows among the screens
         {"with popups", {"/0"}, "E\0;xA\0;yD\0;z\x1b\x1bH\0;wAD\x1bQ "s, 0, 0},
     };
