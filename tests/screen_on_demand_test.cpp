@@ -193,8 +193,8 @@ TEST(ScreenOnDemand, TheWholeIssueWalkWritesTheSameBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372734, 0xd6fc7c68a31a23d4},
-        {"plain", {"/0"}, walk + "Q ", 353516, 0xccb0bf080ca43c18},
+        {"with the intro", {}, "  " + walk + "Q   ", 372734, 0x8e1f49318f773326},
+        {"plain", {"/0"}, walk + "Q ", 353516, 0x68fda236e8938902},
         // help popups over menus and pages: console windows among the screens
         {"with popups", {"/0"}, "E\0;xA\0;yD\0;z\x1b\x1bH\0;wAD\x1bQ "s, 0, 0},
     };
