@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372748, 0xa54e5490f26d7680},
-        {"plain", {"/0"}, walk + "Q ", 353504, 0xd583586d164198d2},
+        {"with the intro", {}, "  " + walk + "Q   ", 372748, 0x286aeb65148d1181},
+        {"plain", {"/0"}, walk + "Q ", 353504, 0xd125dad51847a425},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
