@@ -140,12 +140,12 @@ struct TerminalCall {
     {
         return waitUntil("the notice for " + std::to_string(cols) + " x " + std::to_string(rows), [&] {
             for (int i = 0; i < 4; ++i) {
-                char line[64] = "";
+                char wanted[64] = "";
                 if (i < 3)
-                    std::snprintf(line, sizeof line, TooSmallNotice[i], cols, rows);
+                    std::snprintf(wanted, sizeof wanted, TooSmallNotice[i], cols, rows);
                 std::string shown = kind == TerminalKind::Bbs ? client->screen.rowText(i) : vt.grid().text(i);
                 shown.erase(shown.find_last_not_of(' ') + 1);
-                if (shown != line)
+                if (shown != wanted)
                     return "row " + std::to_string(i + 1) + " shows \"" + shown + "\"";
             }
             return std::string();
