@@ -12,12 +12,17 @@ struct OptionPolicy {
     bool weWill, theyMay;
 };
 constexpr OptionPolicy Policies[] = {
-    {telnet::Echo, true, false},    // the door echoes; the client must not
-    {telnet::Sga, true, true},      // character at a time, both ways
+    {telnet::Echo, true, false},   // the door echoes; the client must not
+    {telnet::Sga, true, true},     // character at a time, both ways
     {telnet::Binary, true, true},  // 8-bit bytes as they are, both ways
     {telnet::Naws, false, true},   // window-size reports are taken
     {telnet::Ttype, false, true},  // the terminal type is asked for once
 };
+
+// IAC SB TTYPE SEND IAC SE: the client is to say its terminal type.
+constexpr char TypeRequest[] = {static_cast<char>(telnet::Iac),   static_cast<char>(telnet::Sb),
+                                static_cast<char>(telnet::Ttype), static_cast<char>(telnet::Send),
+                                static_cast<char>(telnet::Iac),   static_cast<char>(telnet::Se)};
 
 OptionPolicy policyOf(std::uint8_t option)
 {
@@ -65,9 +70,7 @@ void negotiate(TelnetFilter& f, std::uint8_t verb, std::uint8_t option, std::str
         // in the session, however often the client says it again.
         if (option == telnet::Ttype && f.theirs[option] && !f.typeAsked) {
             f.typeAsked = true;
-            replies += std::string{static_cast<char>(telnet::Iac), static_cast<char>(telnet::Sb),
-                                   static_cast<char>(telnet::Ttype), static_cast<char>(telnet::Send),
-                                   static_cast<char>(telnet::Iac), static_cast<char>(telnet::Se)};
+            replies.append(TypeRequest, sizeof TypeRequest);
         }
         break;
     case telnet::Wont:

@@ -85,4 +85,7 @@ bool terminalKindNamed(std::string_view name, TerminalKind& kind)
     return false;
 }
 
-TerminalCaps terminalCapsOf(TerminalKind kind) { return kind == TerminalKind::Utf8 ? vtTerminalCaps() : bbsTerminalCaps(); }
+TerminalCaps terminalCapsOf(TerminalKind kind)
+{
+    return kind == TerminalKind::Utf8 ? vtTerminalCaps() : bbsTerminalCaps();
+}

@@ -74,7 +74,8 @@ bool wholeCommands(const std::string& replies)
 bool typeKept(const TelnetFilter& f)
 {
     const void* end = std::memchr(f.typeText, 0, sizeof f.typeText);
-    const std::size_t n = end ? static_cast<std::size_t>(static_cast<const char*>(end) - f.typeText) : sizeof f.typeText;
+    const std::size_t n =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - f.typeText) : sizeof f.typeText;
     if (n == sizeof f.typeText || (n > 0 && !f.typeAnswered))
         return false;
     for (std::size_t i = 0; i < n; ++i)
