@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "render/bbs_target.h"
+#include "render/vt_target.h"
 
 namespace {
 
@@ -62,13 +63,55 @@ void DoorSession::open()
     if (setup_.telnet) {
         out_ += telnetOpening(telnet_);
         flushOut();
+        awaitAnswers();
     }
+    kind_ = setup_.terminalForced ? setup_.terminal
+            : setup_.telnet       ? terminalKindOf(telnet_.typeText)
+                                  : TerminalKind::Bbs;
+    caps_ = terminalCapsOf(kind_);
+    opened_ = true;
+    takeWindowSize();
+    if (kind_ == TerminalKind::Utf8)
+        sendText(AutoWrapOff);  // as the renderer draws for this target
+}
+
+// The caller's terminal type and window size, or their refusal, up to
+// AnswerWaitMs; keys typed meanwhile are kept.
+void DoorSession::awaitAnswers()
+{
+    const std::int64_t until = clock_.nowMs() + AnswerWaitMs;
+    while (!gone_ && !ended_ && !(telnetTypeSettled(telnet_) && telnetSizeSettled(telnet_))) {
+        const std::int64_t left = until - clock_.nowMs();
+        if (left <= 0 || wait(static_cast<int>(left)) == Waited::End)
+            break;
+    }
+}
+
+// The view takes the caller's last window-size report: a window smaller
+// than the screen gets the notice. A larger one is the terminal's size on
+// the UTF-8 target, as on a local terminal; a BBS terminal is drawn as one
+// of 80 x 25 however large its window says it is, since its wrap is known
+// only there. True when the size changed.
+bool DoorSession::takeWindowSize()
+{
+    int rows = ScreenRows, cols = ScreenCols;
+    const int width = telnet_.width, height = telnet_.height;
+    if (setup_.telnet && width > 0 && height > 0 &&
+        (width < ScreenCols || height < ScreenRows || kind_ == TerminalKind::Utf8)) {
+        rows = height;
+        cols = width;
+    }
+    if (rows == view_.rows && cols == view_.cols)
+        return false;
+    resizeView(view_, rows, cols);
+    return true;
 }
 
 void DoorSession::queueOut(const std::string& bytes)
 {
     if (setup_.telnet)
-        telnetEncode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out_);
+        telnetEncode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out_,
+                     telnet_.ours[telnet::Binary]);
     else
         out_ += bytes;
 }
@@ -83,13 +126,21 @@ void DoorSession::present(const Screen& s)
 {
     if (gone_)
         return;
+    last_ = &s;
+    if (opened_)
+        takeWindowSize();
     frame_.clear();
     renderFrame(view_, s, caps_, frame_);
     queueOut(frame_);
     flushOut();
 }
 
-void DoorSession::restore() { sendText("\x1b[0m"); }
+void DoorSession::restore()
+{
+    sendText("\x1b[0m");
+    if (opened_ && kind_ == TerminalKind::Utf8)
+        sendText(AutoWrapOn);
+}
 
 // Bytes from the caller: telnet taken out, keys decoded into the queue.
 void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
@@ -130,6 +181,9 @@ Waited DoorSession::wait(int ms)
     take(buf, static_cast<std::size_t>(n));
     if (!out_.empty())
         flushOut();
+    // A window-size report in a key wait: the screen as the window now takes it.
+    if (opened_ && last_ && takeWindowSize())
+        present(*last_);
     return Waited::Bytes;
 }
 

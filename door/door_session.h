@@ -1,6 +1,11 @@
 // The door: the reader for a caller of a bulletin board, on the caller's
 // connection (an inherited socket, or standard input and output). The
-// emulated screen goes out through the renderer's BBS target; keys come in
+// emulated screen goes out through the renderer's BBS target, or, for a
+// caller whose telnet client announces a VT or xterm kind of terminal (or
+// when told so), the UTF-8 target of a local terminal, with auto-wrap off
+// for the session and no alternate screen. A caller's window smaller than
+// the screen (from its window-size reports) gets the too-small notice until
+// it grows. Keys come in
 // through the telnet filter (when telnet is on) and the key decoder with
 // the DOS form; the time left and the inactivity limit come out of the key
 // waits as KeyIdleWarning, KeyTimeWarning and KeyTimeUp.
@@ -22,6 +27,7 @@
 #include "door/door_clock.h"
 #include "door/door_limits.h"
 #include "door/telnet_filter.h"
+#include "door/terminal_kind.h"
 #include "dos/display.h"
 #include "dos/key_source.h"
 #include "keys/key_pump.h"
@@ -32,6 +38,10 @@ struct DoorSetup {
     bool telnet = false;
     int minutesLeft = -1;  // -1: no time limit
     int idleMinutes = 10;  // 0: no inactivity limit
+    // The target told (--terminal); otherwise it goes by the terminal type
+    // the caller announces over telnet, and is the BBS one without telnet.
+    bool terminalForced = false;
+    TerminalKind terminal = TerminalKind::Bbs;
 };
 
 class DoorSession final : public Display, public KeySource, private ByteWait {
@@ -42,18 +52,27 @@ public:
     // Bytes of answers to telnet requests that may pile up while the door
     // waits to send; beyond that the requests wait in the connection.
     static constexpr std::size_t MaxHeldReplies = 4096;
+    // How long the opening waits for the caller's terminal type and window
+    // size before the first screen.
+    static constexpr int AnswerWaitMs = 1000;
 
     DoorSession(const DoorSetup& setup, DoorClock& clock);
     ~DoorSession();
     DoorSession(const DoorSession&) = delete;
     DoorSession& operator=(const DoorSession&) = delete;
 
-    // The telnet opening (when telnet is on). Nothing else is sent first.
+    // The telnet opening (when telnet is on), and the wait for its answers;
+    // then the target is chosen. Nothing else is sent first.
     void open();
     // Sends text as it stands (through telnet when on), and waits until it is out.
     void sendText(const std::string& text);
     bool hungUp() const { return gone_; }
     const TelnetFilter& telnet() const { return telnet_; }
+    // The target chosen by open(), and the terminal type the caller
+    // announced ("" when none came, or it was no terminal's name; letters
+    // in upper case).
+    TerminalKind terminalKind() const { return kind_; }
+    const char* announcedTerminal() const { return telnet_.typeText; }
 
     void present(const Screen& s) override;
     // The caller's attributes back to normal; the connection stays open for the board.
@@ -69,6 +88,8 @@ private:
     void queueOut(const std::string& bytes);
     void flushOut();
     ssize_t writeSome(const char* bytes, std::size_t n);
+    void awaitAnswers();
+    bool takeWindowSize();
 
     DoorSetup setup_;
     DoorClock& clock_;
@@ -79,6 +100,9 @@ private:
     KeyPump pump_;
     TerminalView view_;
     TerminalCaps caps_;
+    TerminalKind kind_ = TerminalKind::Bbs;
+    bool opened_ = false;
+    const Screen* last_ = nullptr;  // the screen presented last, drawn again when the window changes
     std::string frame_, out_;
     std::size_t sent_ = 0;
     bool gone_ = false, ended_ = false;

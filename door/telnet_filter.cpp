@@ -1,5 +1,7 @@
 #include "door/telnet_filter.h"
 
+#include <cstring>
+
 namespace {
 
 // What the door does with each option the client may raise: whether it
@@ -10,11 +12,17 @@ struct OptionPolicy {
     bool weWill, theyMay;
 };
 constexpr OptionPolicy Policies[] = {
-    {telnet::Echo, true, false},    // the door echoes; the client must not
-    {telnet::Sga, true, true},      // character at a time, both ways
-    {telnet::Binary, false, true},  // the client may send 8-bit bytes as they are
-    {telnet::Naws, false, true},    // window-size reports are taken (and not acted on)
+    {telnet::Echo, true, false},   // the door echoes; the client must not
+    {telnet::Sga, true, true},     // character at a time, both ways
+    {telnet::Binary, true, true},  // 8-bit bytes as they are, both ways
+    {telnet::Naws, false, true},   // window-size reports are taken
+    {telnet::Ttype, false, true},  // the terminal type is asked for once
 };
+
+// IAC SB TTYPE SEND IAC SE: the client is to say its terminal type.
+constexpr char TypeRequest[] = {static_cast<char>(telnet::Iac),   static_cast<char>(telnet::Sb),
+                                static_cast<char>(telnet::Ttype), static_cast<char>(telnet::Send),
+                                static_cast<char>(telnet::Iac),   static_cast<char>(telnet::Se)};
 
 OptionPolicy policyOf(std::uint8_t option)
 {
@@ -58,6 +66,12 @@ void negotiate(TelnetFilter& f, std::uint8_t verb, std::uint8_t option, std::str
         } else if (!p.theyMay) {
             say(replies, telnet::Dont, option);
         }
+        // The client will tell its terminal type: it is asked for, once
+        // in the session, however often the client says it again.
+        if (option == telnet::Ttype && f.theirs[option] && !f.typeAsked) {
+            f.typeAsked = true;
+            replies.append(TypeRequest, sizeof TypeRequest);
+        }
         break;
     case telnet::Wont:
         if (f.theirs[option]) {
@@ -69,19 +83,55 @@ void negotiate(TelnetFilter& f, std::uint8_t verb, std::uint8_t option, std::str
     }
 }
 
+// A byte of a terminal's name as the filter keeps it (upper case), or 0
+// for a byte no terminal name has.
+char typeByte(std::uint8_t b)
+{
+    if (b >= 'a' && b <= 'z')
+        return static_cast<char>(b - 'a' + 'A');
+    if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' || b == '_' || b == '.' || b == '/' || b == '+')
+        return static_cast<char>(b);
+    return 0;
+}
+
+// TTYPE IS and its name, the first answer to the door's one SEND only.
+void takeType(TelnetFilter& f)
+{
+    if (!f.typeAsked || f.typeAnswered)
+        return;
+    f.typeAnswered = true;
+    const int length = f.subLength - 2;
+    if (f.subTooLong || length <= 0 || length > TelnetFilter::MaxTypeLength)
+        return;
+    char name[TelnetFilter::MaxTypeLength + 1] = {};
+    for (int i = 0; i < length; ++i)
+        if (!(name[i] = typeByte(f.sub[i + 2])))
+            return;  // not a terminal's name: none at all
+    std::memcpy(f.typeText, name, sizeof name);
+}
+
 void endSub(TelnetFilter& f)
 {
     if (f.subLength >= 5 && f.sub[0] == telnet::Naws) {
-        f.width = f.sub[1] << 8 | f.sub[2];
-        f.height = f.sub[3] << 8 | f.sub[4];
+        f.sizeReported = true;
+        const int width = f.sub[1] << 8 | f.sub[2], height = f.sub[3] << 8 | f.sub[4];
+        if (width > 0 && height > 0) {  // 0: that side is not known
+            f.width = width;
+            f.height = height;
+        }
+    } else if (f.subLength >= 2 && f.sub[0] == telnet::Ttype && f.sub[1] == telnet::Is) {
+        takeType(f);
     }
     f.subLength = 0;
+    f.subTooLong = false;
 }
 
 void subByte(TelnetFilter& f, std::uint8_t b)
 {
     if (f.subLength < static_cast<int>(sizeof f.sub))
         f.sub[f.subLength++] = b;
+    else
+        f.subTooLong = true;
 }
 
 }  // namespace
@@ -90,11 +140,18 @@ std::string telnetOpening(TelnetFilter& f)
 {
     std::string out;
     f.ours[telnet::Echo] = f.ours[telnet::Sga] = f.theirs[telnet::Sga] = true;
+    f.theirs[telnet::Ttype] = f.theirs[telnet::Naws] = true;
     say(out, telnet::Will, telnet::Echo);
     say(out, telnet::Will, telnet::Sga);
     say(out, telnet::Do, telnet::Sga);
+    say(out, telnet::Do, telnet::Ttype);
+    say(out, telnet::Do, telnet::Naws);
     return out;
 }
+
+bool telnetTypeSettled(const TelnetFilter& f) { return f.typeAnswered || !f.theirs[telnet::Ttype]; }
+
+bool telnetSizeSettled(const TelnetFilter& f) { return f.sizeReported || !f.theirs[telnet::Naws]; }
 
 void telnetReceive(TelnetFilter& f, const std::uint8_t* in, std::size_t n, std::string& keys, std::string& replies)
 {
@@ -125,6 +182,7 @@ void telnetReceive(TelnetFilter& f, const std::uint8_t* in, std::size_t n, std::
                 f.state = State::Option;
             } else if (b == telnet::Sb) {
                 f.subLength = 0;
+                f.subTooLong = false;
                 f.state = State::Sub;
             } else {
                 f.state = State::Data;  // NOP, GA, AYT, a stray SE...: nothing for the reader
@@ -160,14 +218,14 @@ void telnetReceive(TelnetFilter& f, const std::uint8_t* in, std::size_t n, std::
     }
 }
 
-void telnetEncode(const std::uint8_t* in, std::size_t n, std::string& out)
+void telnetEncode(const std::uint8_t* in, std::size_t n, std::string& out, bool binary)
 {
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t b = in[i];
         out += static_cast<char>(b);
         if (b == telnet::Iac)
             out += static_cast<char>(telnet::Iac);
-        else if (b == '\r' && (i + 1 == n || in[i + 1] != '\n'))
+        else if (b == '\r' && !binary && (i + 1 == n || in[i + 1] != '\n'))
             out += '\0';
     }
 }

@@ -63,6 +63,11 @@ StartOptions takeStartOptions(std::vector<char*>& args)
             } else {
                 o.idleMinutes = std::atoi(minutes);
             }
+        } else if (const char* kind = optionValue(args, i, "--terminal", missing)) {
+            if (std::strcmp(kind, "bbs") == 0 || std::strcmp(kind, "utf8") == 0)
+                o.terminal = kind;
+            else if (o.error.empty())
+                o.error = "--terminal needs bbs or utf8";
         } else if (std::strcmp(args[i], "--telnet") == 0) {
             o.telnet = true;
         } else {
@@ -113,6 +118,12 @@ bool isSocket(int fd)
     return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+// The door's target as --terminal tells it, if it does.
+void forceTerminal(DoorSetup& setup, const StartOptions& options)
+{
+    setup.terminalForced = terminalKindNamed(options.terminal, setup.terminal);
+}
+
 Started startDoor(const DoorSetup& setup, bool ansi, void (*onLimit)(int event))
 {
     static SystemClock clock;
@@ -149,6 +160,7 @@ Started startConsole(const StartOptions& options)
         setup.telnet = r.file.telnetSocket || options.telnet;
         setup.minutesLeft = r.file.minutesLeft;
         setup.idleMinutes = options.idleMinutes;
+        forceTerminal(setup, options);
         return startDoor(setup, r.file.ansi, options.onLimit);
     }
 
@@ -160,6 +172,7 @@ Started startConsole(const StartOptions& options)
         DoorSetup setup;
         setup.telnet = options.telnet;
         setup.idleMinutes = options.idleMinutes;
+        forceTerminal(setup, options);
         return startDoor(setup, true, options.onLimit);
     }
     const TerminalCaps caps = terminalCapsFromEnvironment();

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-// The terminal side's own arguments: --door FILE, --telnet, --idle MINUTES
-// (also as --door=FILE and --idle=MINUTES).
+// The terminal side's own arguments: --door FILE, --telnet, --idle MINUTES,
+// --terminal bbs|utf8 (also as --door=FILE, --idle=MINUTES and
+// --terminal=KIND).
 struct StartOptions {
     std::string doorFile;  // empty: no drop file
     bool telnet = false;   // telnet on standard input and output
     int idleMinutes = 10;  // 0: no inactivity limit
+    std::string terminal;  // the door's target, "bbs" or "utf8"; empty: by the caller's terminal type
     std::string error;     // a bad option, one line
     // What the door's console does with a limit value from a key wait
     // (ConsoleSetup::onLimit); not an argument.

@@ -266,7 +266,9 @@ TEST(DoorOverTelnet, WalkThroughTheWholeIssueMatchesTheEmulatedScreen)
     // character mode was asked for; the client's offers were answered
     EXPECT_TRUE(call.client->serverWillEcho && call.client->serverWillSga && call.client->serverDoSga);
     EXPECT_NE(call.client->commands.find("\xFF\xFD\x1F"), std::string::npos) << "DO NAWS";
-    EXPECT_NE(call.client->commands.find("\xFF\xFE\x18"), std::string::npos) << "DONT TTYPE";
+    EXPECT_NE(call.client->commands.find("\xFF\xFD\x18"), std::string::npos) << "DO TTYPE";
+    EXPECT_NE(call.client->commands.find("\xFF\xFA"), std::string::npos) << "TTYPE SEND";
+    EXPECT_EQ(call.client->commands.find("\xFF\xFE\x18"), std::string::npos) << "no DONT TTYPE";
     EXPECT_EQ(call.door->stderrText(), "");
     EXPECT_EQ(call.client->data.find("\x1b[?"), std::string::npos) << "no private modes (alternate screen...)";
 }

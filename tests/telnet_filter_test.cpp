@@ -36,9 +36,17 @@ Received receive(TelnetFilter& f, const std::string& in, std::size_t piece)
     return r;
 }
 
+// The door's one request for the terminal type.
+const std::string TypeSend = IAC + char(telnet::Sb) + char(telnet::Ttype) + char(telnet::Send) + IAC + char(telnet::Se);
+std::string typeIs(const std::string& name)
+{
+    return IAC + char(telnet::Sb) + char(telnet::Ttype) + char(telnet::Is) + name + IAC + char(telnet::Se);
+}
+
 struct Case {
     const char* name;
     std::string in, keys, replies;
+    bool opening = true;  // the door's opening was said first
 };
 
 const Case Cases[] = {
@@ -56,16 +64,37 @@ const Case Cases[] = {
     {"WindowSizeWithA255", naws(255, 25) + "x", "x", ""},
     {"AgreementToTheOpeningIsNotAnswered",
      cmd(telnet::Do, telnet::Echo) + cmd(telnet::Do, telnet::Sga) + cmd(telnet::Will, telnet::Sga), "", ""},
-    {"WindowSizeOfferedIsTaken", cmd(telnet::Will, telnet::Naws), "", cmd(telnet::Do, telnet::Naws)},
+    {"WindowSizeOfferedIsTaken", cmd(telnet::Will, telnet::Naws), "", cmd(telnet::Do, telnet::Naws), false},
     {"OfferMadeTwiceIsAnsweredOnce", cmd(telnet::Will, telnet::Naws) + cmd(telnet::Will, telnet::Naws), "",
-     cmd(telnet::Do, telnet::Naws)},
-    {"TerminalTypeRefused", cmd(telnet::Will, telnet::Ttype), "", cmd(telnet::Dont, telnet::Ttype)},
+     cmd(telnet::Do, telnet::Naws), false},
+    {"WindowSizeAgreedDrawsNoAnswer", cmd(telnet::Will, telnet::Naws), "", ""},
+    {"TerminalTypeOfferedIsTakenAndAskedFor", cmd(telnet::Will, telnet::Ttype), "",
+     cmd(telnet::Do, telnet::Ttype) + TypeSend, false},
+    {"TerminalTypeAgreedIsAskedForOnce",
+     cmd(telnet::Will, telnet::Ttype) + cmd(telnet::Wont, telnet::Ttype) + cmd(telnet::Will, telnet::Ttype), "",
+     TypeSend + cmd(telnet::Dont, telnet::Ttype) + cmd(telnet::Do, telnet::Ttype)},
+    {"TerminalTypeRefusedIsAcknowledged", cmd(telnet::Wont, telnet::Ttype), "", cmd(telnet::Dont, telnet::Ttype)},
+    {"TerminalTypeWithinKeysVanishes", "a" + cmd(telnet::Will, telnet::Ttype) + "b" + typeIs("xterm") + "c", "abc",
+     TypeSend},
+    {"DoorsTerminalTypeRefused", cmd(telnet::Do, telnet::Ttype), "", cmd(telnet::Wont, telnet::Ttype)},
+    {"BinaryAgreedBothWays", cmd(telnet::Do, telnet::Binary) + cmd(telnet::Will, telnet::Binary), "",
+     cmd(telnet::Will, telnet::Binary) + cmd(telnet::Do, telnet::Binary)},
+    {"BinaryAskedTwiceIsAnsweredOnce",
+     cmd(telnet::Do, telnet::Binary) + cmd(telnet::Will, telnet::Binary) + cmd(telnet::Do, telnet::Binary) +
+         cmd(telnet::Will, telnet::Binary),
+     "", cmd(telnet::Will, telnet::Binary) + cmd(telnet::Do, telnet::Binary)},
+    {"BinaryOnThenOff",
+     cmd(telnet::Do, telnet::Binary) + cmd(telnet::Dont, telnet::Binary) + cmd(telnet::Dont, telnet::Binary), "",
+     cmd(telnet::Will, telnet::Binary) + cmd(telnet::Wont, telnet::Binary)},
+    {"CrNulIsOneCrInBinaryToo", cmd(telnet::Will, telnet::Binary) + std::string("\r\0x", 3), "\rx",
+     cmd(telnet::Do, telnet::Binary), false},
     {"LinemodeRefused", cmd(telnet::Will, telnet::Linemode), "", cmd(telnet::Dont, telnet::Linemode)},
     {"ClientEchoRefused", cmd(telnet::Will, telnet::Echo), "", cmd(telnet::Dont, telnet::Echo)},
     {"UnknownRequestRefused", cmd(telnet::Do, 99), "", cmd(telnet::Wont, 99)},
     {"EchoTurnedOffThenOnAgain", cmd(telnet::Dont, telnet::Echo) + cmd(telnet::Do, telnet::Echo), "",
      cmd(telnet::Wont, telnet::Echo) + cmd(telnet::Will, telnet::Echo)},
-    {"RefusalOfSomethingOffIsQuiet", cmd(telnet::Wont, telnet::Naws) + cmd(telnet::Dont, telnet::Binary), "", ""},
+    {"RefusalOfSomethingOffIsQuiet", cmd(telnet::Wont, telnet::Naws) + cmd(telnet::Dont, telnet::Binary), "", "",
+     false},
     {"CommandsWithoutOptionVanish", "a" + IAC + "\xF1" + IAC + "\xF6" + "b", "ab", ""},
     {"ReportWithoutItsEndStillEnds",
      IAC +
@@ -83,7 +112,8 @@ TEST_P(Telnet, FiltersAndAnswers)
     for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{1000}}) {
         SCOPED_TRACE(piece);
         TelnetFilter f;
-        telnetOpening(f);
+        if (c.opening)
+            telnetOpening(f);
         const Received r = receive(f, c.in, piece);
         EXPECT_EQ(r.keys, c.keys);
         EXPECT_EQ(r.replies, c.replies);
@@ -93,11 +123,71 @@ TEST_P(Telnet, FiltersAndAnswers)
 INSTANTIATE_TEST_SUITE_P(Table, Telnet, ::testing::ValuesIn(Cases),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST(Telnet, OpeningAsksForCharacterMode)
+TEST(Telnet, OpeningAsksForCharacterModeTheTerminalTypeAndTheWindowSize)
 {
     TelnetFilter f;
-    EXPECT_EQ(telnetOpening(f),
-              cmd(telnet::Will, telnet::Echo) + cmd(telnet::Will, telnet::Sga) + cmd(telnet::Do, telnet::Sga));
+    EXPECT_EQ(telnetOpening(f), cmd(telnet::Will, telnet::Echo) + cmd(telnet::Will, telnet::Sga) +
+                                    cmd(telnet::Do, telnet::Sga) + cmd(telnet::Do, telnet::Ttype) +
+                                    cmd(telnet::Do, telnet::Naws));
+}
+
+TEST(Telnet, TerminalTypeIsKeptAsANameOrNotAtAll)
+{
+    const std::string longest(TelnetFilter::MaxTypeLength, 'V');
+    const struct {
+        std::string answers, kept;
+    } cases[] = {
+        {typeIs("xterm-256color"), "XTERM-256COLOR"},
+        {typeIs("ANSI"), "ANSI"},
+        {typeIs("PuTTY") + typeIs("VT100"), "PUTTY"},  // the first answer counts
+        {typeIs(longest), longest},
+        {typeIs(longest + "V"), ""},
+        {typeIs(""), ""},
+        {typeIs("vt100\x1b[2J"), ""},
+        {typeIs("ANSI BBS"), ""},
+        {typeIs(std::string("AN\0SI", 5)), ""},
+        {typeIs("X" + IAC + IAC + "Y"), ""},
+        {IAC + char(telnet::Sb) + char(telnet::Ttype) + char(telnet::Send) + IAC + char(telnet::Se), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        for (std::size_t piece : {std::size_t{1}, std::size_t{1000}}) {
+            TelnetFilter f;
+            telnetOpening(f);
+            receive(f, cmd(telnet::Will, telnet::Ttype), 1000);
+            EXPECT_FALSE(telnetTypeSettled(f));
+            receive(f, c.answers, piece);
+            EXPECT_EQ(std::string(f.typeText), c.kept);
+            EXPECT_EQ(telnetTypeSettled(f), c.answers.find(char(telnet::Is)) != std::string::npos);
+        }
+    }
+}
+
+TEST(Telnet, TerminalTypeNotAskedForIsNotTaken)
+{
+    TelnetFilter f;
+    telnetOpening(f);
+    receive(f, typeIs("XTERM"), 1000);
+    EXPECT_EQ(std::string(f.typeText), "");
+    EXPECT_FALSE(telnetTypeSettled(f));
+}
+
+TEST(Telnet, AnswersToTheOpeningSettleIt)
+{
+    TelnetFilter f;
+    telnetOpening(f);
+    EXPECT_FALSE(telnetTypeSettled(f));
+    EXPECT_FALSE(telnetSizeSettled(f));
+    receive(f, cmd(telnet::Wont, telnet::Ttype) + naws(0, 0), 1);
+    EXPECT_TRUE(telnetTypeSettled(f));
+    EXPECT_TRUE(telnetSizeSettled(f)) << "a report of no known size is an answer too";
+    EXPECT_EQ(f.width, 0) << "a side of 0 is not known";
+
+    TelnetFilter g;
+    telnetOpening(g);
+    receive(g, cmd(telnet::Wont, telnet::Naws), 1);
+    EXPECT_TRUE(telnetSizeSettled(g));
+    EXPECT_FALSE(telnetTypeSettled(g));
 }
 
 TEST(Telnet, WindowSizeIsKept)
@@ -114,21 +204,29 @@ TEST(Telnet, WindowSizeIsKept)
 
 TEST(Telnet, OutgoingBytes)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"plain", "plain"},
+    const struct {
+        std::string in, want;
+        bool binary;
+    } cases[] = {
+        {"plain", "plain", false},
         {"a\xFF"
          "b",
          "a\xFF\xFF"
-         "b"},
-        {"\r\n", "\r\n"},
-        {"\r\x1b[5C", std::string("\r\0\x1b[5C", 6)},
-        {"x\r", std::string("x\r\0", 3)},
-        {"\xFF\xFF", "\xFF\xFF\xFF\xFF"},
+         "b",
+         false},
+        {"\r\n", "\r\n", false},
+        {"\r\x1b[5C", std::string("\r\0\x1b[5C", 6), false},
+        {"x\r", std::string("x\r\0", 3), false},
+        {"\xFF\xFF", "\xFF\xFF\xFF\xFF", false},
+        // binary: no NUL, which the terminal would take as a glyph
+        {"\r\x1b[5C", "\r\x1b[5C", true},
+        {"x\r", "x\r", true},
+        {"\r\n\xFF", "\r\n\xFF\xFF", true},
     };
-    for (const auto& [in, want] : cases) {
+    for (const auto& c : cases) {
         std::string out;
-        telnetEncode(reinterpret_cast<const std::uint8_t*>(in.data()), in.size(), out);
-        EXPECT_EQ(out, want) << in;
+        telnetEncode(reinterpret_cast<const std::uint8_t*>(c.in.data()), c.in.size(), out, c.binary);
+        EXPECT_EQ(out, c.want) << c.in << (c.binary ? " (binary)" : "");
     }
 }
 

@@ -40,20 +40,47 @@ bool sameState(const TelnetFilter& a, const TelnetFilter& b)
 {
     return a.state == b.state && a.verb == b.verb && std::memcmp(a.ours, b.ours, sizeof a.ours) == 0 &&
            std::memcmp(a.theirs, b.theirs, sizeof a.theirs) == 0 && a.width == b.width && a.height == b.height &&
-           a.subLength == b.subLength &&
-           std::memcmp(a.sub, b.sub, static_cast<std::size_t>(a.subLength < 0 ? 0 : a.subLength)) == 0;
+           a.sizeReported == b.sizeReported && a.subLength == b.subLength && a.subTooLong == b.subTooLong &&
+           std::memcmp(a.sub, b.sub, static_cast<std::size_t>(a.subLength < 0 ? 0 : a.subLength)) == 0 &&
+           a.typeAsked == b.typeAsked && a.typeAnswered == b.typeAnswered &&
+           std::memcmp(a.typeText, b.typeText, sizeof a.typeText) == 0;
 }
 
-// Every reply is IAC, a verb and an option.
+// The one request for the terminal type: IAC SB TTYPE SEND IAC SE.
+const std::string TypeRequest = {'\xFF', '\xFA', '\x18', '\x01', '\xFF', '\xF0'};
+
+// Every reply is IAC, a verb and an option, or the one request for the
+// terminal type; that request comes at most once.
 bool wholeCommands(const std::string& replies)
 {
-    if (replies.size() % 3 != 0)
-        return false;
-    for (std::size_t i = 0; i < replies.size(); i += 3) {
+    bool asked = false;
+    for (std::size_t i = 0; i < replies.size();) {
+        if (replies.compare(i, TypeRequest.size(), TypeRequest) == 0 && !asked) {
+            asked = true;
+            i += TypeRequest.size();
+            continue;
+        }
+        if (i + 3 > replies.size())
+            return false;
         const auto verb = static_cast<std::uint8_t>(replies[i + 1]);
         if (static_cast<std::uint8_t>(replies[i]) != telnet::Iac || verb < telnet::Will || verb > telnet::Dont)
             return false;
+        i += 3;
     }
+    return true;
+}
+
+// The terminal type as kept: nothing but name bytes, ended within its room.
+bool typeKept(const TelnetFilter& f)
+{
+    const void* end = std::memchr(f.typeText, 0, sizeof f.typeText);
+    const std::size_t n =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - f.typeText) : sizeof f.typeText;
+    if (n == sizeof f.typeText || (n > 0 && !f.typeAnswered))
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::strchr("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./+", f.typeText[i]))
+            return false;
     return true;
 }
 
@@ -65,8 +92,10 @@ void receiving(bool opening, const std::uint8_t* in, std::size_t n, std::size_t 
     for (const Fed* other : {&split, &bytes})
         if (other->keys != whole.keys || other->replies != whole.replies || !sameState(other->filter, whole.filter))
             __builtin_trap();
-    // a reply takes at least an IAC, a verb and an option from the caller
-    if (whole.keys.size() > n || whole.replies.size() > n || !wholeCommands(whole.replies))
+    // a reply takes at least an IAC, a verb and an option from the caller,
+    // and the one request for the terminal type adds its six bytes
+    if (whole.keys.size() > n || whole.replies.size() > n + TypeRequest.size() || !wholeCommands(whole.replies) ||
+        !typeKept(whole.filter))
         __builtin_trap();
     const int subLength = whole.filter.subLength;
     if (subLength < 0 || subLength > static_cast<int>(sizeof whole.filter.sub))
@@ -74,7 +103,8 @@ void receiving(bool opening, const std::uint8_t* in, std::size_t n, std::size_t 
 }
 
 // The bytes as the door sends them, read back by a fresh filter: the same
-// data (a CR LF is one CR to the reader) and nothing to answer.
+// data (a CR LF is one CR to the reader) and nothing to answer. In binary
+// mode no NUL is added: the bytes are the data with 0xFF doubled.
 void sending(const std::uint8_t* in, std::size_t n)
 {
     std::string out;
@@ -87,6 +117,15 @@ void sending(const std::uint8_t* in, std::size_t n)
     telnetReceive(back.filter, reinterpret_cast<const std::uint8_t*>(out.data()), out.size(), back.keys, back.replies);
     if (back.keys != expected || !back.replies.empty() || back.filter.state != TelnetFilter::State::Data ||
         out.size() > 2 * n)
+        __builtin_trap();
+    std::string binary, doubled;
+    telnetEncode(in, n, binary, true);
+    for (std::size_t i = 0; i < n; ++i) {
+        doubled += static_cast<char>(in[i]);
+        if (in[i] == telnet::Iac)
+            doubled += static_cast<char>(in[i]);
+    }
+    if (binary != doubled)
         __builtin_trap();
 }
 

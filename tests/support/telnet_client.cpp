@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::uint8_t SE = 240, SB = 250, WILL = 251, WONT = 252, DO = 253, DONT = 254, IAC = 255;
-constexpr std::uint8_t ECHO = 1, SGA = 3, TTYPE = 24, NAWS = 31;
+constexpr std::uint8_t BINARY = 0, ECHO = 1, SGA = 3, TTYPE = 24, NAWS = 31;
 
 std::string cmd(std::uint8_t verb, std::uint8_t option)
 {
@@ -85,8 +85,19 @@ void TelnetClient::sendWindowSize(int cols, int rows)
     sendRaw(s);
 }
 
+void TelnetClient::askBinary()
+{
+    askedBinary_ = true;
+    sendRaw(cmd(DO, BINARY) + cmd(WILL, BINARY));
+}
+
 void TelnetClient::answer(std::uint8_t verb, std::uint8_t option)
 {
+    if (askedBinary_ && option == BINARY && (verb == WILL || verb == DO)) {
+        // the answers to what it asked: not answered again
+        (verb == WILL ? serverWillBinary : serverDoBinary) = true;
+        return;
+    }
     if (verb == WILL && option == ECHO)
         serverWillEcho = true, sendRaw(cmd(DO, ECHO));
     else if (verb == WILL && option == SGA)
@@ -94,7 +105,7 @@ void TelnetClient::answer(std::uint8_t verb, std::uint8_t option)
     else if (verb == DO && option == SGA)
         serverDoSga = true, sendRaw(cmd(WILL, SGA));
     else if (verb == DO && option == NAWS)
-        sendWindowSize(80, 25);
+        sendWindowSize(windowCols, windowRows);
     else if (verb == DO && option == TTYPE)
         ;  // the offer stands; the type goes when asked for in a subnegotiation
     else if (verb == WILL)
@@ -111,7 +122,7 @@ void TelnetClient::receive(const std::uint8_t* p, std::size_t n)
         switch (state_) {
         case State::Cr:
             state_ = State::Data;
-            if (b == 0)
+            if (b == 0 && !serverWillBinary)
                 break;  // CR NUL is a CR
             [[fallthrough]];
         case State::Data:
@@ -155,7 +166,7 @@ void TelnetClient::receive(const std::uint8_t* p, std::size_t n)
             if (b == SE) {
                 if (sub_.size() >= 2 && sub_[0] == TTYPE && sub_[1] == 1)
                     sendRaw(std::string{static_cast<char>(IAC), static_cast<char>(SB), static_cast<char>(TTYPE), 0} +
-                            "ANSI" + std::string{static_cast<char>(IAC), static_cast<char>(SE)});
+                            terminalType + std::string{static_cast<char>(IAC), static_cast<char>(SE)});
                 state_ = State::Data;
             } else {
                 sub_.push_back(b);

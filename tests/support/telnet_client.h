@@ -1,8 +1,10 @@
 // A caller's telnet client on the loopback, as real clients negotiate: it
-// offers its window size and terminal type, agrees to the door's echo and
+// offers its window size and terminal type (terminalType, windowCols x
+// windowRows, as set before the door asks), agrees to the door's echo and
 // go-ahead suppression, answers requests it does not know with a refusal,
-// and can report a window size at any moment. The data it receives (IAC
-// IAC as one 0xFF, CR NUL as CR) is drawn on a BBS screen model.
+// can ask for binary mode both ways, and can report a window size at any
+// moment. The data it receives (IAC IAC as one 0xFF, CR NUL as CR unless
+// the door sends in binary) is drawn on a BBS screen model.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,6 +29,8 @@ public:
     // Sends bytes exactly as given, telnet commands included.
     void sendRaw(const std::string& bytes);
     void sendWindowSize(int cols, int rows);
+    // DO BINARY and WILL BINARY.
+    void askBinary();
     // Reads what has come within timeoutMs (0: only what is there); false at
     // the connection's end.
     bool pump(int timeoutMs);
@@ -37,6 +41,9 @@ public:
     std::string commands;      // every telnet command received, as sent
     std::size_t received = 0;  // bytes read from the connection, telnet and all
     bool serverWillEcho = false, serverWillSga = false, serverDoSga = false;
+    bool serverWillBinary = false, serverDoBinary = false;  // agreed to what askBinary() asked
+    std::string terminalType = "ANSI";                      // told when the door sends TTYPE SEND
+    int windowCols = 80, windowRows = 25;                   // reported when the door says DO NAWS
     bool ended = false;
 
 private:
@@ -44,6 +51,7 @@ private:
     void answer(std::uint8_t verb, std::uint8_t option);
     int fd_ = -1;
     bool negotiate_ = true;
+    bool askedBinary_ = false;
     enum class State { Data, Cr, Iac, Option, Sub, SubIac } state_ = State::Data;
     std::uint8_t verb_ = 0;
     std::vector<std::uint8_t> sub_;
