@@ -412,3 +412,7 @@ void terminalCatchUp()
     if (session.active && session.drawFd >= 0)
         session.display.catchUp();
 }
+
+// An ignored hangup signal stays ignored: raising it then does nothing, and
+// the end of input ends the reader.
+void terminalHungUp() { ::raise(SIGHUP); }

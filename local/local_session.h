@@ -37,3 +37,10 @@ void endTerminalSession();
 // Work a signal left for later (a resize, a return from a stop): the
 // picture is brought up to date. Called when a key wait is interrupted.
 void terminalCatchUp();
+
+// The keyboard's terminal has hung up. The kernel's hangup signal is on its
+// way, but may come after the read that saw the end: the session takes the
+// hang-up as that signal now, so the reader ends the same way whichever the
+// kernel delivers first (by the signal, or at the end of input where whoever
+// started it had the signal ignored).
+void terminalHungUp();

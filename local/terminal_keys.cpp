@@ -35,8 +35,11 @@ Waited TerminalKeys::wait(int ms)
     const ssize_t n = ::read(fd_, buf, std::min(sizeof buf, pump_.feedRoom()));
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
         return Waited::Interrupted;
-    if (n <= 0)
+    if (n <= 0) {
+        if (onHangup_)
+            onHangup_();
         return Waited::End;
+    }
     pump_.feed(buf, static_cast<std::size_t>(n));
     return Waited::Bytes;
 }

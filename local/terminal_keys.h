@@ -14,6 +14,9 @@ public:
     // Called whenever a wait for input is interrupted by a signal (a resize,
     // say), before the wait goes on.
     void setInterruptHook(void (*hook)()) { onInterrupt_ = hook; }
+    // Called when the terminal hangs up under the wait (a read gives end of
+    // input or an error), before the wait reports the end.
+    void setHangupHook(void (*hook)()) { onHangup_ = hook; }
 
 private:
     Waited wait(int ms) override;
@@ -21,4 +24,5 @@ private:
     int fd_;
     KeyPump pump_;
     void (*onInterrupt_)() = nullptr;
+    void (*onHangup_)() = nullptr;
 };

@@ -183,6 +183,8 @@ Started startConsole(const StartOptions& options)
         // a terminal, or one behind a socket (modes untouched): decoded key sequences
         static TerminalKeys terminal{0, caps.utf8};
         terminal.setInterruptHook(terminalCatchUp);
+        if (inTty)
+            terminal.setHangupHook(terminalHungUp);
         keys = &terminal;
     } else {
         static RecordingKeys recording{0};
