@@ -3,28 +3,11 @@
 #include <set>
 
 #include "dos/cp437.h"
+#include "tools/line_index.h"
 #include "tools/screen_trace.h"
 #include "tools/utf8.h"
 
 namespace {
-
-struct Position {
-    int line, column;
-};
-
-Position positionOf(const std::string& text, std::size_t offset)
-{
-    Position p{1, 1};
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++p.line;
-            p.column = 1;
-        } else {
-            ++p.column;
-        }
-    }
-    return p;
-}
 
 // Where an event lies, in the file and on the screen; the reader's own bytes
 // after the text lie at its end.
@@ -39,7 +22,7 @@ std::string place(const TraceEvent& e, std::size_t textSize)
 void add(Faults& faults, const TextPlace& where, const std::string& text, const TraceEvent& e,
          const std::string& message, bool warning)
 {
-    const Position p = positionOf(text, std::min(e.offset, text.size()));
+    const TextPosition p = LineIndex(text).at(e.offset);
     faults.push_back(
         {where.file, p.line, p.column, message + " (" + place(e, text.size()) + "; " + where.role + ")", warning});
 }
@@ -109,7 +92,7 @@ void checkScreenLanding(const std::string& text, TextRole role, const TextPlace&
         std::string glyph;
         appendUtf8(glyph, shown);
         const int bytes = shown < 0x800 ? 2 : shown < 0x10000 ? 3 : 4;
-        const Position p = positionOf(text, offset);
+        const TextPosition p = LineIndex(text).at(offset);
         faults.push_back({where.file, p.line, p.column,
                           "the picture is saved as UTF-8: \"" + glyph + "\" at byte offset " + std::to_string(offset) +
                               " is written as " + std::to_string(bytes) +

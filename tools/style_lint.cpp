@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dos/cp437.h"
+#include "tools/line_index.h"
 #include "tools/screen_trace.h"
 
 namespace {
@@ -68,28 +69,10 @@ std::string what(WordRuleKind k)
     return {};
 }
 
-struct Position {
-    int line, column;
-};
-
-Position positionOf(const std::string& text, std::size_t offset)
+void warnAt(const TextSpec& t, const LineIndex& lines, std::size_t offset, const std::string& message,
+            const std::string& where, Faults& warnings)
 {
-    Position p{1, 1};
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++p.line;
-            p.column = 1;
-        } else {
-            ++p.column;
-        }
-    }
-    return p;
-}
-
-void warnAt(const TextSpec& t, std::size_t offset, const std::string& message, const std::string& where,
-            Faults& warnings)
-{
-    const Position p = positionOf(t.text, offset);
+    const TextPosition p = lines.at(offset);
     warnings.push_back({t.path, p.line, p.column, "warning: " + message + where});
 }
 
@@ -112,11 +95,12 @@ std::string rowText(const Screen& s, int row)
 
 void lintLines(const TextSpec& t, const StyleRules& rules, Faults& warnings)
 {
+    const LineIndex lines(t.text);
     std::size_t from = 0;
     while (from <= t.text.size()) {
         const std::size_t end = std::min(t.text.find('\n', from), t.text.size());
         for (const WordIssue& w : wordIssues(t.text.substr(from, end - from), rules))
-            warnAt(t, from + w.at, w.message, "", warnings);
+            warnAt(t, lines, from + w.at, w.message, "", warnings);
         from = end + 1;
     }
 }
@@ -128,7 +112,8 @@ bool letterOrDigit(std::uint8_t ch)
 
 // Keys are single letters in the key colour: a word or a number in it reads
 // as keys that are none. (Ornaments in it, blocks and bullets, are let be.)
-void lintKeyColour(const TextSpec& t, const ScreenTrace& trace, const StyleRules& rules, Faults& warnings)
+void lintKeyColour(const TextSpec& t, const LineIndex& lines, const ScreenTrace& trace, const StyleRules& rules,
+                   Faults& warnings)
 {
     const Screen& s = trace.screen;
     for (int y = 0; y < ScreenRows; ++y) {
@@ -153,7 +138,7 @@ void lintKeyColour(const TextSpec& t, const ScreenTrace& trace, const StyleRules
                     std::string(Source) + ", Menus)";
                 const int by = trace.drawnBy[y][x];
                 if (by >= 0)
-                    warnAt(t, static_cast<std::size_t>(by), message, onScreen(y + 1, x + 1), warnings);
+                    warnAt(t, lines, static_cast<std::size_t>(by), message, onScreen(y + 1, x + 1), warnings);
                 else
                     warnings.push_back({t.path, 0, 0, "warning: " + message + onScreen(y + 1, x + 1)});
             }
@@ -165,16 +150,17 @@ void lintKeyColour(const TextSpec& t, const ScreenTrace& trace, const StyleRules
 void lintScreen(const TextSpec& t, TextRole role, bool menu, const StyleRules& rules, Faults& warnings)
 {
     const ScreenTrace trace = traceScreen(t.text, role);
+    const LineIndex lines(t.text);
     for (int y = 0; y < ScreenRows; ++y) {
         for (const WordIssue& w : wordIssues(rowText(trace.screen, y), rules)) {
             const int by = trace.drawnBy[y][w.at];
             if (by >= 0)
-                warnAt(t, static_cast<std::size_t>(by), w.message, onScreen(y + 1, static_cast<int>(w.at) + 1),
+                warnAt(t, lines, static_cast<std::size_t>(by), w.message, onScreen(y + 1, static_cast<int>(w.at) + 1),
                        warnings);
         }
     }
     if (menu && rules.keyColour >= 0)
-        lintKeyColour(t, trace, rules, warnings);
+        lintKeyColour(t, lines, trace, rules, warnings);
 }
 
 void lintArticle(const ArticleSpec& a, TextRole role, const StyleRules& rules, Faults& warnings)

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "tools/line_index.h"
+
 namespace {
 
 const std::string ClearScreen = "\x1b[2J";
@@ -28,17 +30,11 @@ struct TextFaults {
     };
     static constexpr std::size_t NoKind = static_cast<std::size_t>(-1);
 
-    TextFaults(const std::string& checked, const TextPlace& place) : text(checked), where(place)
-    {
-        lineStarts.push_back(0);
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (text[i] == '\n')
-                lineStarts.push_back(i + 1);
-    }
+    TextFaults(const std::string& checked, const TextPlace& place) : text(checked), where(place), lines(checked) {}
 
     const std::string& text;
     const TextPlace& where;
-    std::vector<std::size_t> lineStarts;
+    LineIndex lines;
     std::vector<Found> found;
     std::vector<Kind> kinds;
     std::map<std::string, std::size_t> kindOfRule;
@@ -47,10 +43,9 @@ struct TextFaults {
 // Line and column (from 1) of a byte offset; an offset past the end is the end.
 void placeOf(const TextFaults& t, std::size_t offset, int& line, int& column)
 {
-    offset = std::min(offset, t.text.size());
-    const auto next = std::upper_bound(t.lineStarts.begin(), t.lineStarts.end(), offset);
-    line = static_cast<int>(next - t.lineStarts.begin());
-    column = static_cast<int>(offset - *(next - 1)) + 1;
+    const TextPosition p = t.lines.at(offset);
+    line = p.line;
+    column = p.column;
 }
 
 // A fault at offset; rule names what is broken, the same for every place a
