@@ -30,6 +30,7 @@ void resetConsole(KeySource* keys, int outFd, bool toFile, Display* display)
     theConsole.screenOnDemand = false;
     theConsole.held = HeldOutput{};
     theConsole.onLimit = nullptr;
+    theConsole.caller = nullptr;
 }
 
 void streamWrite(const char* text, std::size_t n, bool addLineFeed, bool lasting)
@@ -62,10 +63,12 @@ void presentScreen()
         theConsole.display->present(theConsole.screen);
 }
 
-void endProcess()
+void endProcess(WayOut how)
 {
     theConsole.file.flush();
     if (theConsole.display)
         theConsole.display->restore();
+    if (theConsole.caller)
+        theConsole.caller->ended(how);
     std::exit(0);
 }

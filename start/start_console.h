@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-// The terminal side's own arguments: --door FILE, --telnet, --idle MINUTES
-// (also as --door=FILE and --idle=MINUTES).
+// The terminal side's own arguments: --door FILE, --telnet, --idle MINUTES,
+// --log FILE (also as --door=FILE, --idle=MINUTES and --log=FILE).
 struct StartOptions {
     std::string doorFile;  // empty: no drop file
     bool telnet = false;   // telnet on standard input and output
     int idleMinutes = 10;  // 0: no inactivity limit
+    std::string logFile;   // where a door appends its sessions' lines; empty: standard error
     std::string error;     // a bad option, one line
 };
 
@@ -26,7 +27,8 @@ struct Started {
 };
 
 // A drop file or a socket on standard output: the door, for the caller the
-// file describes. A terminal on either side: the local terminal session. A
+// file describes; each session (and a bad drop file) makes one line in the
+// log. A terminal on either side: the local terminal session. A
 // socket on standard input: decoded key sequences. Anything else: a
 // recording of keys and a DOS byte stream.
 Started startConsole(const StartOptions& options = {});

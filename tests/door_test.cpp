@@ -25,6 +25,7 @@
 #include "support/door_run.h"
 #include "support/process_watch.h"
 #include "support/run_reader.h"
+#include "support/session_line.h"
 #include "support/telnet_client.h"
 
 namespace {
@@ -267,7 +268,16 @@ TEST(DoorOverTelnet, WalkThroughTheWholeIssueMatchesTheEmulatedScreen)
     EXPECT_TRUE(call.client->serverWillEcho && call.client->serverWillSga && call.client->serverDoSga);
     EXPECT_NE(call.client->commands.find("\xFF\xFD\x1F"), std::string::npos) << "DO NAWS";
     EXPECT_NE(call.client->commands.find("\xFF\xFE\x18"), std::string::npos) << "DONT TTYPE";
-    EXPECT_EQ(call.door->stderrText(), "");
+    // standard error holds the session's line, and nothing else
+    const std::string err = call.door->stderrText();
+    const std::vector<SessionLine> lines = sessionLines(err);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_EQ(lines[0].text + "\n", err);
+    EXPECT_TRUE(lines[0].wellFormed) << err;
+    EXPECT_EQ(lines[0]["end"], "quit");
+    EXPECT_EQ(lines[0]["caller"], "\"ada\"");
+    EXPECT_EQ(lines[0]["node"], "1");
+    EXPECT_EQ(lines[0]["sent"], std::to_string(call.client->received));
     EXPECT_EQ(call.client->data.find("\x1b[?"), std::string::npos) << "no private modes (alternate screen...)";
 }
 
@@ -540,7 +550,11 @@ TEST(DoorSafety, HangUpsAtRandomMomentsEndTheDoor)
         }
         call.client->close();
         EXPECT_EQ(call.door->waitForExit(), 0) << call.door->where();
-        EXPECT_EQ(call.door->stderrText(), "");
+        const std::string err = call.door->stderrText();
+        const std::vector<SessionLine> lines = sessionLines(err);
+        ASSERT_EQ(lines.size(), 1u) << err;
+        EXPECT_EQ(lines[0].text + "\n", err) << "the session's line, and nothing else";
+        EXPECT_EQ(lines[0]["end"], "hang-up");
     }
 }
 
@@ -551,14 +565,17 @@ TEST(DoorStart, ABadDropFileEndsWithStatusTwoBeforeAnythingIsSent)
         std::string dropFile;  // DOOR32.SYS text; empty: none at the path
         std::vector<std::string> args;
         const char* message;
+        bool logged;  // a bad drop file leaves a session line; a bad option does not
     };
     const Case cases[] = {
-        {"handle not open", door32Sys(77, 30), {}, "socket handle 77 is not open"},
-        {"nonsense time", "2\r\n5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nsoon\r\n1\r\n", {}, "line 9"},
-        {"missing lines", "2\r\n5\r\n", {}, "missing"},
-        {"serial", door32Sys(5, 30, 1, 1), {}, "line 1"},
-        {"no such file", "", {}, "cannot read the drop file"},
-        {"bad idle", door32Sys(5, 30), {"--idle", "ten"}, "--idle needs a number"},
+        {"handle not open", door32Sys(77, 30), {}, "socket handle 77 is not open", true},
+        {"nonsense time", "2\r\n5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nsoon\r\n1\r\n", {}, "line 9", true},
+        {"missing lines", "2\r\n5\r\n", {}, "missing", true},
+        {"serial line on a socket", door32Sys(5, 30, 1, 1), {}, "serial line handle 5 is not a terminal", true},
+        {"unknown comm type", door32Sys(5, 30, 1, 3), {}, "line 1", true},
+        {"no such file", "", {}, "cannot read the drop file", true},
+        {"bad idle", door32Sys(5, 30), {"--idle", "ten"}, "--idle needs a number", false},
+        {"log without a name", door32Sys(5, 30), {"--log="}, "--log needs the name of a file", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -576,7 +593,13 @@ TEST(DoorStart, ABadDropFileEndsWithStatusTwoBeforeAnythingIsSent)
         const std::string err = door.stderrText();
         EXPECT_EQ(err.rfind("brisquell: ", 0), 0u) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        const std::vector<SessionLine> lines = sessionLines(err);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.logged ? 2 : 1) << err;
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u) << err;
+        if (c.logged) {
+            EXPECT_TRUE(lines[0].wellFormed) << err;
+            EXPECT_EQ(lines[0]["end"], "bad-drop-file");
+        }
         ::close(line.boardFd);
         line.boardFd = -1;
         while (client.pump(20000)) {}
@@ -616,7 +639,9 @@ TEST(DoorStart, AHandleThatIsNoSocketIsABadDropFile)
         EXPECT_EQ(door.waitForExit(), 2);
         const std::string err = door.stderrText();
         EXPECT_NE(err.find("handle 5 is not a socket"), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << "the message and the session's line: " << err;
+        ASSERT_EQ(sessionLines(err).size(), 1u) << err;
+        EXPECT_EQ(sessionLines(err)[0]["end"], "bad-drop-file");
         std::string written;
         if (kind == Kind::LogFile) {
             written = readFile(dir.file("board.log"));
@@ -675,8 +700,12 @@ TEST(DoorTime, ARealRunWithTheShortestTimeLeft)
     // down, and a minute after the start the last closing screen ends it.
     const DoorPress timeWarning{"", {KeyTimeWarning}, "the time warning"};
     const DoorPress timeUp{"", {KeyTimeUp}, "the end of time"};
-    const DoorReference want = doorReference({}, {timeWarning, letter('x'), timeUp});
+    // the drop file's alias, and the minute left, in the warning
+    KnownCaller ada("ada", 1);
+    const DoorReference want = doorReference({}, {timeWarning, letter('x'), timeUp}, &ada);
     ASSERT_EQ(want.waits.size(), 3u);
+    EXPECT_NE(screenRows(want.waits[1]).find("ada: 1 minute is left"), std::string::npos)
+        << screenRows(want.waits[1]);
     const auto start = Clock::now();
     CallOptions o;
     o.minutes = 1;
@@ -694,6 +723,10 @@ TEST(DoorTime, ARealRunWithTheShortestTimeLeft)
     while (call.client->pump(20000)) {}
     EXPECT_TRUE(bbsShowsScreen(call.client->screen, want.end, false));
     EXPECT_EQ(call.client->screen.attr(), 0x07) << "the caller's attributes are reset";
+    const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
+    ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
+    EXPECT_EQ(lines[0]["end"], "time-up");
+    EXPECT_EQ(lines[0]["duration"], "60");
 }
 
 }  // namespace

@@ -223,7 +223,8 @@ private:
 
 }  // namespace
 
-DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses)
+DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses,
+                            CallerSide* caller)
 {
     TempDir here;
     int fds[2];
@@ -239,6 +240,7 @@ DoorReference doorReference(const std::vector<std::string>& args, const std::vec
         resetConsole(&keys, out, true, nullptr);
         doorMode = 1;
         console().onLimit = answerDoorLimit;
+        console().caller = caller;
         // the screen as it ends, after everything
         static int screenFd = fds[1];
         std::atexit([] {
