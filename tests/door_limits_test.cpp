@@ -351,4 +351,48 @@ TEST(DoorWarning, AnExtendedKeyTakesItDownWhole)
     EXPECT_EQ(std::memcmp(&r.waits[4], &r.waits[2], sizeof(Screen)), 0) << "the main menu, as it was";
 }
 
+// The warnings speak to the caller by name and say the minutes left; the
+// text stays inside the panel, however long the name.
+TEST(DoorWarning, NamesTheCallerAndTheMinutesLeft)
+{
+    struct Case {
+        const char* name;
+        std::string callerName;
+        int minutes;
+        int event;
+        std::vector<std::string> want;  // in the panel's text, in this order
+    };
+    const Case cases[] = {
+        {"IdleByName", "Ada", 1, KeyIdleWarning, {"Are you still there, Ada? Brisquell", "Press any key"}},
+        {"IdleWithoutName", "", 1, KeyIdleWarning, {"Are you still there? Brisquell", "Press any key"}},
+        {"OneMinute", "Ada", 1, KeyTimeWarning, {"Your time on the board is nearly up,", "Ada: 1 minute is left"}},
+        {"SomeMinutes", "Ada", 3, KeyTimeWarning, {"Ada: 3 minutes are left"}},
+        {"LessThanAMinute", "", 0, KeyTimeWarning, {"nearly up:", "less than a minute is left"}},
+        {"LongName", std::string(60, 'W'), 1, KeyIdleWarning, {"Are you still there,", std::string(20, 'W') + "?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KnownCaller caller(c.callerName, c.minutes);
+        const DoorReference r = doorReference({"/0"}, {limit(c.event), press({'x'}), press({'I'})}, &caller);
+        ASSERT_EQ(r.waits.size(), 3u);
+        std::string panel;
+        for (int y = 9; y <= 15; ++y) {
+            const std::string line = row(r.waits[1], y);
+            EXPECT_EQ(line.substr(0, 19), row(r.waits[0], y).substr(0, 19)) << "left of the box, row " << y;
+            EXPECT_EQ(line.substr(61), row(r.waits[0], y).substr(61)) << "right of the box, row " << y;
+            panel += line.substr(20, 40) + "\n";
+        }
+        std::size_t at = 0;
+        for (const std::string& w : c.want) {
+            const std::size_t found = panel.find(w, at);
+            EXPECT_NE(found, std::string::npos) << "\"" << w << "\" in\n" << panel;
+            at = found == std::string::npos ? at : found + w.size();
+        }
+        if (c.callerName.size() > 20) {
+            EXPECT_EQ(panel.find(std::string(21, 'W')), std::string::npos) << panel;
+        }
+        EXPECT_EQ(std::memcmp(&r.waits[2], &r.waits[0], sizeof(Screen)), 0) << "taken down whole";
+    }
+}
+
 }  // namespace
