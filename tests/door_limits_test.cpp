@@ -20,6 +20,7 @@
 #include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/wait_for.h"
+#include "door/ascii_refusal.h"
 #include "door/door_session.h"
 
 namespace {
@@ -316,6 +317,55 @@ TEST(Limits, KeysArriveWhileTheDoorWaitsToSend)
     EXPECT_EQ(name(door.next()), name('a'));
     EXPECT_EQ(name(door.next()), name('b'));
     EXPECT_NE(got.find("\xFF\xFC\x18"), std::string::npos) << "WONT TTYPE, among the screens";
+}
+
+// The line for a caller without ANSI stays until a key or ten seconds,
+// whichever comes first; telnet negotiation is no key; a hang-up ends the
+// wait at once.
+TEST(AsciiRefusal, StaysUntilAKeyOrTenSeconds)
+{
+    struct Case {
+        const char* name;
+        bool telnet;
+        std::string sent;  // by the caller, after readMs
+        std::int64_t readMs;
+        bool hangUp;
+        std::int64_t wantMs;
+    };
+    const Case cases[] = {
+        {"NothingPressed", false, "", 0, false, 10 * S},
+        {"AKeyAfterThreeSeconds", false, "k", 3 * S, false, 3 * S},
+        {"AKeyAtOnce", false, "\r", 0, false, 0},
+        {"NegotiationIsNoKey", true, "\xFF\xFB\x1F\xFF\xFB\x18", 2 * S, false, 10 * S},
+        {"AKeyAfterNegotiation", true, "\xFF\xFB\x1Fk", 2 * S, false, 2 * S},
+        {"AHangUp", false, "", 4 * S, true, 4 * S},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair pair;
+        TestClock clock;
+        const std::int64_t start = clock.now;
+        DoorSession door({pair.fd[0], pair.fd[0], c.telnet, 30, 10}, clock);
+        bool acted = false;
+        clock.onWait = [&] {
+            if (acted || (c.sent.empty() && !c.hangUp))
+                return;
+            acted = true;
+            clock.now += c.readMs;
+            if (c.hangUp)
+                ::shutdown(pair.fd[1], SHUT_WR);
+            else
+                ASSERT_EQ(::write(pair.fd[1], c.sent.data(), c.sent.size()), static_cast<ssize_t>(c.sent.size()));
+        };
+        refuseAsciiCaller(door, clock, pair.fd[0]);
+        EXPECT_EQ(clock.now - start, c.wantMs);
+        char got[512] = {};
+        const ssize_t n = ::recv(pair.fd[1], got, sizeof got - 1, MSG_DONTWAIT);
+        ASSERT_GT(n, 0);
+        const std::string text(got, static_cast<std::size_t>(n));
+        EXPECT_NE(text.find(NeedsAnsi), std::string::npos) << text;
+        EXPECT_EQ(door.pending(), false) << "the key that ended the wait was taken";
+    }
 }
 
 // The reader's answer, in door mode: the warning over the screen, taken

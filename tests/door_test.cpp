@@ -27,6 +27,7 @@
 #include "support/run_reader.h"
 #include "support/session_line.h"
 #include "support/telnet_client.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -666,12 +667,21 @@ TEST(DoorStart, AHandleThatIsNoSocketIsABadDropFile)
     }
 }
 
-TEST(DoorStart, AnAsciiCallerIsToldInOneLine)
+TEST(DoorStart, AnAsciiCallerIsToldInOneLineThatStaysUntilAKey)
 {
     CallOptions o;
     o.dropFile = door32Sys(5, 30, 0);
     Call call(o);
     ASSERT_TRUE(call.door);
+    // the line is out, and the door waits (for a key, or its time) with it on screen
+    EXPECT_TRUE(waitFor("the line, then the door's wait", [&]() -> std::string {
+        call.client->pump(10);
+        if (call.client->data.find('\n') == std::string::npos)
+            return "the line not yet received: " + call.client->data;
+        return call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) == 0 ? "" : call.door->where();
+    }));
+    EXPECT_TRUE(call.door->running()) << "ended before a key or its time";
+    call.client->send("k");
     EXPECT_EQ(call.door->waitForExit(), 0);
     call.hangUpBoard();
     while (call.client->pump(20000)) {}
@@ -679,6 +689,64 @@ TEST(DoorStart, AnAsciiCallerIsToldInOneLine)
     EXPECT_NE(got.find("needs an ANSI terminal"), std::string::npos) << got;
     EXPECT_EQ(got.find('\x1b'), std::string::npos);
     EXPECT_EQ(got.find('\n'), got.size() - 1) << "one line";
+    const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
+    ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
+    EXPECT_EQ(lines[0]["end"], "ascii-refused");
+    EXPECT_EQ(lines[0]["sent"], std::to_string(call.client->received));
+}
+
+TEST(DoorStart, TheLogFileTakesTheLinesInsteadOfStandardError)
+{
+    TempDir dir;
+    const std::string log = dir.file("door.log");
+    struct Case {
+        const char* name;
+        std::string dropFile;
+        int status;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"a bad drop file", "2\r\n", 2, "bad-drop-file"},
+        {"an instant quit", door32Sys(5, 30), 0, "instant-quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallOptions o;
+        o.dropFile = c.dropFile;
+        o.args = {"--idle", "0", "--log", log, "/0"};
+        Call call(o);
+        ASSERT_TRUE(call.door);
+        if (c.status == 0) {
+            EXPECT_TRUE(waitFor("the main menu's key wait", [&]() -> std::string {
+                call.client->pump(10);
+                return call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) == 0 ? "" : call.door->where();
+            }));
+            call.client->send("I");
+        }
+        EXPECT_EQ(call.door->waitForExit(), c.status);
+        const std::string err = call.door->stderrText();
+        EXPECT_TRUE(sessionLines(err).empty()) << err;
+    }
+    const std::vector<SessionLine> lines = sessionLines(readFile(log));
+    ASSERT_EQ(lines.size(), 2u) << readFile(log);
+    EXPECT_EQ(lines[0]["end"], "bad-drop-file");
+    EXPECT_EQ(lines[1]["end"], "instant-quit");
+    EXPECT_EQ(lines[1]["caller"], "\"ada\"");
+    struct stat st {};
+    ASSERT_EQ(::stat(log.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0027, 0u) << "no more than 0640";
+
+    // a log that is a link is refused: status 2, the link's target untouched
+    const std::string target = dir.file("target");
+    writeFile(target, "kept\n");
+    ASSERT_EQ(::symlink(target.c_str(), dir.file("link.log").c_str()), 0);
+    CallOptions o;
+    o.args = {"--log", dir.file("link.log")};
+    Call call(o);
+    ASSERT_TRUE(call.door);
+    EXPECT_EQ(call.door->waitForExit(), 2);
+    EXPECT_NE(call.door->stderrText().find("symbolic link"), std::string::npos) << call.door->stderrText();
+    EXPECT_EQ(readFile(target), "kept\n");
 }
 
 TEST(DoorStart, OtherArgumentsKeepTheirMeaning)
