@@ -227,6 +227,45 @@ TEST_P(Callers, AreNamedWithTheirNode)
 INSTANTIATE_TEST_SUITE_P(Table, Callers, ::testing::ValuesIn(Whos),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The examples that go with the package read as their comments say.
+TEST(DropFiles, TheExamplesRead)
+{
+    struct Example {
+        const char* file;
+        bool telnet;
+        int minutes;
+        const char* callerName;
+        int node;
+    };
+    const Example examples[] = {
+        {"DOOR32.SYS", true, 45, "ada", 3},
+        {"DOOR.SYS", false, 45, "ada", 3},
+        {"DORINFO1.DEF", false, 45, "ADA LOVELACE", -1},  // node 1 by its name, read from disk
+    };
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.file);
+        const std::string path = std::string(BRISQUELL_SOURCE_DIR) + "/docs/examples/" + e.file;
+        const DropFileReading r = parseDropFile(dropFileKindOf(path), readFile(path));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.file.telnetSocket, e.telnet);
+        EXPECT_EQ(r.file.minutesLeft, e.minutes);
+        EXPECT_TRUE(r.file.ansi);
+        EXPECT_EQ(r.file.callerName, e.callerName);
+        EXPECT_EQ(r.file.node, e.node);
+    }
+}
+
+// The operator's page shows the systemd units exactly as the package has them.
+TEST(DropFiles, TheDoorPageShowsTheUnitsAsTheyAre)
+{
+    const std::string page = readFile(std::string(BRISQUELL_SOURCE_DIR) + "/docs/door.md");
+    for (const char* unit : {"brisquell.socket", "brisquell@.service"}) {
+        const std::string text = readFile(std::string(BRISQUELL_SOURCE_DIR) + "/docs/examples/" + unit);
+        ASSERT_FALSE(text.empty()) << unit;
+        EXPECT_NE(page.find("```ini\n" + text + "```"), std::string::npos) << unit << " differs from docs/door.md";
+    }
+}
+
 TEST(DropFiles, KindByName)
 {
     EXPECT_EQ(dropFileKindOf("/bbs/node1/DOOR32.SYS"), DropFileKind::Door32);
