@@ -324,7 +324,7 @@ TEST(Limits, KeysArriveWhileTheDoorWaitsToSend)
 // wait at once.
 TEST(AsciiRefusal, StaysUntilAKeyOrTenSeconds)
 {
-    struct Case {
+    struct Refusal {
         const char* name;
         bool telnet;
         std::string sent;  // by the caller, after readMs
@@ -332,7 +332,7 @@ TEST(AsciiRefusal, StaysUntilAKeyOrTenSeconds)
         bool hangUp;
         std::int64_t wantMs;
     };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {"NothingPressed", false, "", 0, false, 10 * S},
         {"AKeyAfterThreeSeconds", false, "k", 3 * S, false, 3 * S},
         {"AKeyAtOnce", false, "\r", 0, false, 0},
@@ -340,7 +340,7 @@ TEST(AsciiRefusal, StaysUntilAKeyOrTenSeconds)
         {"AKeyAfterNegotiation", true, "\xFF\xFB\x1Fk", 2 * S, false, 2 * S},
         {"AHangUp", false, "", 4 * S, true, 4 * S},
     };
-    for (const Case& c : cases) {
+    for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
         Pair pair;
         TestClock clock;
@@ -405,14 +405,14 @@ TEST(DoorWarning, AnExtendedKeyTakesItDownWhole)
 // text stays inside the panel, however long the name.
 TEST(DoorWarning, NamesTheCallerAndTheMinutesLeft)
 {
-    struct Case {
+    struct Warning {
         const char* name;
         std::string callerName;
         int minutes;
         int event;
         std::vector<std::string> want;  // in the panel's text, in this order
     };
-    const Case cases[] = {
+    const Warning cases[] = {
         {"IdleByName", "Ada", 1, KeyIdleWarning, {"Are you still there, Ada? Brisquell", "Press any key"}},
         {"IdleWithoutName", "", 1, KeyIdleWarning, {"Are you still there? Brisquell", "Press any key"}},
         {"OneMinute", "Ada", 1, KeyTimeWarning, {"Your time on the board is nearly up,", "Ada: 1 minute is left"}},
@@ -420,7 +420,7 @@ TEST(DoorWarning, NamesTheCallerAndTheMinutesLeft)
         {"LessThanAMinute", "", 0, KeyTimeWarning, {"nearly up:", "less than a minute is left"}},
         {"LongName", std::string(60, 'W'), 1, KeyIdleWarning, {"Are you still there,", std::string(20, 'W') + "?"}},
     };
-    for (const Case& c : cases) {
+    for (const Warning& c : cases) {
         SCOPED_TRACE(c.name);
         KnownCaller caller(c.callerName, c.minutes);
         const DoorReference r = doorReference({"/0"}, {limit(c.event), press({'x'}), press({'I'})}, &caller);

@@ -225,7 +225,7 @@ TEST_P(Callers, AreNamedWithTheirNode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Callers, ::testing::ValuesIn(Whos),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The examples that go with the package read as their comments say.
 TEST(DropFiles, TheExamplesRead)

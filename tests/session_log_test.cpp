@@ -329,7 +329,7 @@ TEST_P(WaysOut, LeaveOneLineThatSaysHow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WaysOut, ::testing::ValuesIn(Ways),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The door's answers to the reader: the name for its windows, the minutes
 // by the limits.

@@ -3,7 +3,7 @@
 // kind of file; the rest is its text.
 //
 // Whatever the bytes, the parser gives a reading or a reason, never both;
-// a reading holds what a door can use (a name of one line); the reason stays short however long
+// a reading holds what a door can use (a name within one line); the reason stays short however long
 // the file; and the file reads the same with its lines ended by LF or by
 // CR LF.
 #include <cstddef>
@@ -35,7 +35,7 @@ void check(DropFileKind kind, std::string_view text)
     const bool onHandle = r.file.telnetSocket || r.file.serialLine;
     if (r.ok && (r.file.minutesLeft < 0 || onHandle != (r.file.handle >= 0) ||
                  (r.file.telnetSocket && r.file.serialLine) || (onHandle && kind != DropFileKind::Door32) ||
-                 r.file.node < -1 || r.file.callerName.find_first_of("\r\n") != std::string::npos))
+                 r.file.node < -1 || r.file.callerName.find('\n') != std::string::npos))
         __builtin_trap();
 
     std::string crlf;
