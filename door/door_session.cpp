@@ -216,6 +216,7 @@ void DoorSession::flushOut()
         const ssize_t w = writeSome(out_.data() + sent_, out_.size() - sent_);
         if (w > 0) {
             sent_ += static_cast<std::size_t>(w);
+            bytesSent_ += static_cast<std::uint64_t>(w);
             stuckSince = -1;
             continue;
         }
@@ -231,6 +232,7 @@ void DoorSession::flushOut()
             stuckSince = now;
         const std::int64_t giveUp = giveUpAt(limits_, stuckSince);
         if (giveUp >= 0 && now >= giveUp) {
+            givenUp(limits_, now);
             gone_ = true;  // not read for as long as a caller may stay idle
             break;
         }

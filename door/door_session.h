@@ -18,7 +18,7 @@
 // bounded (keys, answers to telnet requests, one screen); beyond that the
 // door stops reading until its output moves. A caller who never reads is
 // given up after the inactivity limit. A caller that hangs up ends the door
-// at the next key wait. The door writes no file.
+// at the next key wait. The door session writes no file.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -67,12 +67,17 @@ public:
     // Sends text as it stands (through telnet when on), and waits until it is out.
     void sendText(const std::string& text);
     bool hungUp() const { return gone_; }
+    // Nothing more will come from the caller, or nothing more reach them.
+    bool callerGone() const { return gone_ || ended_; }
     const TelnetFilter& telnet() const { return telnet_; }
     // The target chosen by open(), and the terminal type the caller
     // announced ("" when none came, or it was no terminal's name; letters
     // in upper case).
     TerminalKind terminalKind() const { return kind_; }
     const char* announcedTerminal() const { return telnet_.typeText; }
+    const DoorLimits& limits() const { return limits_; }
+    // Bytes written to the caller so far, telnet's included.
+    std::uint64_t bytesSent() const { return bytesSent_; }
 
     void present(const Screen& s) override;
     // The caller's attributes back to normal; the connection stays open for the board.
@@ -105,6 +110,7 @@ private:
     const Screen* last_ = nullptr;  // the screen presented last, drawn again when the window changes
     std::string frame_, out_;
     std::size_t sent_ = 0;
+    std::uint64_t bytesSent_ = 0;
     bool gone_ = false, ended_ = false;
     bool outSocket_ = false;
     // Where the output is written: the board's descriptor, or a non-blocking

@@ -88,6 +88,12 @@ struct Reader {
         out = lines[static_cast<std::size_t>(f.line - 1)];
         return true;
     }
+    // A line that only informs (a name, the node): empty when missing.
+    std::string_view optional(const Field& f) const
+    {
+        return static_cast<int>(lines.size()) < f.line ? std::string_view{}
+                                                       : lines[static_cast<std::size_t>(f.line - 1)];
+    }
     bool number(const Field& f, int& out, int max = MaxMinutes)
     {
         std::string_view v;
@@ -102,8 +108,17 @@ struct Reader {
     }
 };
 
-constexpr Field D32CommType{1, "comm type"}, D32Handle{2, "comm or socket handle"}, D32Minutes{9, "time left"},
-    D32Emulation{10, "emulation"};
+// A node number as a line holds it; -1 for anything else (the node only
+// informs, so a board that writes it otherwise is not refused for it).
+int nodeNumber(std::string_view v)
+{
+    if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string_view::npos)
+        return -1;
+    return std::stoi(std::string(v));
+}
+
+constexpr Field D32CommType{1, "comm type"}, D32Handle{2, "comm or socket handle"}, D32RealName{6, "real name"},
+    D32Alias{7, "alias"}, D32Minutes{9, "time left"}, D32Emulation{10, "emulation"}, D32Node{11, "node"};
 
 void door32(Reader& r)
 {
@@ -111,8 +126,8 @@ void door32(Reader& r)
     if (!r.number(D32CommType, comm, 9) || !r.number(D32Handle, handle, 1 << 20) || !r.number(D32Minutes, minutes) ||
         !r.number(D32Emulation, emulation, 9))
         return;
-    if (comm != 0 && comm != 2) {
-        r.fail(D32CommType, std::to_string(comm) + " is not 0 (local) or 2 (telnet)");
+    if (comm > 2) {
+        r.fail(D32CommType, std::to_string(comm) + " is not 0 (local), 1 (serial) or 2 (telnet)");
         return;
     }
     if (emulation > 4) {
@@ -120,13 +135,18 @@ void door32(Reader& r)
         return;
     }
     r.result.file.telnetSocket = comm == 2;
-    r.result.file.handle = comm == 2 ? handle : -1;
+    r.result.file.serialLine = comm == 1;
+    r.result.file.handle = comm != 0 ? handle : -1;
     r.result.file.minutesLeft = minutes;
     r.result.file.ansi = emulation != 0;  // ANSI, and Avatar, RIP and the rest, which all show ANSI
+    const std::string_view alias = r.optional(D32Alias);
+    r.result.file.callerName = std::string(alias.empty() ? r.optional(D32RealName) : alias);
+    r.result.file.node = nodeNumber(r.optional(D32Node));
     r.result.ok = true;
 }
 
-constexpr Field DsMinutes{19, "minutes left"}, DsGraphics{20, "graphics mode"};
+constexpr Field DsNode{4, "node"}, DsName{10, "caller's name"}, DsMinutes{19, "minutes left"},
+    DsGraphics{20, "graphics mode"}, DsAlias{36, "alias"};
 
 void doorSys(Reader& r)
 {
@@ -141,10 +161,14 @@ void doorSys(Reader& r)
     }
     r.result.file.minutesLeft = minutes;
     r.result.file.ansi = m == "gr" || m == "rip";
+    const std::string_view alias = r.optional(DsAlias);
+    r.result.file.callerName = std::string(alias.empty() ? r.optional(DsName) : alias);
+    r.result.file.node = nodeNumber(r.optional(DsNode));
     r.result.ok = true;
 }
 
-constexpr Field DiGraphics{10, "graphics"}, DiMinutes{12, "minutes left"};
+constexpr Field DiFirstName{7, "caller's first name"}, DiLastName{8, "caller's last name"}, DiGraphics{10, "graphics"},
+    DiMinutes{12, "minutes left"};
 
 void dorInfo(Reader& r)
 {
@@ -157,6 +181,13 @@ void dorInfo(Reader& r)
     }
     r.result.file.minutesLeft = minutes;
     r.result.file.ansi = graphics != 0;
+    // The first name line holds the alias on boards that give one; the last
+    // name is then often empty.
+    std::string name(r.optional(DiFirstName));
+    const std::string_view last = r.optional(DiLastName);
+    if (!name.empty() && !last.empty())
+        name += ' ';
+    r.result.file.callerName = name + std::string(last);
     r.result.ok = true;
 }
 
@@ -172,6 +203,21 @@ DropFileKind dropFileKindOf(std::string_view path)
         return DropFileKind::DorInfo;
     return DropFileKind::Door32;
 }
+
+namespace {
+
+// n of DORINFOn.DEF (any letter case), when it is a number; else -1.
+int dorInfoNode(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    constexpr std::size_t Prefix = 7, Suffix = 4;  // "dorinfo", ".def"
+    if (name.size() <= Prefix + Suffix)
+        return -1;
+    return nodeNumber(name.substr(Prefix, name.size() - Prefix - Suffix));
+}
+
+}  // namespace
 
 DropFileReading parseDropFile(DropFileKind kind, std::string_view text)
 {
@@ -209,7 +255,23 @@ DropFileReading readDropFile(const std::string& path)
         failed.error = "the drop file " + path + " is too large to be one";
         return failed;
     }
-    DropFileReading r = parseDropFile(dropFileKindOf(path), text);
+    const DropFileKind kind = dropFileKindOf(path);
+    DropFileReading r = parseDropFile(kind, text);
+    if (r.ok && kind == DropFileKind::DorInfo && r.file.node < 0)
+        r.file.node = dorInfoNode(path);
+    if (r.ok && r.file.serialLine) {
+        // A serial line is a terminal device; anything else open on that
+        // number is not the caller.
+        struct stat st {};
+        const std::string handle = "the drop file's serial line handle " + std::to_string(r.file.handle);
+        if (::fstat(r.file.handle, &st) != 0) {
+            r.ok = false;
+            r.error = handle + " is not open";
+        } else if (!S_ISCHR(st.st_mode) || ::isatty(r.file.handle) != 1) {
+            r.ok = false;
+            r.error = handle + " is not a terminal";
+        }
+    }
     if (r.ok && r.file.telnetSocket) {
         // Only a socket is a caller's connection: a log file, a pipe or a
         // terminal that happens to be open on that number is not written to.

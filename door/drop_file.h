@@ -1,8 +1,10 @@
 // The drop file a bulletin board writes for a door: who the caller is, how
 // they are connected, how long they may stay and what their terminal
-// shows. Three kinds are read: DOOR32.SYS (comm type, socket handle, time
-// left, emulation), DOOR.SYS and DORINFO1.DEF (time left and emulation; the
-// caller is on standard input and output).
+// shows. Three kinds are read: DOOR32.SYS (comm type, socket or serial line
+// handle, name and alias, time left, emulation, node), DOOR.SYS (node, name
+// and alias, time left, graphics mode) and DORINFO1.DEF (name, graphics,
+// time left; the node by the file's name). With DOOR.SYS and DORINFO1.DEF
+// the caller is on standard input and output.
 #pragma once
 #include <string>
 #include <string_view>
@@ -15,9 +17,14 @@ DropFileKind dropFileKindOf(std::string_view path);
 
 struct DropFile {
     bool telnetSocket = false;  // on an inherited socket, with telnet (DOOR32.SYS comm type 2)
-    int handle = -1;            // that socket's descriptor
+    int handle = -1;            // that socket's or serial line's descriptor
     int minutesLeft = 0;
-    bool ansi = true;  // false: the caller's terminal shows plain ASCII
+    bool ansi = true;         // false: the caller's terminal shows plain ASCII
+    bool serialLine = false;  // on an inherited serial line, a terminal device (DOOR32.SYS comm type 1)
+    // The caller's alias where the file gives one, else the name, as the
+    // file has it (any bytes, CP437 as a board writes them); may be empty.
+    std::string callerName = {};
+    int node = -1;  // -1: not given
 };
 
 struct DropFileReading {
@@ -31,5 +38,7 @@ struct DropFileReading {
 DropFileReading parseDropFile(DropFileKind kind, std::string_view text);
 
 // Reads the file at path (its kind by its name) and checks that a socket
-// handle it names is open in this process and is a socket.
+// handle it names is open in this process and is a socket, and a serial
+// line's handle a terminal. A DORINFOn.DEF without a node of its own is
+// node n.
 DropFileReading readDropFile(const std::string& path);

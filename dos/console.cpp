@@ -30,6 +30,7 @@ void resetConsole(const ConsoleSetup& setup)
     theConsole.screenOnDemand = setup.screenOnDemand;
     theConsole.held = HeldOutput{};
     theConsole.onLimit = setup.onLimit;
+    theConsole.caller = setup.caller;
 }
 
 void streamWrite(const char* text, std::size_t n, TextWrite how)
@@ -62,10 +63,12 @@ void presentScreen()
         theConsole.display->present(theConsole.screen_);
 }
 
-void endProcess()
+void endProcess(WayOut how)
 {
     theConsole.file.flush();
     if (theConsole.display)
         theConsole.display->restore();
+    if (theConsole.caller)
+        theConsole.caller->ended(how);
     std::exit(0);
 }

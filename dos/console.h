@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "dos/ansi.h"
+#include "dos/caller_side.h"
 #include "dos/display.h"
 #include "dos/held_output.h"
 #include "dos/key_source.h"
@@ -27,6 +28,9 @@ struct ConsoleSetup {
     // a key (KeyIdleWarning, KeyTimeWarning, KeyTimeUp); unset, KeyTimeUp
     // ends the process and the warnings are passed over.
     void (*onLimit)(int event) = nullptr;
+    // The side that serves a caller of a board, where there is one: told
+    // how the reader ended, as the process ends.
+    CallerSide* caller = nullptr;
 };
 
 class Console {
@@ -40,6 +44,7 @@ public:
     SavedFiles* savedFiles = nullptr;
     bool screenOnDemand = false;
     void (*onLimit)(int event) = nullptr;
+    CallerSide* caller = nullptr;
     HeldOutput held;
 
     // The screen as interpreted so far, without what is held: for a test
@@ -70,5 +75,6 @@ void streamWrite(const char* text, std::size_t n, TextWrite how = {});
 // Brings the terminal (if any) up to date with the emulated screen.
 void presentScreen();
 
-// Ends the process with status 0: output flushed, terminal restored.
-[[noreturn]] void endProcess();
+// Ends the process with status 0: output flushed, terminal restored, the
+// caller's side told how.
+[[noreturn]] void endProcess(WayOut how = WayOut::Quit);

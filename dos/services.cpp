@@ -97,11 +97,11 @@ int readKey()
         if (c >= 0)
             return c;
         if (c == KeyEndOfInput)
-            endProcess();
+            endProcess(WayOut::HangUp);
         if (console().onLimit)
             console().onLimit(c);  // a warning comes back here; the end of time does not
         else if (c == KeyTimeUp)
-            endProcess();
+            endProcess(WayOut::TimeUp);
     }
 }
 

@@ -1,5 +1,8 @@
 // What the reader does about a door's limits: a warning in a console window
-// over the screen, which any key takes down again, and the end of time.
+// over the screen, which any key takes down again, and the end of time. The
+// inactivity warning speaks to the caller by the name the caller's side
+// gives (console().caller), and the time-left warning says how many
+// minutes are left.
 #pragma once
 
 // For Console::onLimit: KeyIdleWarning and KeyTimeWarning show their

@@ -39,7 +39,7 @@ void runMenu(const Menu& menu)
             instantQuit();
         } else if (key == 'Q' || key == 'q') {
             runClosing();
-            endProcess();
+            endProcess(WayOut::Quit);
         } else if (const MenuItem* item = findItem(menu, key)) {
             openItem(*item);
             showScreen(menu.menuScreen);

@@ -14,7 +14,7 @@ constexpr char ResetText[] = "\x1b[0;m";
 
 }  // namespace
 
-void instantQuit() { endProcess(); }
+void instantQuit() { endProcess(WayOut::InstantQuit); }
 
 void runClosing()
 {
@@ -38,12 +38,12 @@ void quitWithClosing()
 {
     runClosing();
     showScreen(ResetText);
-    endProcess();
+    endProcess(WayOut::Quit);
 }
 
 void endOfTime()
 {
     showScreen(theIssue().closingScreens[2]);
     showScreen(ResetText);
-    endProcess();
+    endProcess(WayOut::TimeUp);
 }

@@ -3,8 +3,10 @@
 // local terminal, or a recording, from its options and its descriptors.
 #include "start/start_console.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +15,12 @@
 #include "browser/browser_place.h"
 #include "browser/browser_session.h"
 #else
+#include "door/ascii_refusal.h"
+#include "door/door_caller.h"
 #include "door/door_session.h"
 #include "door/drop_file.h"
+#include "door/serial_line.h"
+#include "door/session_log.h"
 #include "dos/recording_keys.h"
 #include "local/local_session.h"
 #include "local/terminal_keys.h"
@@ -68,6 +74,10 @@ StartOptions takeStartOptions(std::vector<char*>& args)
                 o.terminal = kind;
             else if (o.error.empty())
                 o.error = "--terminal needs bbs or utf8";
+        } else if (const char* log = optionValue(args, i, "--log", missing)) {
+            o.logFile = log;
+            if ((missing || o.logFile.empty()) && o.error.empty())
+                o.error = "--log needs the name of a file";
         } else if (std::strcmp(args[i], "--telnet") == 0) {
             o.telnet = true;
         } else {
@@ -108,10 +118,6 @@ void endConsole() {}
 
 namespace {
 
-// What a caller whose terminal shows no ANSI is told, in one plain line.
-constexpr char NeedsAnsi[] =
-    "Brisquell Magazine needs an ANSI terminal: please call again with ANSI (colour) graphics on.\r\n";
-
 bool isSocket(int fd)
 {
     struct stat st {};
@@ -124,23 +130,41 @@ void forceTerminal(DoorSetup& setup, const StartOptions& options)
     setup.terminalForced = terminalKindNamed(options.terminal, setup.terminal);
 }
 
-Started startDoor(const DoorSetup& setup, bool ansi, void (*onLimit)(int event))
+// Where the door's sessions are recorded: standard error, or the log file
+// named; -1 with error when that cannot be opened.
+int openLog(const StartOptions& options, std::string& error)
 {
+    return options.logFile.empty() ? 2 : openSessionLog(options.logFile, error);
+}
+
+Started startDoor(const DoorSetup& setup, bool ansi, bool serialLine, CallerFacts facts, void (*onLimit)(int event))
+{
+    // A hang-up on the caller's terminal is the end of input, seen and
+    // recorded as such, not a signal that ends the door unrecorded.
+    std::signal(SIGHUP, SIG_IGN);
     static SystemClock clock;
     static DoorSession door{setup, clock};
+    static DoorCaller caller{door, clock, std::move(facts)};
     Started s;
     s.door = true;
     if (!ansi) {
-        door.sendText(NeedsAnsi);
+        refuseAsciiCaller(door, clock, setup.inFd);
+        caller.record(SessionEnd::AsciiRefused);
         s.ended = true;
         return s;
     }
     // A caller on a terminal of this host (a board's stdio door on a
-    // pseudo-terminal): its keys come raw, its modes are put back at the end.
-    if (::isatty(setup.inFd) == 1)
+    // pseudo-terminal): its keys come raw, its modes are put back at the
+    // end. A serial line is raw already.
+    if (!serialLine && ::isatty(setup.inFd) == 1)
         beginTerminalSession(setup.inFd, -1, TerminalCaps{});
     door.open();
-    resetConsole({.keys = &door, .outFd = setup.outFd, .toFile = false, .display = &door, .onLimit = onLimit});
+    resetConsole({.keys = &door,
+                  .outFd = setup.outFd,
+                  .toFile = false,
+                  .display = &door,
+                  .onLimit = onLimit,
+                  .caller = &caller});
     return s;
 }
 
@@ -151,17 +175,30 @@ Started startConsole(const StartOptions& options)
     if (!options.error.empty())
         return Started{false, false, options.error};
     if (!options.doorFile.empty()) {
+        std::string error;
+        const int logFd = openLog(options, error);
+        if (logFd < 0)
+            return Started{false, false, error};
         const DropFileReading r = readDropFile(options.doorFile);
-        if (!r.ok)
+        if (!r.ok) {
+            SessionRecord bad;
+            bad.startedAt = std::time(nullptr);
+            bad.end = SessionEnd::BadDropFile;
+            writeSessionLog(logFd, bad);
             return Started{false, false, r.error};
+        }
         DoorSetup setup;
-        if (r.file.telnetSocket)
+        if (r.file.telnetSocket || r.file.serialLine)
             setup.inFd = setup.outFd = r.file.handle;
-        setup.telnet = r.file.telnetSocket || options.telnet;
+        // A serial line carries the caller's bytes as they are: no telnet.
+        setup.telnet = r.file.telnetSocket || (options.telnet && !r.file.serialLine);
         setup.minutesLeft = r.file.minutesLeft;
         setup.idleMinutes = options.idleMinutes;
         forceTerminal(setup, options);
-        return startDoor(setup, r.file.ansi, options.onLimit);
+        if (r.file.serialLine && !takeSerialLine(r.file.handle, error))
+            return Started{false, false, error};
+        return startDoor(setup, r.file.ansi, r.file.serialLine, {r.file.callerName, r.file.node, logFd},
+                         options.onLimit);
     }
 
     const bool inTty = ::isatty(0) == 1, outTty = ::isatty(1) == 1;
@@ -169,11 +206,15 @@ Started startConsole(const StartOptions& options)
     // Standard output on a socket is a caller's connection: a door behind
     // a board that gives it no drop file, or a telnet service of its own.
     if (!outTty && isSocket(1)) {
+        std::string error;
+        const int logFd = openLog(options, error);
+        if (logFd < 0)
+            return Started{false, false, error};
         DoorSetup setup;
         setup.telnet = options.telnet;
         setup.idleMinutes = options.idleMinutes;
         forceTerminal(setup, options);
-        return startDoor(setup, true, options.onLimit);
+        return startDoor(setup, true, false, {"", -1, logFd}, options.onLimit);
     }
     const TerminalCaps caps = terminalCapsFromEnvironment();
     // A terminal on either side: its modes and screen are ours until the end.

@@ -7,13 +7,14 @@
 #include <vector>
 
 // The terminal side's own arguments: --door FILE, --telnet, --idle MINUTES,
-// --terminal bbs|utf8 (also as --door=FILE, --idle=MINUTES and
-// --terminal=KIND).
+// --terminal bbs|utf8, --log FILE (also as --door=FILE, --idle=MINUTES,
+// --terminal=KIND and --log=FILE).
 struct StartOptions {
     std::string doorFile;  // empty: no drop file
     bool telnet = false;   // telnet on standard input and output
     int idleMinutes = 10;  // 0: no inactivity limit
     std::string terminal;  // the door's target, "bbs" or "utf8"; empty: by the caller's terminal type
+    std::string logFile;   // where a door appends its sessions' lines; empty: standard error
     std::string error;     // a bad option, one line
     // What the door's console does with a limit value from a key wait
     // (ConsoleSetup::onLimit); not an argument.
@@ -31,7 +32,8 @@ struct Started {
 };
 
 // A drop file or a socket on standard output: the door, for the caller the
-// file describes. A terminal on either side: the local terminal session. A
+// file describes; each session (and a bad drop file) makes one line in the
+// log. A terminal on either side: the local terminal session. A
 // socket on standard input: decoded key sequences. Anything else: a
 // recording of keys and a DOS byte stream.
 Started startConsole(const StartOptions& options = {});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/issue.h"
+#include "door/ascii_refusal.h"
 #include "door/door_session.h"
 #include "dos/ansi.h"
 #include "dos/key_codes.h"
@@ -318,6 +319,55 @@ TEST(Limits, KeysArriveWhileTheDoorWaitsToSend)
     EXPECT_NE(got.find("\xFF\xFC\x18"), std::string::npos) << "WONT TTYPE, among the screens";
 }
 
+// The line for a caller without ANSI stays until a key or ten seconds,
+// whichever comes first; telnet negotiation is no key; a hang-up ends the
+// wait at once.
+TEST(AsciiRefusal, StaysUntilAKeyOrTenSeconds)
+{
+    struct Refusal {
+        const char* name;
+        bool telnet;
+        std::string sent;  // by the caller, after readMs
+        std::int64_t readMs;
+        bool hangUp;
+        std::int64_t wantMs;
+    };
+    const Refusal cases[] = {
+        {"NothingPressed", false, "", 0, false, 10 * S},
+        {"AKeyAfterThreeSeconds", false, "k", 3 * S, false, 3 * S},
+        {"AKeyAtOnce", false, "\r", 0, false, 0},
+        {"NegotiationIsNoKey", true, "\xFF\xFB\x1F\xFF\xFB\x18", 2 * S, false, 10 * S},
+        {"AKeyAfterNegotiation", true, "\xFF\xFB\x1Fk", 2 * S, false, 2 * S},
+        {"AHangUp", false, "", 4 * S, true, 4 * S},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair pair;
+        TestClock clock;
+        const std::int64_t start = clock.now;
+        DoorSession door({pair.fd[0], pair.fd[0], c.telnet, 30, 10}, clock);
+        bool acted = false;
+        clock.onWait = [&] {
+            if (acted || (c.sent.empty() && !c.hangUp))
+                return;
+            acted = true;
+            clock.now += c.readMs;
+            if (c.hangUp)
+                ::shutdown(pair.fd[1], SHUT_WR);
+            else
+                ASSERT_EQ(::write(pair.fd[1], c.sent.data(), c.sent.size()), static_cast<ssize_t>(c.sent.size()));
+        };
+        refuseAsciiCaller(door, clock, pair.fd[0]);
+        EXPECT_EQ(clock.now - start, c.wantMs);
+        char got[512] = {};
+        const ssize_t n = ::recv(pair.fd[1], got, sizeof got - 1, MSG_DONTWAIT);
+        ASSERT_GT(n, 0);
+        const std::string text(got, static_cast<std::size_t>(n));
+        EXPECT_NE(text.find(NeedsAnsi), std::string::npos) << text;
+        EXPECT_EQ(door.pending(), false) << "the key that ended the wait was taken";
+    }
+}
+
 // The reader's answer, in door mode: the warning over the screen, taken
 // down by one key, and the last closing screen at the end of time.
 DoorPress limit(int event) { return {"", {event}, name(event)}; }
@@ -349,6 +399,50 @@ TEST(DoorWarning, AnExtendedKeyTakesItDownWhole)
     ASSERT_EQ(r.waits.size(), 5u);
     EXPECT_NE(screenRows(r.waits[3]).find("Are you still there?"), std::string::npos);
     EXPECT_EQ(std::memcmp(&r.waits[4], &r.waits[2], sizeof(Screen)), 0) << "the main menu, as it was";
+}
+
+// The warnings speak to the caller by name and say the minutes left; the
+// text stays inside the panel, however long the name.
+TEST(DoorWarning, NamesTheCallerAndTheMinutesLeft)
+{
+    struct Warning {
+        const char* name;
+        std::string callerName;
+        int minutes;
+        int event;
+        std::vector<std::string> want;  // in the panel's text, in this order
+    };
+    const Warning cases[] = {
+        {"IdleByName", "Ada", 1, KeyIdleWarning, {"Are you still there, Ada? Brisquell", "Press any key"}},
+        {"IdleWithoutName", "", 1, KeyIdleWarning, {"Are you still there? Brisquell", "Press any key"}},
+        {"OneMinute", "Ada", 1, KeyTimeWarning, {"Your time on the board is nearly up,", "Ada: 1 minute is left"}},
+        {"SomeMinutes", "Ada", 3, KeyTimeWarning, {"Ada: 3 minutes are left"}},
+        {"LessThanAMinute", "", 0, KeyTimeWarning, {"nearly up:", "less than a minute is left"}},
+        {"LongName", std::string(60, 'W'), 1, KeyIdleWarning, {"Are you still there,", std::string(20, 'W') + "?"}},
+    };
+    for (const Warning& c : cases) {
+        SCOPED_TRACE(c.name);
+        KnownCaller caller(c.callerName, c.minutes);
+        const DoorReference r = doorReference({"/0"}, {limit(c.event), press({'x'}), press({'I'})}, &caller);
+        ASSERT_EQ(r.waits.size(), 3u);
+        std::string panel;
+        for (int y = 9; y <= 15; ++y) {
+            const std::string line = row(r.waits[1], y);
+            EXPECT_EQ(line.substr(0, 19), row(r.waits[0], y).substr(0, 19)) << "left of the box, row " << y;
+            EXPECT_EQ(line.substr(61), row(r.waits[0], y).substr(61)) << "right of the box, row " << y;
+            panel += line.substr(20, 40) + "\n";
+        }
+        std::size_t at = 0;
+        for (const std::string& w : c.want) {
+            const std::size_t found = panel.find(w, at);
+            EXPECT_NE(found, std::string::npos) << "\"" << w << "\" in\n" << panel;
+            at = found == std::string::npos ? at : found + w.size();
+        }
+        if (c.callerName.size() > 20) {
+            EXPECT_EQ(panel.find(std::string(21, 'W')), std::string::npos) << panel;
+        }
+        EXPECT_EQ(std::memcmp(&r.waits[2], &r.waits[0], sizeof(Screen)), 0) << "taken down whole";
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/door_run.h"
 #include "support/run_reader.h"
 #include "support/screen_on_terminal.h"
+#include "support/session_line.h"
 #include "support/telnet_client.h"
 #include "support/terminal_model.h"
 #include "support/wait_for.h"
@@ -228,7 +229,10 @@ TEST(DoorTerminal, EachAnnouncedTypeGetsItsTarget)
             EXPECT_EQ(data.find("\x1b[?"), std::string::npos) << "no private modes for a BBS terminal";
             EXPECT_FALSE(wellFormedUtf8(data)) << "raw CP437, not UTF-8";
         }
-        EXPECT_EQ(call.door->stderrText(), "");
+        // standard error holds the session's line alone, with the target the caller got
+        const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
+        ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
+        EXPECT_EQ(lines[0]["terminal"], terminalKindName(c.kind));
     }
 }
 

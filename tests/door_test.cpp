@@ -25,7 +25,9 @@
 #include "support/door_run.h"
 #include "support/process_watch.h"
 #include "support/run_reader.h"
+#include "support/session_line.h"
 #include "support/telnet_client.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -269,7 +271,16 @@ TEST(DoorOverTelnet, WalkThroughTheWholeIssueMatchesTheEmulatedScreen)
     EXPECT_NE(call.client->commands.find("\xFF\xFD\x18"), std::string::npos) << "DO TTYPE";
     EXPECT_NE(call.client->commands.find("\xFF\xFA"), std::string::npos) << "TTYPE SEND";
     EXPECT_EQ(call.client->commands.find("\xFF\xFE\x18"), std::string::npos) << "no DONT TTYPE";
-    EXPECT_EQ(call.door->stderrText(), "");
+    // standard error holds the session's line, and nothing else
+    const std::string err = call.door->stderrText();
+    const std::vector<SessionLine> lines = sessionLines(err);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_EQ(lines[0].text + "\n", err);
+    EXPECT_TRUE(lines[0].wellFormed) << err;
+    EXPECT_EQ(lines[0]["end"], "quit");
+    EXPECT_EQ(lines[0]["caller"], "\"ada\"");
+    EXPECT_EQ(lines[0]["node"], "1");
+    EXPECT_EQ(lines[0]["sent"], std::to_string(call.client->received));
     EXPECT_EQ(call.client->data.find("\x1b[?"), std::string::npos) << "no private modes (alternate screen...)";
 }
 
@@ -542,7 +553,11 @@ TEST(DoorSafety, HangUpsAtRandomMomentsEndTheDoor)
         }
         call.client->close();
         EXPECT_EQ(call.door->waitForExit(), 0) << call.door->where();
-        EXPECT_EQ(call.door->stderrText(), "");
+        const std::string err = call.door->stderrText();
+        const std::vector<SessionLine> lines = sessionLines(err);
+        ASSERT_EQ(lines.size(), 1u) << err;
+        EXPECT_EQ(lines[0].text + "\n", err) << "the session's line, and nothing else";
+        EXPECT_EQ(lines[0]["end"], "hang-up");
     }
 }
 
@@ -553,14 +568,17 @@ TEST(DoorStart, ABadDropFileEndsWithStatusTwoBeforeAnythingIsSent)
         std::string dropFile;  // DOOR32.SYS text; empty: none at the path
         std::vector<std::string> args;
         const char* message;
+        bool logged;  // a bad drop file leaves a session line; a bad option does not
     };
     const Case cases[] = {
-        {"handle not open", door32Sys(77, 30), {}, "socket handle 77 is not open"},
-        {"nonsense time", "2\r\n5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nsoon\r\n1\r\n", {}, "line 9"},
-        {"missing lines", "2\r\n5\r\n", {}, "missing"},
-        {"serial", door32Sys(5, 30, 1, 1), {}, "line 1"},
-        {"no such file", "", {}, "cannot read the drop file"},
-        {"bad idle", door32Sys(5, 30), {"--idle", "ten"}, "--idle needs a number"},
+        {"handle not open", door32Sys(77, 30), {}, "socket handle 77 is not open", true},
+        {"nonsense time", "2\r\n5\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nsoon\r\n1\r\n", {}, "line 9", true},
+        {"missing lines", "2\r\n5\r\n", {}, "missing", true},
+        {"serial line on a socket", door32Sys(5, 30, 1, 1), {}, "serial line handle 5 is not a terminal", true},
+        {"unknown comm type", door32Sys(5, 30, 1, 3), {}, "line 1", true},
+        {"no such file", "", {}, "cannot read the drop file", true},
+        {"bad idle", door32Sys(5, 30), {"--idle", "ten"}, "--idle needs a number", false},
+        {"log without a name", door32Sys(5, 30), {"--log="}, "--log needs the name of a file", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -578,7 +596,13 @@ TEST(DoorStart, ABadDropFileEndsWithStatusTwoBeforeAnythingIsSent)
         const std::string err = door.stderrText();
         EXPECT_EQ(err.rfind("brisquell: ", 0), 0u) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        const std::vector<SessionLine> lines = sessionLines(err);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.logged ? 2 : 1) << err;
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u) << err;
+        if (c.logged) {
+            EXPECT_TRUE(lines[0].wellFormed) << err;
+            EXPECT_EQ(lines[0]["end"], "bad-drop-file");
+        }
         ::close(line.boardFd);
         line.boardFd = -1;
         while (client.pump(20000)) {}
@@ -618,7 +642,9 @@ TEST(DoorStart, AHandleThatIsNoSocketIsABadDropFile)
         EXPECT_EQ(door.waitForExit(), 2);
         const std::string err = door.stderrText();
         EXPECT_NE(err.find("handle 5 is not a socket"), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << "the message and the session's line: " << err;
+        ASSERT_EQ(sessionLines(err).size(), 1u) << err;
+        EXPECT_EQ(sessionLines(err)[0]["end"], "bad-drop-file");
         std::string written;
         if (kind == Kind::LogFile) {
             written = readFile(dir.file("board.log"));
@@ -643,12 +669,21 @@ TEST(DoorStart, AHandleThatIsNoSocketIsABadDropFile)
     }
 }
 
-TEST(DoorStart, AnAsciiCallerIsToldInOneLine)
+TEST(DoorStart, AnAsciiCallerIsToldInOneLineThatStaysUntilAKey)
 {
     CallOptions o;
     o.dropFile = door32Sys(5, 30, 0);
     Call call(o);
     ASSERT_TRUE(call.door);
+    // the line is out, and the door waits (for a key, or its time) with it on screen
+    EXPECT_TRUE(waitFor("the line, then the door's wait", [&]() -> std::string {
+        call.client->pump(10);
+        if (call.client->data.find('\n') == std::string::npos)
+            return "the line not yet received: " + call.client->data;
+        return call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) == 0 ? "" : call.door->where();
+    }));
+    EXPECT_TRUE(call.door->running()) << "ended before a key or its time";
+    call.client->send("k");
     EXPECT_EQ(call.door->waitForExit(), 0);
     call.hangUpBoard();
     while (call.client->pump(20000)) {}
@@ -656,6 +691,64 @@ TEST(DoorStart, AnAsciiCallerIsToldInOneLine)
     EXPECT_NE(got.find("needs an ANSI terminal"), std::string::npos) << got;
     EXPECT_EQ(got.find('\x1b'), std::string::npos);
     EXPECT_EQ(got.find('\n'), got.size() - 1) << "one line";
+    const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
+    ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
+    EXPECT_EQ(lines[0]["end"], "ascii-refused");
+    EXPECT_EQ(lines[0]["sent"], std::to_string(call.client->received));
+}
+
+TEST(DoorStart, TheLogFileTakesTheLinesInsteadOfStandardError)
+{
+    TempDir dir;
+    const std::string log = dir.file("door.log");
+    struct Case {
+        const char* name;
+        std::string dropFile;
+        int status;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"a bad drop file", "2\r\n", 2, "bad-drop-file"},
+        {"an instant quit", door32Sys(5, 30), 0, "instant-quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallOptions o;
+        o.dropFile = c.dropFile;
+        o.args = {"--idle", "0", "--log", log, "/0"};
+        Call call(o);
+        ASSERT_TRUE(call.door);
+        if (c.status == 0) {
+            EXPECT_TRUE(waitFor("the main menu's key wait", [&]() -> std::string {
+                call.client->pump(10);
+                return call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) == 0 ? "" : call.door->where();
+            }));
+            call.client->send("I");
+        }
+        EXPECT_EQ(call.door->waitForExit(), c.status);
+        const std::string err = call.door->stderrText();
+        EXPECT_TRUE(sessionLines(err).empty()) << err;
+    }
+    const std::vector<SessionLine> lines = sessionLines(readFile(log));
+    ASSERT_EQ(lines.size(), 2u) << readFile(log);
+    EXPECT_EQ(lines[0]["end"], "bad-drop-file");
+    EXPECT_EQ(lines[1]["end"], "instant-quit");
+    EXPECT_EQ(lines[1]["caller"], "\"ada\"");
+    struct stat st {};
+    ASSERT_EQ(::stat(log.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0027, 0u) << "no more than 0640";
+
+    // a log that is a link is refused: status 2, the link's target untouched
+    const std::string target = dir.file("target");
+    writeFile(target, "kept\n");
+    ASSERT_EQ(::symlink(target.c_str(), dir.file("link.log").c_str()), 0);
+    CallOptions o;
+    o.args = {"--log", dir.file("link.log")};
+    Call call(o);
+    ASSERT_TRUE(call.door);
+    EXPECT_EQ(call.door->waitForExit(), 2);
+    EXPECT_NE(call.door->stderrText().find("symbolic link"), std::string::npos) << call.door->stderrText();
+    EXPECT_EQ(readFile(target), "kept\n");
 }
 
 TEST(DoorStart, OtherArgumentsKeepTheirMeaning)
@@ -677,8 +770,11 @@ TEST(DoorTime, ARealRunWithTheShortestTimeLeft)
     // down, and a minute after the start the last closing screen ends it.
     const DoorPress timeWarning{"", {KeyTimeWarning}, "the time warning"};
     const DoorPress timeUp{"", {KeyTimeUp}, "the end of time"};
-    const DoorReference want = doorReference({}, {timeWarning, letter('x'), timeUp});
+    // the drop file's alias, and the minute left, in the warning
+    KnownCaller ada("ada", 1);
+    const DoorReference want = doorReference({}, {timeWarning, letter('x'), timeUp}, &ada);
     ASSERT_EQ(want.waits.size(), 3u);
+    EXPECT_NE(screenRows(want.waits[1]).find("ada: 1 minute is left"), std::string::npos) << screenRows(want.waits[1]);
     const auto start = Clock::now();
     CallOptions o;
     o.minutes = 1;
@@ -696,6 +792,10 @@ TEST(DoorTime, ARealRunWithTheShortestTimeLeft)
     while (call.client->pump(20000)) {}
     EXPECT_TRUE(bbsShowsScreen(call.client->screen, want.end, false));
     EXPECT_EQ(call.client->screen.attr(), 0x07) << "the caller's attributes are reset";
+    const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
+    ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
+    EXPECT_EQ(lines[0]["end"], "time-up");
+    EXPECT_EQ(lines[0]["duration"], "60");
 }
 
 }  // namespace

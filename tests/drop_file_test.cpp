@@ -1,10 +1,13 @@
 // The drop files a board writes for a door: each kind, good and bad.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
+#include <initializer_list>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 #include "door/drop_file.h"
 #include "support/run_reader.h"
@@ -73,7 +76,13 @@ const Case Cases[] = {
      false,
      {},
      "line 10 (emulation): missing"},
-    {"Door32Serial", DropFileKind::Door32, door32("1", "5", "45", "1"), false, {}, "not 0 (local) or 2"},
+    {"Door32Serial", DropFileKind::Door32, door32("1", "5", "45", "1"), true, {false, 5, 45, true, true}, ""},
+    {"Door32UnknownCommType",
+     DropFileKind::Door32,
+     door32("3", "5", "45", "1"),
+     false,
+     {},
+     "not 0 (local), 1 (serial) or 2 (telnet)"},
     {"Door32NegativeHandle", DropFileKind::Door32, door32("2", "-1", "45", "1"), false, {}, "line 2"},
     {"Door32WordForTime",
      DropFileKind::Door32,
@@ -121,6 +130,7 @@ TEST_P(DropFiles, AreReadOrRefused)
         EXPECT_EQ(r.file.handle, c.want.handle);
         EXPECT_EQ(r.file.minutesLeft, c.want.minutesLeft);
         EXPECT_EQ(r.file.ansi, c.want.ansi);
+        EXPECT_EQ(r.file.serialLine, c.want.serialLine);
     } else {
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
@@ -133,6 +143,104 @@ TEST_P(DropFiles, AreReadOrRefused)
 
 INSTANTIATE_TEST_SUITE_P(Table, DropFiles, ::testing::ValuesIn(Cases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Who the caller is and on which node: the alias where the board gives
+// one, else the name; a node line that holds no number leaves the node
+// unknown, and refuses nothing.
+struct Who {
+    const char* name;
+    DropFileKind kind;
+    std::string text;
+    std::string callerName;
+    int node;
+};
+
+std::string numbered(std::initializer_list<std::pair<int, std::string>> given, int count)
+{
+    std::string s;
+    for (int i = 1; i <= count; ++i) {
+        std::string line = "x" + std::to_string(i);
+        for (const auto& [at, text] : given)
+            if (at == i)
+                line = text;
+        s += line + "\r\n";
+    }
+    return s;
+}
+
+const Who Whos[] = {
+    {"Door32Alias", DropFileKind::Door32, door32("2", "5", "45", "1"), "ada", 3},
+    {"Door32NameWithoutAlias", DropFileKind::Door32,
+     numbered({{1, "0"}, {2, "0"}, {6, "Ada Lovelace"}, {7, ""}, {9, "45"}, {10, "1"}, {11, "12"}}, 11), "Ada Lovelace",
+     12},
+    {"Door32NoNodeLine", DropFileKind::Door32, door32("2", "5", "45", "1").substr(0, 57), "ada", -1},
+    {"Door32NodeNoNumber", DropFileKind::Door32,
+     numbered({{1, "0"}, {2, "0"}, {7, "ada"}, {9, "45"}, {10, "1"}, {11, "one"}}, 11), "ada", -1},
+    {"Door32BytesAsTheyStand", DropFileKind::Door32,
+     numbered({{1, "0"}, {2, "0"}, {7, "\x1b[31m\x8e\x07"}, {9, "45"}, {10, "1"}}, 10), "\x1b[31m\x8e\x07", -1},
+    {"DoorSysAlias", DropFileKind::DoorSys,
+     numbered({{4, "2"}, {10, "Ada Lovelace"}, {19, "30"}, {20, "GR"}, {36, "ada"}}, 52), "ada", 2},
+    {"DoorSysShortFormName", DropFileKind::DoorSys,
+     numbered({{4, "7"}, {10, "Ada Lovelace"}, {19, "30"}, {20, "GR"}}, 31), "Ada Lovelace", 7},
+    {"DoorSysEmptyAlias", DropFileKind::DoorSys,
+     numbered({{4, "1"}, {10, "Ada Lovelace"}, {19, "30"}, {20, "GR"}, {36, ""}}, 52), "Ada Lovelace", 1},
+    {"DorInfoFirstAndLast", DropFileKind::DorInfo, numbered({{7, "ADA"}, {8, "LOVELACE"}, {10, "1"}, {12, "25"}}, 13),
+     "ADA LOVELACE", -1},
+    {"DorInfoAliasAlone", DropFileKind::DorInfo, numbered({{7, "ada"}, {8, ""}, {10, "1"}, {12, "25"}}, 13), "ada", -1},
+};
+
+class Callers : public ::testing::TestWithParam<Who> {};
+
+TEST_P(Callers, AreNamedWithTheirNode)
+{
+    const Who& w = GetParam();
+    const DropFileReading r = parseDropFile(w.kind, w.text);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.file.callerName, w.callerName);
+    EXPECT_EQ(r.file.node, w.node);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Callers, ::testing::ValuesIn(Whos),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The examples that go with the package read as their comments say.
+TEST(DropFiles, TheExamplesRead)
+{
+    struct Example {
+        const char* file;
+        bool telnet;
+        int minutes;
+        const char* callerName;
+        int node;
+    };
+    const Example examples[] = {
+        {"DOOR32.SYS", true, 45, "ada", 3},
+        {"DOOR.SYS", false, 45, "ada", 3},
+        {"DORINFO1.DEF", false, 45, "ADA LOVELACE", -1},  // node 1 by its name, read from disk
+    };
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.file);
+        const std::string path = std::string(BRISQUELL_SOURCE_DIR) + "/docs/examples/" + e.file;
+        const DropFileReading r = parseDropFile(dropFileKindOf(path), readFile(path));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.file.telnetSocket, e.telnet);
+        EXPECT_EQ(r.file.minutesLeft, e.minutes);
+        EXPECT_TRUE(r.file.ansi);
+        EXPECT_EQ(r.file.callerName, e.callerName);
+        EXPECT_EQ(r.file.node, e.node);
+    }
+}
+
+// The operator's page shows the systemd units exactly as the package has them.
+TEST(DropFiles, TheDoorPageShowsTheUnitsAsTheyAre)
+{
+    const std::string page = readFile(std::string(BRISQUELL_SOURCE_DIR) + "/docs/door.md");
+    for (const char* unit : {"brisquell.socket", "brisquell@.service"}) {
+        const std::string text = readFile(std::string(BRISQUELL_SOURCE_DIR) + "/docs/examples/" + unit);
+        ASSERT_FALSE(text.empty()) << unit;
+        EXPECT_NE(page.find("```ini\n" + text + "```"), std::string::npos) << unit << " differs from docs/door.md";
+    }
+}
 
 TEST(DropFiles, KindByName)
 {
@@ -181,6 +289,36 @@ TEST(DropFiles, FromDiskWithTheHandleChecked)
 
     r = readDropFile(write("DOOR.SYS", doorSys("30", "GR")));
     EXPECT_TRUE(r.ok) << r.error;
+
+    // DORINFOn.DEF is node n
+    r = readDropFile(write("DORINFO4.DEF", dorInfo("1", "25")));
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.file.node, 4);
+    r = readDropFile(write("dorinfo12.def", dorInfo("1", "25")));
+    EXPECT_EQ(r.file.node, 12);
+    r = readDropFile(write("DORINFOX.DEF", dorInfo("1", "25")));
+    EXPECT_EQ(r.file.node, -1);
+
+    // a serial line's handle is a terminal: a pseudo-terminal is, a socket is not
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const int line = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    r = readDropFile(write("DOOR32.SYS", door32("1", std::to_string(line), "45", "1")));
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.file.serialLine);
+    EXPECT_EQ(r.file.handle, line);
+    r = readDropFile(write("DOOR32.SYS", door32("1", std::to_string(sv[0]), "45", "1")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("serial line handle " + std::to_string(sv[0]) + " is not a terminal"), std::string::npos)
+        << r.error;
+    ::close(line);
+    r = readDropFile(write("DOOR32.SYS", door32("1", std::to_string(line), "45", "1")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("is not open"), std::string::npos) << r.error;
+    ::close(master);
 
     r = readDropFile(dir.file("nowhere/DOOR32.SYS"));
     EXPECT_FALSE(r.ok);

@@ -3,7 +3,7 @@
 // kind of file; the rest is its text.
 //
 // Whatever the bytes, the parser gives a reading or a reason, never both;
-// a reading holds what a door can use; the reason stays short however long
+// a reading holds what a door can use (a name within one line); the reason stays short however long
 // the file; and the file reads the same with its lines ended by LF or by
 // CR LF.
 #include <cstddef>
@@ -22,7 +22,9 @@ constexpr std::size_t MaxErrorBytes = 512;
 bool sameReading(const DropFileReading& a, const DropFileReading& b)
 {
     return a.ok == b.ok && a.error == b.error && a.file.telnetSocket == b.file.telnetSocket &&
-           a.file.handle == b.file.handle && a.file.minutesLeft == b.file.minutesLeft && a.file.ansi == b.file.ansi;
+           a.file.serialLine == b.file.serialLine && a.file.handle == b.file.handle &&
+           a.file.minutesLeft == b.file.minutesLeft && a.file.ansi == b.file.ansi &&
+           a.file.callerName == b.file.callerName && a.file.node == b.file.node;
 }
 
 void check(DropFileKind kind, std::string_view text)
@@ -30,8 +32,10 @@ void check(DropFileKind kind, std::string_view text)
     const DropFileReading r = parseDropFile(kind, text);
     if (r.ok != r.error.empty() || r.error.size() > MaxErrorBytes)
         __builtin_trap();
-    if (r.ok && (r.file.minutesLeft < 0 || r.file.telnetSocket != (r.file.handle >= 0) ||
-                 (r.file.telnetSocket && kind != DropFileKind::Door32)))
+    const bool onHandle = r.file.telnetSocket || r.file.serialLine;
+    if (r.ok && (r.file.minutesLeft < 0 || onHandle != (r.file.handle >= 0) ||
+                 (r.file.telnetSocket && r.file.serialLine) || (onHandle && kind != DropFileKind::Door32) ||
+                 r.file.node < -1 || r.file.callerName.find('\n') != std::string::npos))
         __builtin_trap();
 
     std::string crlf;

@@ -223,7 +223,8 @@ private:
 
 }  // namespace
 
-DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses)
+DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses,
+                            CallerSide* caller)
 {
     TempDir here;
     int fds[2];
@@ -236,7 +237,7 @@ DoorReference doorReference(const std::vector<std::string>& args, const std::vec
             ::_exit(126);
         WaitRecorder keys(presses, fds[1]);
         const int out = ::open("/dev/null", O_WRONLY);
-        resetConsole({.keys = &keys, .outFd = out, .onLimit = answerDoorLimit});
+        resetConsole({.keys = &keys, .outFd = out, .onLimit = answerDoorLimit, .caller = caller});
         doorMode = 1;
         // the screen as it ends, after everything
         static int screenFd = fds[1];

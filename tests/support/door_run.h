@@ -3,8 +3,10 @@
 #pragma once
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
+#include "dos/caller_side.h"
 #include "dos/screen.h"
 
 // A listening TCP socket on 127.0.0.1 (a port of the kernel's choice) and
@@ -59,13 +61,29 @@ struct DoorPress {
 // a child process: waits[i] is the emulated screen while it waits for press
 // i, the last one the screen while it waits after the last press (when it
 // did not end before); end is the screen when it ended. A press's codes may
-// be a door's limit values (KeyTimeWarning...), answered as the door does.
+// be a door's limit values (KeyTimeWarning...), answered as the door does;
+// caller, when given, is the caller's side the reader asks and tells.
 struct DoorReference {
     std::vector<Screen> waits;
     Screen end;
     int status = -1;
 };
-DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses);
+// A caller's side with a fixed name and time left, as a door's drop file
+// would give them; it records nothing.
+class KnownCaller final : public CallerSide {
+public:
+    KnownCaller(std::string name, int minutes) : name_(std::move(name)), minutes_(minutes) {}
+    std::string callerName() override { return name_; }
+    int minutesLeft() override { return minutes_; }
+    void ended(WayOut) override {}
+
+private:
+    std::string name_;
+    int minutes_;
+};
+
+DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses,
+                            CallerSide* caller = nullptr);
 
 // Bytes waiting unread on fd, and bytes written to it that it has not yet sent.
 int unreadBytes(int fd);

@@ -1,0 +1,12 @@
+// A caller on a serial line: a terminal device the board opened and passes
+// by its descriptor. For the session the line is raw - 8 bits, no parity,
+// no echo, no line editing, no signal keys, no flow control by XON/XOFF,
+// no output processing - with its speed and modem settings as the board
+// left them; its modes are put back as the process ends. The loss of the
+// carrier (a hang-up, the end of input, EIO) ends the door as a hang-up.
+#pragma once
+#include <string>
+
+// false with error (one line) when fd is no terminal or its modes cannot be
+// set. One line per process.
+bool takeSerialLine(int fd, std::string& error);

@@ -1,0 +1,89 @@
+#include "door/session_log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t MaxNameBytes = 64;  // of a name in the log
+
+std::string escapedName(const std::string& name)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < name.size() && i < MaxNameBytes; ++i) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+            out += static_cast<char>(b);
+        } else {
+            out += "\\x";
+            out += Hex[b >> 4];
+            out += Hex[b & 0xF];
+        }
+    }
+    if (name.size() > MaxNameBytes)
+        out += "...";
+    return out + "\"";
+}
+
+}  // namespace
+
+const char* sessionEndName(SessionEnd e)
+{
+    static constexpr const char* Names[] = {"quit",    "instant-quit",  "idle",         "time-up",
+                                            "hang-up", "ascii-refused", "bad-drop-file"};
+    return Names[static_cast<int>(e)];
+}
+
+std::string sessionLogLine(const SessionRecord& r)
+{
+    char when[40] = "-";
+    std::tm local{};
+    if (::localtime_r(&r.startedAt, &local))
+        std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S%z", &local);
+    std::string line = "brisquell: ";
+    line += when;
+    line += " node=" + (r.node >= 0 ? std::to_string(r.node) : std::string("-"));
+    line += " caller=" + (r.callerName.empty() ? std::string("-") : escapedName(r.callerName));
+    line += " terminal=" + r.terminal;
+    line += " duration=" + std::to_string(r.durationMs / 1000) + "s";
+    line += " sent=" + std::to_string(r.bytesSent);
+    line += " end=";
+    line += sessionEndName(r.end);
+    return line + "\n";
+}
+
+int openSessionLog(const std::string& path, std::string& error)
+{
+    // O_NONBLOCK: a FIFO put in its place cannot hold the door in open().
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0640);
+    if (fd < 0) {
+        // ELOOP: the last name is a link; ENXIO: a FIFO nobody reads
+        error = "cannot open the log " + path + ": " +
+                (errno == ELOOP   ? std::string("it is a symbolic link")
+                 : errno == ENXIO ? std::string("it is not a regular file")
+                                  : std::string(std::strerror(errno)));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "cannot open the log " + path + ": it is not a regular file";
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);  // writes to a file never wait long; blocking is simpler
+    return fd;
+}
+
+void writeSessionLog(int fd, const SessionRecord& r)
+{
+    const std::string line = sessionLogLine(r);
+    ssize_t w;
+    do
+        w = ::write(fd, line.data(), line.size());
+    while (w < 0 && errno == EINTR);
+}
