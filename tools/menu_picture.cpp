@@ -16,8 +16,11 @@ constexpr char Dot = '\xFA';
 std::string at(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
 std::string colour(const std::string& params) { return "\x1b[" + params + "m"; }
 std::string field(int background) { return colour("0;" + std::to_string(40 + background)); }
-// The key colour: bright yellow on the field.
+// The key colour: bright yellow on the field. Nothing else of a menu is
+// drawn in it.
 std::string key(int background) { return colour("0;1;33;" + std::to_string(40 + background)); }
+// The bullet before an entry: bright white, so that only the key is yellow.
+std::string bullet(int background) { return colour("0;1;37;" + std::to_string(40 + background)); }
 std::string text(int background) { return colour("0;1;37;" + std::to_string(40 + background)); }
 int centred(std::size_t width) { return static_cast<int>((Cols - static_cast<int>(width)) / 2 + 1); }
 
@@ -73,7 +76,7 @@ bool drawMenuPicture(const MenuDrawing& menu, std::string& picture, std::string&
     p += at(4, centred(menu.title.size())) + std::string(menu.title.size(), UpperHalf);
     int row = FirstItemRow;
     for (const MenuEntry& e : menu.items) {
-        p += at(row, 16) + key(bg) + Diamond + " " + colour("0;30;" + std::to_string(40 + bg)) + CapLeft + key(bg) +
+        p += at(row, 16) + bullet(bg) + Diamond + " " + colour("0;30;" + std::to_string(40 + bg)) + CapLeft + key(bg) +
              e.key + colour("0;30;" + std::to_string(40 + bg)) + CapRight + " " + text(bg) + e.title;
         row += step;
     }
@@ -113,7 +116,7 @@ bool drawMainMenuPicture(const MainMenuDrawing& menu, std::string& picture, std:
     for (const MenuEntry& e : boxes) {
         const std::string frame = colour("0;37;" + std::to_string(40 + bg));
         p += at(row, 28) + frame + '\xDA' + std::string(22, '\xC4') + '\xBF';
-        p += at(row + 1, 28) + '\xB3' + " " + key(bg) + Diamond + " " + e.title[0] + text(bg) + e.title.substr(1) +
+        p += at(row + 1, 28) + '\xB3' + " " + bullet(bg) + Diamond + " " + e.title[0] + text(bg) + e.title.substr(1) +
              std::string(BoxTitle + 1 - e.title.size(), ' ') + frame + '\xB3';
         p += at(row + 2, 28) + '\xC0' + std::string(22, '\xC4') + '\xD9';
         row += 3;
