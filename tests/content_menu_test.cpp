@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "support/content_tool.h"
+#include "tools/manifest.h"
 #include "tools/menu_keys.h"
+#include "tools/text_fields.h"
 #include "tools/text_rules.h"
 
 namespace fs = std::filesystem;
@@ -51,8 +53,14 @@ TEST(MenuCommand, DrawsEveryItemInTheHouseStyle)
     checkScreen(r.out, {"menu K", "a menu picture"}, faults);
     EXPECT_TRUE(faults.empty()) << formatFault(faults.at(0));
     EXPECT_EQ(r.out.substr(r.out.size() - 11), "\x1b[23;1H\x1b[0m");
+    // the foot is the manifest's masthead, a field filled when the issue is built
+    EXPECT_NE(r.out.find("{{masthead:^78}}"), std::string::npos);
+    IssuePlan plan;
+    ASSERT_TRUE(parseManifest(SmallIssue + "/issue.manifest", plan, faults));
+    const std::string built = fillFields(r.out, plan.masthead, true, "menu K", faults);
+    EXPECT_TRUE(faults.empty()) << formatFault(faults.at(0));
     // every item of the manifest, the one the hand-drawn picture leaves out too
-    const std::string rows = utf8Rows(readerScreen(r.out));
+    const std::string rows = utf8Rows(readerScreen(built));
     for (const char* line : {"♦ ▐A▌ The Pantry", "♦ ▐B▌ A Long Letter", "♦ ▐C▌ A Short Note", "♦ ▐D▌ The Corner Board",
                              "R Return to the main menu    Q Quit the magazine",
                              "The Small Courier  ·  Volume 1, Number 2  ·  March 1994"})

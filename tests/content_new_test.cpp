@@ -24,8 +24,14 @@ std::vector<std::string> newIssue(const std::string& folder)
     return args;
 }
 
-// The 25 rows the reader shows for a picture of the new issue.
-std::string rowsOf(const std::string& file) { return utf8Rows(readerScreen(readFile(file))); }
+// The 25 rows the reader shows for a text of the new issue, its fields
+// filled from the manifest, as show tells them.
+std::string rowsOf(const std::string& file)
+{
+    const ToolRun shown = runTool({"show", "--text", file});
+    EXPECT_EQ(shown.status, 0) << file << "\n" << shown.err;
+    return shown.out;
+}
 
 TEST(NewIssue, PassesTheCheckerAndItsUnitsAreBuilt)
 {

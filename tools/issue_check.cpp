@@ -6,7 +6,7 @@
 
 #include "tools/menu_keys.h"
 #include "tools/screen_rules.h"
-#include "tools/text_file.h"
+#include "tools/text_fields.h"
 #include "tools/text_rules.h"
 
 namespace fs = std::filesystem;
@@ -27,9 +27,9 @@ std::string itemName(const ItemSpec& it)
 
 enum class Rules { Screen, SavablePage, HelpText };
 
-void loadText(TextSpec& t, const std::string& role, Rules rules, Faults& faults)
+void loadText(TextSpec& t, const Masthead& masthead, const std::string& role, Rules rules, Faults& faults)
 {
-    const TextFile file = readTextFile(t.path);
+    const TextFile file = loadIssueText(t.path, masthead, rules == Rules::Screen, faults);
     if (!file.found) {
         faults.push_back({t.path, 0, 0, "the file is missing or cannot be read (" + role + ")"});
         return;
@@ -66,7 +66,8 @@ int pageNumber(const std::string& name)
     return static_cast<int>(n);
 }
 
-void loadArticle(ArticleSpec& a, const std::string& manifest, const std::string& owner, bool savable, Faults& faults)
+void loadArticle(ArticleSpec& a, const Masthead& masthead, const std::string& manifest, const std::string& owner,
+                 bool savable, Faults& faults)
 {
     std::error_code ec;
     if (!fs::is_directory(a.path, ec)) {
@@ -113,7 +114,7 @@ void loadArticle(ArticleSpec& a, const std::string& manifest, const std::string&
     }
     for (int i = 0; i < found; ++i) {
         const std::string role = "page " + std::to_string(i + 1) + " of " + std::to_string(found) + " of " + owner;
-        loadText(a.pages[i], role, savable ? Rules::SavablePage : Rules::Screen, faults);
+        loadText(a.pages[i], masthead, role, savable ? Rules::SavablePage : Rules::Screen, faults);
     }
 }
 
@@ -156,20 +157,21 @@ void checkKey(const std::string& key, const std::string& what, const KeyRules& r
 
 bool keyLess(const std::string& a, const std::string& b) { return a < b; }
 
-void loadItems(std::vector<ItemSpec>& items, const std::string& owner, const std::string& manifest, Faults& faults)
+void loadItems(std::vector<ItemSpec>& items, const Masthead& masthead, const std::string& owner,
+               const std::string& manifest, Faults& faults)
 {
     std::map<char, int> seen;
     for (ItemSpec& it : items) {
         const std::string name = itemName(it) + " of " + owner;
         checkKey(it.key, name, MenuKeys, it.line, manifest, seen, faults);
         switch (it.kind) {
-        case ItemSpecKind::Screen: loadText(it.screen, name, Rules::Screen, faults); break;
-        case ItemSpecKind::Article: loadArticle(it.article, manifest, name, true, faults); break;
+        case ItemSpecKind::Screen: loadText(it.screen, masthead, name, Rules::Screen, faults); break;
+        case ItemSpecKind::Article: loadArticle(it.article, masthead, manifest, name, true, faults); break;
         case ItemSpecKind::Submenu:
-            loadText(it.screen, "the menu picture of " + name, Rules::Screen, faults);
+            loadText(it.screen, masthead, "the menu picture of " + name, Rules::Screen, faults);
             if (it.items.empty())
                 faults.push_back({manifest, it.line, 0, "the " + name + " has no screens"});
-            loadItems(it.items, name, manifest, faults);
+            loadItems(it.items, masthead, name, manifest, faults);
             break;
         }
     }
@@ -177,14 +179,14 @@ void loadItems(std::vector<ItemSpec>& items, const std::string& owner, const std
                      [](const ItemSpec& a, const ItemSpec& b) { return keyLess(a.key, b.key); });
 }
 
-void requireText(TextSpec& t, const std::string& entry, const std::string& role, Rules rules,
+void requireText(TextSpec& t, const Masthead& masthead, const std::string& entry, const std::string& role, Rules rules,
                  const std::string& manifest, Faults& faults)
 {
     if (t.line == 0) {
         faults.push_back({manifest, 0, 0, "the manifest has no \"" + entry + "\" entry (" + role + ")"});
         return;
     }
-    loadText(t, role, rules, faults);
+    loadText(t, masthead, role, rules, faults);
 }
 
 std::size_t articleBytes(const ArticleSpec& a)
@@ -231,16 +233,17 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
         faults.push_back(
             {m, 0, 0, "the manifest names " + std::to_string(issue.intros.size()) + " intro screens; an issue has 2"});
     for (std::size_t i = 0; i < issue.intros.size(); ++i)
-        loadText(issue.intros[i], introRole[i], Rules::Screen, faults);
-    requireText(issue.mainMenu, "main-menu", "the main-menu picture", Rules::Screen, m, faults);
-    requireText(issue.menuHelp, "menu-help", "the main menu's help text", Rules::HelpText, m, faults);
-    requireText(issue.articleHelp, "article-help", "the help text of menus and articles", Rules::HelpText, m, faults);
+        loadText(issue.intros[i], issue.masthead, introRole[i], Rules::Screen, faults);
+    requireText(issue.mainMenu, issue.masthead, "main-menu", "the main-menu picture", Rules::Screen, m, faults);
+    requireText(issue.menuHelp, issue.masthead, "menu-help", "the main menu's help text", Rules::HelpText, m, faults);
+    requireText(issue.articleHelp, issue.masthead, "article-help", "the help text of menus and articles",
+                Rules::HelpText, m, faults);
     if (issue.closings.size() != 3)
         faults.push_back(
             {m, 0, 0,
              "the manifest names " + std::to_string(issue.closings.size()) + " closing screens; an issue has 3"});
     for (std::size_t i = 0; i < issue.closings.size(); ++i)
-        loadText(issue.closings[i], "closing screen " + std::to_string(i + 1), Rules::Screen, faults);
+        loadText(issue.closings[i], issue.masthead, "closing screen " + std::to_string(i + 1), Rules::Screen, faults);
 
     if (issue.sections.empty())
         faults.push_back({m, 0, 0, "the manifest names no section"});
@@ -249,12 +252,12 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
         const std::string name = sectionName(s);
         checkKey(s.key, name, MainMenuKeys, s.line, m, seen, faults);
         if (s.isArticle) {
-            loadArticle(s.article, m, name, false, faults);
+            loadArticle(s.article, issue.masthead, m, name, false, faults);
         } else {
-            loadText(s.menuPicture, "the menu picture of " + name, Rules::Screen, faults);
+            loadText(s.menuPicture, issue.masthead, "the menu picture of " + name, Rules::Screen, faults);
             if (s.items.empty())
                 faults.push_back({m, s.line, 0, "the " + name + " has no items"});
-            loadItems(s.items, name, m, faults);
+            loadItems(s.items, issue.masthead, name, m, faults);
         }
     }
     checkIssueScreens(issue, faults);

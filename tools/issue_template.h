@@ -1,18 +1,16 @@
 // The template a new issue starts from: every file of a complete issue that
 // builds at once (the manifest, the intro screens, the main menu, one section
 // with its menu, an article and an advertisement, the help texts, the
-// closing screens and the style sheet), with the issue's title, volume,
-// number and date written in where the pictures show them.
+// closing screens and the style sheet). The manifest holds the issue's
+// masthead (title, volume, number, date, and the publisher when given); the
+// pictures and the article show it through fields (tools/text_fields.h),
+// each centred line in a room of 78 columns, so that a change of the
+// manifest is a change of every text.
 #pragma once
 #include <string>
 #include <vector>
 
-struct Masthead {
-    std::string title;   // "Brisquell Magazine"
-    std::string volume;  // "3"
-    std::string number;  // "8"
-    std::string date;    // "August 1993"
-};
+#include "tools/manifest.h"
 
 struct TemplateFile {
     std::string path;  // relative to the issue's folder

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -55,6 +56,23 @@ bool readCount(const std::string& s, int& value)
     return true;
 }
 
+// The masthead's entries: the word, where its value goes, and whether it is
+// a number (written plain) or words (written in double quotes).
+struct MastheadEntry {
+    const char* word;
+    std::string Masthead::*value;
+    bool number;
+    const char* example;
+};
+
+const MastheadEntry MastheadEntries[] = {
+    {"title", &Masthead::title, false, "title \"Brisquell Magazine\""},
+    {"volume", &Masthead::volume, true, "volume 3"},
+    {"number", &Masthead::number, true, "number 7"},
+    {"date", &Masthead::date, false, "date \"July 1993\""},
+    {"publisher", &Masthead::publisher, false, "publisher \"Brisquell Press, Tallowick\""},
+};
+
 class Parser {
 public:
     Parser(IssuePlan& issue, Faults& faults)
@@ -91,9 +109,12 @@ public:
             return end(t);
         if (word == "legacy")
             return legacy(t);
+        for (const MastheadEntry& e : MastheadEntries)
+            if (word == e.word)
+                return mastheadEntry(t, e);
         fault("\"" + word +
               "\" is not an entry of the manifest (intro, main-menu, menu-help, article-help, "
-              "closing, section, screen, article, submenu, end, legacy)");
+              "closing, section, screen, article, submenu, end, legacy, title, volume, number, date, publisher)");
     }
 
     void finish()
@@ -106,6 +127,25 @@ public:
 
 private:
     void fault(const std::string& message) { faults_.push_back({issue_.manifest, number_, 0, message}); }
+
+    void mastheadEntry(const std::vector<Token>& t, const MastheadEntry& e)
+    {
+        std::string& slot = issue_.masthead.*e.value;
+        int& first = mastheadLines_[e.word];
+        if (first != 0)
+            return fault("\"" + std::string(e.word) + "\" is given twice (first on line " + std::to_string(first) +
+                         ")");
+        if (t.size() != 2 || t[1].quoted == e.number)
+            return fault(std::string("\"") + e.word + "\" takes " +
+                         (e.number ? "a number" : "its words in double quotes") + ", e.g. " + e.example);
+        int value = 0;
+        if (e.number && (!readCount(t[1].text, value) || value < 1 || t[1].text[0] == '0'))
+            return fault(std::string("the ") + e.word + " \"" + t[1].text + "\" is not a number from 1 to 99999");
+        if (!e.number && t[1].text.empty())
+            return fault(std::string("the ") + e.word + " is empty");
+        first = number_;
+        slot = t[1].text;
+    }
 
     void legacy(const std::vector<Token>& t)
     {
@@ -255,6 +295,7 @@ private:
     SectionSpec* current_ = nullptr;  // the last section read; renewed at each push
     bool openSubmenu_ = false;
     int openSubmenuLine_ = 0;
+    std::map<std::string, int> mastheadLines_;  // the line of each masthead entry read
     int number_ = 0;
 };
 

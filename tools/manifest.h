@@ -18,6 +18,19 @@
 //   legacy scrolling-screens                 (an issue made before the checker knew that a
 //                                              screen scrolls: told as warnings, not faults)
 //
+// The masthead, each entry at most once and each optional; the texts show
+// them through fields (tools/text_fields.h), and a field whose entry the
+// manifest does not give is a fault where the field stands:
+//
+//   title     "Brisquell Magazine"           {{title}}
+//   volume    3                              {{volume}}   (a number, 1 to 99999)
+//   number    7                              {{number}}   (a number, 1 to 99999)
+//   date      "July 1993"                    {{date}}
+//   publisher "Brisquell Press, Tallowick"   {{publisher}}
+//
+// and {{masthead}}, made of the first four: "Brisquell Magazine  ·  Volume 3,
+// Number 7  ·  July 1993". Titles are UTF-8 or CP437; the texts get CP437.
+//
 // An article names a directory holding page-1, page-2, ... (any number of
 // leading zeros, extension .txt or .ans) and its page count. Items follow
 // their section; a submenu's screens follow it up to "end".
@@ -64,8 +77,18 @@ struct SectionSpec {
     ArticleSpec article;          // article section
 };
 
+// The issue's masthead as the manifest gives it; an empty entry is not given.
+struct Masthead {
+    std::string title;      // "Brisquell Magazine"
+    std::string volume;     // "3"
+    std::string number;     // "7"
+    std::string date;       // "July 1993"
+    std::string publisher;  // "Brisquell Press, Tallowick"
+};
+
 struct IssuePlan {
     std::string manifest;  // path of the manifest as given
+    Masthead masthead;
     std::vector<TextSpec> intros;
     TextSpec mainMenu;
     TextSpec menuHelp;

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 
 #include "tools/command_args.h"
 #include "tools/commands.h"
@@ -28,18 +26,15 @@ int usage(const std::string& why)
     return 2;
 }
 
-// The masthead from the manifest's first comment line, when it reads
-// "# Title, Volume V, Number N, Month Year."; empty otherwise.
-std::string mastheadOf(const std::string& manifest)
+// The foot of a menu: the manifest's masthead, as a field centred in the
+// row's room, when the manifest gives its title, volume, number and date;
+// none otherwise.
+constexpr char MastheadFoot[] = "{{masthead:^78}}";
+constexpr int FootRoom = 78;
+
+bool hasMasthead(const Masthead& m)
 {
-    std::ifstream in(manifest);
-    std::string line;
-    while (std::getline(in, line) && line.empty()) {}
-    static const std::regex form(R"(#\s*(.+), Volume (\S+), Number (\S+), (.+?)\.?\s*)");
-    std::smatch m;
-    if (!std::regex_match(line, m, form))
-        return {};
-    return mastheadLine(m[1], m[2], m[3], m[4]);
+    return !m.title.empty() && !m.volume.empty() && !m.number.empty() && !m.date.empty();
 }
 
 std::vector<MenuEntry> entriesOf(const std::vector<ItemSpec>& items)
@@ -86,7 +81,12 @@ int menuCommand(const std::vector<std::string>& args)
     const std::string itemKey = want.find('/') == std::string::npos ? "" : want.substr(want.find('/') + 1);
     MenuDrawing drawing;
     const auto foot = a.values.find("--foot");
-    drawing.foot = foot != a.values.end() ? foot->second : mastheadOf(manifest);
+    if (foot != a.values.end()) {
+        drawing.foot = foot->second;
+    } else if (hasMasthead(issue.masthead)) {
+        drawing.foot = MastheadFoot;
+        drawing.footColumns = FootRoom;
+    }
     const TextSpec* picture = nullptr;
     for (std::size_t i = 0; i < issue.sections.size() && !picture; ++i) {
         const SectionSpec& s = issue.sections[i];

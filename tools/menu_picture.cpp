@@ -23,6 +23,11 @@ std::string key(int background) { return colour("0;1;33;" + std::to_string(40 + 
 std::string bullet(int background) { return colour("0;1;37;" + std::to_string(40 + background)); }
 std::string text(int background) { return colour("0;1;37;" + std::to_string(40 + background)); }
 int centred(std::size_t width) { return static_cast<int>((Cols - static_cast<int>(width)) / 2 + 1); }
+// The columns a line takes: those given for a field, else its characters.
+std::size_t columnsOf(const std::string& line, int given)
+{
+    return given > 0 ? static_cast<std::size_t>(given) : line.size();
+}
 
 // Printable ASCII, and the CP437 middle dot that separates the masthead's parts.
 bool printable(const std::string& s)
@@ -45,13 +50,6 @@ bool fits(const std::string& what, const std::string& s, std::size_t most, std::
 }
 
 }  // namespace
-
-std::string mastheadLine(const std::string& title, const std::string& volume, const std::string& number,
-                         const std::string& date)
-{
-    const std::string sep = std::string("  ") + Dot + "  ";
-    return title + sep + "Volume " + volume + ", Number " + number + sep + date;
-}
 
 bool drawMenuPicture(const MenuDrawing& menu, std::string& picture, std::string& why)
 {
@@ -84,7 +82,7 @@ bool drawMenuPicture(const MenuDrawing& menu, std::string& picture, std::string&
     p += at(KeysRow, centred(2 + back.size() + 4 + 2 + quit.size())) + key(bg) + "R " + field(bg) + back + "    " +
          key(bg) + "Q " + field(bg) + quit;
     if (!menu.foot.empty())
-        p += at(FootRow, centred(menu.foot.size())) + menu.foot;
+        p += at(FootRow, centred(columnsOf(menu.foot, menu.footColumns))) + menu.foot;
     picture = p + at(23, 1) + "\x1b[0m";
     return true;
 }
@@ -110,14 +108,14 @@ bool drawMainMenuPicture(const MainMenuDrawing& menu, std::string& picture, std:
     }
     const int bg = 1;
     std::string p = "\x1b[2J" + field(bg) + "\x1b[2J" + colour("1;33") + std::string(Cols, LowerHalf);
-    p += text(bg) + at(3, centred(menu.title.size())) + menu.title;
-    p += field(bg) + at(4, centred(menu.masthead.size())) + menu.masthead;
+    p += text(bg) + at(3, centred(columnsOf(menu.title, menu.titleColumns))) + menu.title;
+    p += field(bg) + at(4, centred(columnsOf(menu.masthead, menu.mastheadColumns))) + menu.masthead;
     int row = 6;
     for (const MenuEntry& e : boxes) {
         const std::string frame = colour("0;37;" + std::to_string(40 + bg));
         p += at(row, 28) + frame + '\xDA' + std::string(22, '\xC4') + '\xBF';
-        p += at(row + 1, 28) + '\xB3' + " " + bullet(bg) + Diamond + " " + e.title[0] + text(bg) + e.title.substr(1) +
-             std::string(BoxTitle + 1 - e.title.size(), ' ') + frame + '\xB3';
+        p += at(row + 1, 28) + '\xB3' + " " + bullet(bg) + Diamond + " " + key(bg) + e.title[0] + text(bg) +
+             e.title.substr(1) + std::string(BoxTitle + 1 - e.title.size(), ' ') + frame + '\xB3';
         p += at(row + 2, 28) + '\xC0' + std::string(22, '\xC4') + '\xD9';
         row += 3;
     }

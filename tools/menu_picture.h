@@ -1,6 +1,7 @@
 // Menu pictures drawn in the house style from a menu's items: a band and the
 // menu's title at the head, one line for each item with its key in a cap,
-// the keys R and Q, the issue's masthead at the foot. Keys are drawn in the
+// the keys R and Q, the issue's masthead at the foot (a line of text or a
+// field of the issue's masthead, tools/text_fields.h). Keys are drawn in the
 // key colour (bright yellow) and nothing else is; the cursor is left on row
 // 23, column 1, the colours normal, as every menu picture ends.
 #pragma once
@@ -13,16 +14,13 @@ struct MenuEntry {
 };
 
 struct MenuDrawing {
-    std::string title;   // of the section or submenu
-    std::string backTo;  // what R returns to: "the main menu", or the section's title
-    std::string foot;    // the masthead line at the foot; none when empty
+    std::string title;    // of the section or submenu
+    std::string backTo;   // what R returns to: "the main menu", or the section's title
+    std::string foot;     // the masthead line at the foot; none when empty
+    int footColumns = 0;  // the columns the foot takes on the screen when it is a field; 0: its characters
     std::vector<MenuEntry> items;
     int background = 4;  // the colour of the field, 0-7
 };
-
-// The masthead line of the issue as the feet of menus show it.
-std::string mastheadLine(const std::string& title, const std::string& volume, const std::string& number,
-                         const std::string& date);
 
 // The picture's bytes; false, and why, when the items do not fit one screen
 // or a title is too long or not printable ASCII.
@@ -33,6 +31,8 @@ bool drawMenuPicture(const MenuDrawing& menu, std::string& picture, std::string&
 struct MainMenuDrawing {
     std::string title;     // the magazine's name
     std::string masthead;  // the volume, number and date line under it
+    int titleColumns = 0;  // the columns each takes on the screen when it is a field; 0: its characters
+    int mastheadColumns = 0;
     std::vector<MenuEntry> sections;
 };
 bool drawMainMenuPicture(const MainMenuDrawing& menu, std::string& picture, std::string& why);

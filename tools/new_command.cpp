@@ -15,7 +15,7 @@ int usage(const std::string& why)
 {
     std::fprintf(stderr,
                  "brisquell-content new: %s\nusage: brisquell-content new FOLDER --title TITLE --volume V "
-                 "--number N --date \"Month Year\"\n",
+                 "--number N --date \"Month Year\" [--publisher P]\n",
                  why.c_str());
     return 2;
 }
@@ -24,7 +24,7 @@ int usage(const std::string& why)
 
 int newCommand(const std::vector<std::string>& args)
 {
-    const CommandArgs a = readArgs(args, {"--title", "--volume", "--number", "--date"}, {});
+    const CommandArgs a = readArgs(args, {"--title", "--volume", "--number", "--date", "--publisher"}, {});
     if (!a.wrong.empty())
         return usage(a.wrong);
     if (a.words.size() != 1)
@@ -32,7 +32,9 @@ int newCommand(const std::vector<std::string>& args)
     for (const char* needed : {"--title", "--volume", "--number", "--date"})
         if (!a.values.count(needed))
             return usage(std::string(needed) + " is missing");
-    const Masthead m{a.values.at("--title"), a.values.at("--volume"), a.values.at("--number"), a.values.at("--date")};
+    const auto publisher = a.values.find("--publisher");
+    const Masthead m{a.values.at("--title"), a.values.at("--volume"), a.values.at("--number"), a.values.at("--date"),
+                     publisher != a.values.end() ? publisher->second : ""};
     if (const std::string wrong = mastheadFault(m); !wrong.empty())
         return usage(wrong);
 

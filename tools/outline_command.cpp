@@ -1,5 +1,6 @@
 // outline: the issue's shape as JSON, for the web edition's page and its
-// tests: the number of intro and closing screens, and every section and item
+// tests: the title and masthead line when the manifest gives them, the
+// number of intro and closing screens, and every section and item
 // with its key, title, kind and page count, in key order as the reader has
 // them. It is read from the manifest by the tool's own parser, so the page
 // never needs a second one.
@@ -10,6 +11,8 @@
 #include "tools/command_args.h"
 #include "tools/commands.h"
 #include "tools/manifest.h"
+#include "tools/text_fields.h"
+#include "tools/utf8.h"
 #include "tools/write_file.h"
 
 namespace {
@@ -84,8 +87,17 @@ std::string itemJson(const ItemSpec& it)
 
 std::string issueOutlineJson(const IssuePlan& issue)
 {
-    std::string out = "{\"intros\":" + std::to_string(issue.intros.size()) +
-                      ",\"closings\":" + std::to_string(issue.closings.size()) + ",\"sections\":[";
+    // the title and the masthead line, when the manifest gives them, for the page's titles
+    std::string out = "{";
+    const Masthead& m = issue.masthead;
+    if (!m.title.empty())
+        out += "\"title\":" + quoted(m.title) + ",";
+    if (!m.title.empty() && !m.volume.empty() && !m.number.empty() && !m.date.empty())
+        out += "\"masthead\":" +
+               quoted(utf8FromCp437(mastheadLine(cp437FromUtf8(m.title), m.volume, m.number, cp437FromUtf8(m.date)))) +
+               ",";
+    out += "\"intros\":" + std::to_string(issue.intros.size()) +
+           ",\"closings\":" + std::to_string(issue.closings.size()) + ",\"sections\":[";
     const char* comma = "";
     for (const SectionSpec* s : byKey(issue.sections)) {
         out += comma;

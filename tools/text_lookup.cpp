@@ -4,6 +4,7 @@
 
 #include "tools/issue_check.h"
 #include "tools/screen_rules.h"
+#include "tools/text_fields.h"
 #include "tools/text_file.h"
 #include "tools/text_rules.h"
 
@@ -21,12 +22,13 @@ std::string canonical(const std::string& path)
 struct Found {
     bool named = false;
     TextRole role = TextRole::Screen;
+    std::string text;  // as the issue has it, its fields filled
 };
 
 void find(const TextSpec& t, TextRole role, const std::string& want, Found& found)
 {
     if (!found.named && !t.path.empty() && canonical(t.path) == want)
-        found = {true, role};
+        found = {true, role, t.text};
 }
 
 void findInArticle(const ArticleSpec& a, TextRole role, const std::string& want, Found& found)
@@ -75,10 +77,14 @@ bool isPageName(const std::string& name, const char* ext)
     return true;
 }
 
-void checkAlone(LookedUpText& t, const std::string& file)
+// A file no manifest names: its fields are filled from the nearest
+// manifest's masthead (none when there is no manifest).
+void checkAlone(LookedUpText& t, const std::string& file, const Masthead& masthead)
 {
     const std::string name = fs::path(file).filename().string();
-    if (isPageName(name, ".txt")) {
+    const bool plainPage = isPageName(name, ".txt");
+    t.text = fillFields(t.text, masthead, !plainPage, file, t.faults);
+    if (plainPage) {
         t.role = TextRole::SavablePage;
         checkSavablePage(t.text, {file, "a page of a savable article, named by no manifest"}, t.faults);
     } else {
@@ -117,8 +123,8 @@ LookedUpText lookUpText(const std::string& file, const std::string& manifest)
     t.text = f.bytes;
 
     const std::string m = manifest.empty() ? nearestManifest(fs::path(file).parent_path().string()) : manifest;
+    IssuePlan issue;
     if (!m.empty()) {
-        IssuePlan issue;
         Faults all;
         loadIssue(m, issue, all);
         const std::string want = canonical(file);
@@ -126,6 +132,7 @@ LookedUpText lookUpText(const std::string& file, const std::string& manifest)
         if (found.named) {
             t.manifest = m;
             t.role = found.role;
+            t.text = found.text;
             for (Fault& fault : all)
                 if (canonical(fault.file) == want)
                     t.faults.push_back(std::move(fault));
@@ -135,6 +142,6 @@ LookedUpText lookUpText(const std::string& file, const std::string& manifest)
             return t;
         }
     }
-    checkAlone(t, file);
+    checkAlone(t, file, issue.masthead);
     return t;
 }

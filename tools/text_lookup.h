@@ -9,7 +9,7 @@
 
 struct LookedUpText {
     bool readable = false;  // the file could be read
-    std::string text;       // its bytes, without a DOS end-of-file byte and SAUCE record
+    std::string text;       // its bytes, without a DOS end-of-file byte and SAUCE record, fields filled
     TextRole role = TextRole::Screen;
     std::string manifest;  // the manifest that names the file; empty when none does
     Faults faults;         // what the checker reports about this file
