@@ -92,20 +92,6 @@ std::string page(const Place& p, int n)
     return n == 1 ? at : at + "/" + std::to_string(n);
 }
 
-// The first savable article of at least this many pages, in key order.
-Place savableArticle(int minPages)
-{
-    Place found;
-    forEachItem([&](const Place& p) {
-        if (!found.item && p.item->kind == ArticleItem && p.item->article->savable &&
-            p.item->article->pageCount >= minPages)
-            found = p;
-    });
-    if (!found.item)
-        issueLacks("savable article of that many pages");
-    return found;
-}
-
 // The walks, each through the issue built in: its keys and page counts.
 std::vector<Walk> walks()
 {
