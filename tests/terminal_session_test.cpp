@@ -360,8 +360,11 @@ TEST(TerminalSession, KeysFromTheTerminalSendOneCrLfPerLineBreak)
     ASSERT_TRUE(r.waitFor([&] { return r.seen.find(EnterBytes) != std::string::npos && r.inKeyWait(); }))
         << "waited for the first key wait; saw last: " << tail(r.seen) << "\n"
         << r.where();
-    // the intro screens, the Fillers menu, two pages of an article, back
-    for (const char* k : {" ", " ", "F", "B", "D", "\x1b", "\x1b"})
+    // the intro screens, a section menu, two pages of an article, back
+    const Place a = firstItem(ArticleItem, 2);
+    for (const std::string& k :
+         {std::string(" "), std::string(" "), std::string(1, a.section->key), std::string(1, a.item->key),
+          std::string("D"), std::string("\x1b"), std::string("\x1b")})
         ASSERT_TRUE(r.type(k)) << "waited for the answer to " << tail(k) << "; saw last: " << tail(r.seen) << "\n"
                                << r.where();
     ASSERT_EQ(::write(r.master, "I", 1), 1);
