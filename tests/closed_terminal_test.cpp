@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/issue_views.h"
 #include "support/own_pty.h"
 #include "support/process_watch.h"
 #include "support/run_reader.h"
@@ -25,12 +26,34 @@
 
 namespace {
 
+// Where the reader is when its terminal goes.
+enum class Where {
+    FirstIntroScreen,
+    Article,    // the first page of an article (started with /0: no intro)
+    HelpPopup,  // over a section menu
+};
+
 struct Case {
     const char* name;
     bool ignoreHangup;
-    bool plain;                     // started with /0
-    std::vector<std::string> keys;  // typed before the terminal goes, each as the terminal sends it
+    bool plain;  // started with /0
+    Where where;
 };
+
+// The keys typed before the terminal goes, each as the terminal sends it:
+// into the issue built in, to the place the case names.
+std::vector<std::string> keysTo(Where where)
+{
+    switch (where) {
+    case Where::FirstIntroScreen: return {};
+    case Where::Article: {
+        const Place a = firstItem(ArticleItem);
+        return {std::string(1, a.section->key), std::string(1, a.item->key)};
+    }
+    case Where::HelpPopup: return {"x", " ", std::string(1, firstMenuSection().key), "\x1bOP"};
+    }
+    return {};
+}
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -57,7 +80,7 @@ TEST_P(ClosedTerminal, EndsTheReader)
         ::_exit(127);
     }
     ASSERT_TRUE(drainUntilKeyWait(master, pid));
-    for (const std::string& k : c.keys) {
+    for (const std::string& k : keysTo(c.where)) {
         const unsigned long long before = lookAt(pid).bytesRead;
         ASSERT_EQ(::write(master, k.data(), k.size()), static_cast<ssize_t>(k.size()));
         ASSERT_TRUE(waitFor("the reader to read " + k, [&]() -> std::string {
@@ -90,12 +113,13 @@ TEST_P(ClosedTerminal, EndsTheReader)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reader, ClosedTerminal,
-                         ::testing::Values(Case{"PlainInAnArticleHangupSignalled", false, true, {"S", "A"}},
-                                           Case{"PlainInAnArticleHangupIgnored", true, true, {"S", "A"}},
-                                           Case{"AtTheFirstIntroScreenHangupSignalled", false, false, {}},
-                                           Case{"AtTheFirstIntroScreenHangupIgnored", true, false, {}},
-                                           Case{"InTheHelpPopupHangupIgnored", true, false, {"x", " ", "E", "\x1bOP"}}),
-                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ClosedTerminal,
+    ::testing::Values(Case{"PlainInAnArticleHangupSignalled", false, true, Where::Article},
+                      Case{"PlainInAnArticleHangupIgnored", true, true, Where::Article},
+                      Case{"AtTheFirstIntroScreenHangupSignalled", false, false, Where::FirstIntroScreen},
+                      Case{"AtTheFirstIntroScreenHangupIgnored", true, false, Where::FirstIntroScreen},
+                      Case{"InTheHelpPopupHangupIgnored", true, false, Where::HelpPopup}),
+    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

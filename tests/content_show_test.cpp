@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Manifest = BRISQUELL_SOURCE_DIR "/content/issue.manifest";
+// The manifest of the issue built in: its texts are what the reader shows.
+const std::string Manifest = BRISQUELL_ISSUE_MANIFEST;
 
 struct Case {
     std::string file;  // as the manifest joins it: absolute
@@ -253,9 +254,24 @@ std::vector<std::vector<HtmlCell>> htmlCells(const std::string& html)
 
 TEST(Show, HtmlHoldsEveryCellInItsVgaColoursAndBlink)
 {
-    // pictures with many colours, blink, and the glyphs & < > that HTML escapes
-    for (const char* file : {"content/issue/main-menu.ans", "content/b-bbs-tallowick-ads/d.ans",
-                             "content/a-announcements/page-1.ans", "content/issue/help-article.txt"}) {
+    // every picture and help text of the issue (many colours, blink, and the
+    // glyphs & < > that HTML escapes among them) and the first plain-text
+    // page of each part
+    const IssuePlan plan = loadPlan();
+    std::vector<Case> cases;
+    for (const std::string& part : parts()) {
+        bool textPage = false;
+        for (const Case& c : partCases(plan, part)) {
+            const bool help = c.file == plan.menuHelp.path || c.file == plan.articleHelp.path;
+            const bool plain = !help && fs::path(c.file).extension() == ".txt";
+            if (!plain || !textPage)
+                cases.push_back(c);
+            textPage = textPage || plain;
+        }
+    }
+    ASSERT_FALSE(cases.empty());
+    for (const Case& c : cases) {
+        const std::string file = fs::relative(c.file, BRISQUELL_SOURCE_DIR).string();  // as an editor types it
         SCOPED_TRACE(file);
         TempDir dir;
         const std::string out = dir.file("screen.html");
@@ -266,7 +282,7 @@ TEST(Show, HtmlHoldsEveryCellInItsVgaColoursAndBlink)
         EXPECT_EQ(visibleRows(html), text.out);
 
         // the cells, from the screen the reader shows
-        const Screen screen = readerScreenOf(file);
+        const Screen& screen = c.screen;
         const auto cells = htmlCells(html);
         ASSERT_EQ(cells.size(), static_cast<std::size_t>(ScreenRows));
         for (int y = 0; y < ScreenRows; ++y) {
@@ -315,12 +331,19 @@ TEST(Show, PreviewInATerminalIsTheReadersPictureUntilAKey)
     // 24-bit colour announced inside tmux: the VGA palette is set and the
     // preview drawn in the sixteen colours, as the reader draws
     const TerminalCaps trueColour{true, ColourDepth::VgaPalette};
-    for (const char* file : {"content/issue/main-menu.ans", "content/issue/help-menu.txt",
-                             "content/w-writers-block/a-serial/page-02.txt"}) {
+    // the main menu, the menu help, and a savable article's second page
+    const IssuePlan plan = loadPlan();
+    std::vector<std::string> files = {plan.mainMenu.path, plan.menuHelp.path};
+    for (const SectionSpec& s : plan.sections)
+        for (const ItemSpec& it : s.items)
+            if (files.size() == 2 && it.kind == ItemSpecKind::Article && it.article.pages.size() >= 2)
+                files.push_back(it.article.pages[1].path);
+    ASSERT_EQ(files.size(), 3u) << "no article of two pages in a section menu";
+    for (const std::string& file : files) {
         SCOPED_TRACE(file);
         const Screen screen = readerScreenOf(file);
         ReaderPane::Options o;
-        o.args = {"show", std::string(BRISQUELL_SOURCE_DIR) + "/" + file};
+        o.args = {"show", file};
         o.env = {"COLORTERM=truecolor", "LANG=C.UTF-8"};
         o.program = BRISQUELL_CONTENT_TOOL;
         ReaderPane r(o);

@@ -98,6 +98,10 @@ ReaderPane::Options plain()
 
 const std::vector<Press> PastTheIntro = {letter('x'), named("Space")};
 
+// From the main menu into a menu item, and the section key alone.
+std::vector<Press> into(const Place& p) { return {letter(p.section->key), letter(p.item->key)}; }
+Press sectionKey(const Place& p) { return letter(p.section->key); }
+
 // The reader in a pane of its own, walked through the presses, which end
 // it; the shell is back afterwards, the reader's status 0.
 void walkToTheShell(const ReaderPane::Options& o, const std::vector<Press>& presses, const TerminalCaps& caps = Basic)
@@ -137,19 +141,26 @@ TEST(EndToEnd, EverySectionThenQuitThroughTheClosingScreens)
 TEST(EndToEnd, AdvertisementsAndTheFillersSubmenuDismissedByAnyKey)
 {
     SKIP_WITHOUT_TERMINAL_TOOLS();
-    std::vector<Press> presses = PastTheIntro + std::vector<Press>{letter('B')};
+    // the single screens of the first menu that has them, then the first submenu
+    const Place screen = firstItem(ScreenItem);
+    const Place submenu = firstItem(SubmenuItem);
+    std::vector<Press> presses = PastTheIntro + std::vector<Press>{sectionKey(screen)};
     // Every key dismisses a single screen, those that mean something elsewhere too.
     const std::vector<Press> dismiss = {named("Space"), named("Escape"), letter('Q'),    letter('I'),
                                         named("F1"),    letter('r'),     named("NPage"), named("Enter")};
-    const Menu& ads = *section('B').menu;
-    for (int i = 0; i < ads.itemCount; ++i) {
-        presses.push_back(letter(either(ads.items[i].key, static_cast<std::size_t>(i))));
-        presses.push_back(dismiss[static_cast<std::size_t>(i) % dismiss.size()]);
+    const Menu& ads = screen.menu();
+    for (int i = 0, n = 0; i < ads.itemCount; ++i) {
+        if (ads.items[i].kind != ScreenItem)
+            continue;
+        presses.push_back(letter(either(ads.items[i].key, static_cast<std::size_t>(n))));
+        presses.push_back(dismiss[static_cast<std::size_t>(n++) % dismiss.size()]);
     }
-    presses.push_back(letter('L'));  // not an item: nothing changes
+    const std::string idle = idleLetters(ads);
+    ASSERT_FALSE(idle.empty());
+    presses.push_back(letter(idle.back()));  // not an item: nothing changes
     presses.push_back(named("Escape"));
-    presses = presses + std::vector<Press>{letter('F'), letter('A')};
-    const Menu& cooking = *item(*section('F').menu, 'A').submenu;
+    presses = presses + into(submenu);
+    const Menu& cooking = *submenu.item->submenu;
     for (int i = 0; i < cooking.itemCount; ++i) {
         presses.push_back(letter(either(cooking.items[i].key, static_cast<std::size_t>(i + 1))));
         presses.push_back(dismiss[static_cast<std::size_t>(i + 3) % dismiss.size()]);
@@ -161,9 +172,8 @@ TEST(EndToEnd, AdvertisementsAndTheFillersSubmenuDismissedByAnyKey)
 TEST(EndToEnd, PagingWithLettersAndWithTheTerminalsPagingKeys)
 {
     SKIP_WITHOUT_TERMINAL_TOOLS();
-    const Article& a = *item(*section('F').menu, 'B').article;
-    ASSERT_GE(a.pageCount, 4);
-    std::vector<Press> presses = PastTheIntro + std::vector<Press>{letter('F'), letter('B')};
+    const Place paged = firstItem(ArticleItem, 4);
+    std::vector<Press> presses = PastTheIntro + into(paged);
     presses = presses + std::vector<Press>{letter('D'), letter('d'), letter('U'), letter('L'), letter('b'),
                                            letter('u'),  // on the first page: shown again
                                            named("NPage"), named("NPage"), named("PPage"), named("End"),
@@ -178,8 +188,8 @@ TEST(EndToEnd, PagingWithLettersAndWithTheTerminalsPagingKeys)
                                            // keys the pager does not know: nothing changes
                                            named("Up"), named("Down"), named("Enter"), named("Space"), named("F3"),
                                            letter('z'), letter('L'),
-                                           letter('D'),  // past the last page: back to the Fillers menu
-                                           letter('B'), named("Escape"),  // and out with Esc
+                                           letter('D'),  // past the last page: back to the section menu
+                                           letter(paged.item->key), named("Escape"),  // and out with Esc
                                            letter('I')};
     walkToTheShell(normal(), presses);
 }
@@ -232,13 +242,27 @@ TEST(EndToEnd, HelpPopupInEveryContextAndTheScreenBackAfterOneKey)
         presses.push_back(named("F1"));
         presses.push_back(close);
     };
+    // the first submenu, and an article of two pages or more: beside it in
+    // its section menu if there is one there, else the first in the issue
+    const Place submenu = firstItem(SubmenuItem);
+    Place article;
+    for (int i = 0; i < submenu.menu().itemCount && !article.item; ++i) {
+        const MenuItem& it = submenu.menu().items[i];
+        if (it.kind == ArticleItem && it.article->pageCount >= 2)
+            article = Place{submenu.section, &it};
+    }
     help(menuHelp, letter('q'));  // main menu; Q only closes the popup
-    presses.push_back(letter('F'));
+    presses.push_back(sectionKey(submenu));
     help(articleHelp, named("Escape"));  // a section menu; Esc only closes it
-    presses.push_back(letter('A'));
+    presses.push_back(letter(submenu.item->key));
     help(articleHelp, named("F1"));  // the submenu; F1 closes it, its second code is dropped
     presses.push_back(named("Escape"));
-    presses.push_back(letter('B'));
+    if (!article.item) {
+        article = firstItem(ArticleItem, 2);
+        presses.push_back(named("Escape"));
+        presses.push_back(sectionKey(article));
+    }
+    presses.push_back(letter(article.item->key));
     presses.push_back(letter('D'));
     help(articleHelp, letter('D'));     // the pager; D only closes it
     presses.push_back(named("NPage"));  // the pager goes on from the same page
@@ -268,24 +292,28 @@ TEST(EndToEnd, HelpPopupInEveryContextAndTheScreenBackAfterOneKey)
 TEST(EndToEnd, SaveAnArticleUnderATypedNameAndTheCannotSaveMessage)
 {
     SKIP_WITHOUT_TERMINAL_TOOLS();
-    const Article& lists = *item(*section('F').menu, 'B').article;
+    const Place savable = savableArticle(2);
+    const Article& lists = *savable.item->article;
+    const Section& single = firstArticleSection();
     // The form every savable page has, which the expected file relies on.
     for (int i = 0; i < lists.pageCount; ++i) {
         const std::string page = lists.pages[i];
         ASSERT_EQ(page.rfind("\x1b[2J", 0), 0u) << "page " << i + 1;
         ASSERT_EQ(page.find('\x1b', 1), std::string::npos) << "page " << i + 1;
     }
-    std::vector<Press> presses = PastTheIntro + std::vector<Press>{letter('F'), letter('B'), letter('D'), named("F2")};
+    std::vector<Press> presses = PastTheIntro + into(savable) + std::vector<Press>{letter('D'), named("F2")};
     presses = presses + typed("saveX") + std::vector<Press>{named("BSpace")} + typed("d.txt") +
               std::vector<Press>{named("Enter")};
     const std::size_t saved = presses.size();  // the pane after this press: page 1 again, the file written
-    presses = presses +
-              std::vector<Press>{named("Escape"), named("Escape"),
-                                 // Tallowick News cannot be saved
-                                 letter('N'), letter('D'), named("F2"), named("Space"), named("Escape"),
-                                 // a save left with Esc goes back to the menu and writes nothing
-                                 letter('F'), letter('C'), named("F2")} +
-              typed("never.txt") + std::vector<Press>{named("Escape"), letter('I')};
+    presses = presses + std::vector<Press>{named("Escape"), named("Escape"),
+                                           // a single-article section cannot be saved: on its second page, if any
+                                           letter(single.key)};
+    if (single.article->pageCount >= 2)
+        presses.push_back(letter('D'));
+    presses = presses + std::vector<Press>{named("F2"), named("Space"), named("Escape")} +
+              // a save left with Esc goes back to the menu and writes nothing
+              into(savable) + std::vector<Press>{named("F2")} + typed("never.txt") +
+              std::vector<Press>{named("Escape"), letter('I')};
     ReaderPane r(normal());
     ASSERT_EQ(r.error(), "");
     const std::vector<TermGrid> seen = walk(r, presses);
@@ -304,12 +332,20 @@ TEST(EndToEnd, SaveAnArticleUnderATypedNameAndTheCannotSaveMessage)
 TEST(EndToEnd, PlainModeIgnoresEveryExtendedKeyAndSkipsTheIntroAndTwoClosingScreens)
 {
     SKIP_WITHOUT_TERMINAL_TOOLS();
-    const std::vector<Press> presses = {named("F1"),                   // main menu: nothing
-                                        letter('F'),     named("F1"),  // section menu: nothing
-                                        letter('B'),     named("NPage"), named("F1"),
-                                        named("F2"),     named("End"),                 // pager: nothing
-                                        letter('D'),     letter('L'),    letter('B'),  // the letters still page
-                                        named("Escape"), letter('Q'),                  // only the last closing screen
+    const Place paged = firstItem(ArticleItem, 3);
+    const std::vector<Press> presses = {named("F1"),  // main menu: nothing
+                                        sectionKey(paged),
+                                        named("F1"),  // section menu: nothing
+                                        letter(paged.item->key),
+                                        named("NPage"),
+                                        named("F1"),
+                                        named("F2"),
+                                        named("End"),  // pager: nothing
+                                        letter('D'),
+                                        letter('L'),
+                                        letter('B'),  // the letters still page
+                                        named("Escape"),
+                                        letter('Q'),  // only the last closing screen
                                         named("Space")};
     ReaderPane r(plain());
     ASSERT_EQ(r.error(), "");
@@ -343,12 +379,18 @@ std::vector<ColourWalk> colourWalks()
         if (issue().sections[i].kind == MenuSection)
             menus = menus + std::vector<Press>{letter(static_cast<char>(issue().sections[i].key)), named("Escape")};
     menus.push_back(letter('I'));
+    // Without the intro (/0), where F1 and F2 do nothing: a section menu and
+    // F1, a single-article section's first page, a menu of single screens
+    // and F2, and a page of an article.
+    const Place paged = firstItem(ArticleItem);
+    const Place screen = firstItem(ScreenItem);
+    const Press single = letter(firstArticleSection().key);
     return {
-        {"a menu, help, the submenu, a single screen, the pager and the save dialog",
+        {"a menu, a single article's page, a menu of screens and a text page, F1 and F2 doing nothing",
          p,
-         {letter('F'), named("F1"), named("Escape"), letter('A'), letter('B'), named("Space"), named("Escape"),
-          letter('B'), named("F2"), named("Escape"), letter('W'), letter('a'), named("Escape"), named("Escape"),
-          letter('i')}},
+         {sectionKey(firstItem(SubmenuItem)), named("F1"), named("Escape"), single, letter('B'), named("Space"),
+          named("Escape"), sectionKey(screen), named("F2"), named("Escape"), sectionKey(paged),
+          letter(static_cast<char>(paged.item->key - 'A' + 'a')), named("Escape"), named("Escape"), letter('i')}},
         {"the intro screens and every section menu", n, menus},
     };
 }
@@ -379,13 +421,13 @@ TEST(EndToEnd, ALargerTerminalShowsTheScreenAtItsTopLeftAndTheRestBlank)
         TerminalCaps caps;
         std::vector<Press> presses;
     };
+    const Place article = firstItem(ArticleItem);
+    const Press menu = letter(firstMenuSection().key);
     const Case cases[] = {
-        {100,
-         32,
-         Basic,
-         {letter('V'), letter('A'), named("F1"), letter('x'), named("Escape"), named("Escape"), letter('I')}},
-        {120, 40, TrueColour, {letter('F'), named("Escape"), letter('I')}},
-        {120, 40, Palette, {letter('F'), named("Escape"), letter('I')}},
+        {100, 32, Basic,
+         into(article) + std::vector<Press>{named("F1"), letter('x'), named("Escape"), named("Escape"), letter('I')}},
+        {120, 40, TrueColour, {menu, named("Escape"), letter('I')}},
+        {120, 40, Palette, {menu, named("Escape"), letter('I')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
@@ -504,6 +546,14 @@ void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
 
 class WaysOut : public ::testing::TestWithParam<WayOut> {};
 
+// A recording past the intro to an article's second page, then PgDn as its
+// extended code, and no more.
+std::string recordingToThePager()
+{
+    const Place p = firstItem(ArticleItem, 3);
+    return std::string("xy") + p.section->key + p.item->key + "D" + std::string("\0\x51", 2);
+}
+
 TEST_P(WaysOut, LeaveTheShellItsScreenAndTerminalSettings)
 {
     SKIP_WITHOUT_TERMINAL_TOOLS();
@@ -535,51 +585,55 @@ const Press IAndMore{{"-l", "I" + std::string(150, 'x')}, {'I'}, "I and 150 x"};
 
 INSTANTIATE_TEST_SUITE_P(
     EndToEnd, WaysOut,
-    ::testing::Values(
-        WayOut{
-            "InstantQuitFromASectionMenu", {}, PastTheIntro + std::vector<Press>{letter('H')}, {letter('i')}, 0, 0, ""},
-        WayOut{"InstantQuitWithKeysTypedAfterIt", {"/0"}, {}, {IAndMore}, 0, 0, ""},
-        WayOut{"QuitFromTheSubmenuThroughTheClosingScreens",
-               {"/0"},
-               {letter('F'), letter('A'), letter('Q')},
-               {letter('x')},
-               0,
-               0,
-               ""},
-        WayOut{"EndOfInputFromARecording", {}, {}, {}, 0, 0, std::string("xyFBD\0\x51", 7)},
-        WayOut{"CtrlCAtTheMainMenu", {}, PastTheIntro, {CtrlC}, 0, 128 + SIGINT, ""},
-        WayOut{"CtrlCInTheHelpPopup",
-               {},
-               PastTheIntro + std::vector<Press>{letter('E'), named("F1")},
-               {CtrlC},
-               0,
-               128 + SIGINT,
-               ""},
-        WayOut{"CtrlCAtTheFirstIntroScreen", {}, {}, {CtrlC}, 0, 128 + SIGINT, ""},
-        WayOut{"CtrlBackslashInThePager",
-               {"/0"},
-               {letter('R'), letter('A'), letter('D')},
-               {CtrlBackslash},
-               0,
-               128 + SIGQUIT,
-               ""},
-        WayOut{"SigtermInTheSaveDialog",
-               {"/0"},
-               {letter('W'), letter('A'), named("F2"), letter('n')},
-               {},
-               SIGTERM,
-               128 + SIGTERM,
-               ""},
-        WayOut{"SighupAtTheMainMenu", {"/0"}, {}, {}, SIGHUP, 128 + SIGHUP, ""},
-        WayOut{"SigtermAtTheClosingScreen",
-               {},
-               PastTheIntro + std::vector<Press>{letter('Q')},
-               {},
-               SIGTERM,
-               128 + SIGTERM,
-               ""},
-        WayOut{"SigsegvInThePager", {"/0"}, {letter('F'), letter('B')}, {}, SIGSEGV, 128 + SIGSEGV, ""},
-        WayOut{"SigabrtAtTheMainMenu", {"/0"}, {}, {}, SIGABRT, 128 + SIGABRT, ""}),
+    ::testing::Values(WayOut{"InstantQuitFromASectionMenu",
+                             {},
+                             PastTheIntro + std::vector<Press>{letter(firstMenuSection().key)},
+                             {letter('i')},
+                             0,
+                             0,
+                             ""},
+                      WayOut{"InstantQuitWithKeysTypedAfterIt", {"/0"}, {}, {IAndMore}, 0, 0, ""},
+                      WayOut{"QuitFromTheSubmenuThroughTheClosingScreens",
+                             {"/0"},
+                             into(firstItem(SubmenuItem)) + std::vector<Press>{letter('Q')},
+                             {letter('x')},
+                             0,
+                             0,
+                             ""},
+                      WayOut{"EndOfInputFromARecording", {}, {}, {}, 0, 0, recordingToThePager()},
+                      WayOut{"CtrlCAtTheMainMenu", {}, PastTheIntro, {CtrlC}, 0, 128 + SIGINT, ""},
+                      WayOut{"CtrlCInTheHelpPopup",
+                             {},
+                             PastTheIntro + std::vector<Press>{letter(firstMenuSection().key), named("F1")},
+                             {CtrlC},
+                             0,
+                             128 + SIGINT,
+                             ""},
+                      WayOut{"CtrlCAtTheFirstIntroScreen", {}, {}, {CtrlC}, 0, 128 + SIGINT, ""},
+                      WayOut{"CtrlBackslashInThePager",
+                             {"/0"},
+                             into(firstItem(ArticleItem, 2)) + std::vector<Press>{letter('D')},
+                             {CtrlBackslash},
+                             0,
+                             128 + SIGQUIT,
+                             ""},
+                      WayOut{"SigtermInTheSaveDialog",
+                             {},
+                             PastTheIntro + into(savableArticle()) + std::vector<Press>{named("F2"), letter('n')},
+                             {},
+                             SIGTERM,
+                             128 + SIGTERM,
+                             ""},
+                      WayOut{"SighupAtTheMainMenu", {"/0"}, {}, {}, SIGHUP, 128 + SIGHUP, ""},
+                      WayOut{"SigtermAtTheClosingScreen",
+                             {},
+                             PastTheIntro + std::vector<Press>{letter('Q')},
+                             {},
+                             SIGTERM,
+                             128 + SIGTERM,
+                             ""},
+                      WayOut{"SigsegvInThePager", {"/0"}, into(firstItem(ArticleItem)), {}, SIGSEGV, 128 + SIGSEGV, ""},
+                      WayOut{"SigabrtAtTheMainMenu", {"/0"}, {}, {}, SIGABRT, 128 + SIGABRT, ""}),
     [](const ::testing::TestParamInfo<WayOut>& i) { return std::string(i.param.name); });
 
 // The first four fields of stty -g: input, output, control and local modes, in hex.

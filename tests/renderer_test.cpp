@@ -16,6 +16,7 @@
 #include "reader/main_menu.h"
 #include "render/ascii_fallback.h"
 #include "render/renderer.h"
+#include "support/issue_views.h"
 #include "support/issue_walk_keys.h"
 #include "support/run_reader.h"
 #include "support/screen_on_terminal.h"
@@ -200,7 +201,17 @@ TEST(Renderer, TheWholeIssueWalkKeepsATerminalShowingTheScreen)
     // Every screen, with help popups and a save dialog among them, in each
     // mode: after every write, the terminal model shows what the console has.
     using namespace std::string_literals;
-    const std::string keys = "\0;x"s + wholeIssueWalk() + "E\0;AD\0;y\x1b\x1bW\0<A\0<ab\bc\x1b\x1bQ ";
+    const Place menu = firstItem(ArticleItem, 2);
+    const Place saved = savableArticle();
+    const std::string keys = "\0;x"s + wholeIssueWalk() + menu.section->key + "\0;"s + menu.item->key +
+                             "D\0;y\x1b\x1b" + saved.section->key + "\0<"s + saved.item->key + "\0<ab\bc\x1b\x1bQ ";
+    // A frame at least for each press of the whole-issue walk, and one more
+    // for each article page it shows (the page, then its pager prompt).
+    int framesAtLeast = static_cast<int>(wholeIssueWalk().size());
+    for (int i = 0; i < issue().sectionCount; ++i)
+        if (issue().sections[i].kind == ArticleSection)
+            framesAtLeast += issue().sections[i].article->pageCount;
+    forEachArticleItem([&](const Section&, const MenuItem& it) { framesAtLeast += it.article->pageCount; });
     for (const Mode& m : Modes) {
         if (m.rows != ScreenRows || m.cols != ScreenCols)
             continue;
@@ -226,7 +237,7 @@ TEST(Renderer, TheWholeIssueWalkKeepsATerminalShowingTheScreen)
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
         EXPECT_EQ(said.rfind("frames ", 0), 0u) << said;
-        EXPECT_GT(std::atoi(said.c_str() + 7), 500) << said;
+        EXPECT_GE(std::atoi(said.c_str() + 7), framesAtLeast) << said;
     }
 }
 

@@ -330,6 +330,18 @@ TEST(TerminalSession, TerminationEndsTheReaderWhenTheTerminalDoesNotRead)
     EXPECT_EQ(r.modes().c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
 }
 
+// The line breaks of the texts a walk shows. The renderer sends a good part
+// of them as CR LF (where a CR LF is the cheapest move), a third of them at
+// the least: enough that a walk without CR LF does not pass unseen.
+std::size_t lineBreaks(const std::vector<const char*>& texts)
+{
+    std::size_t n = 0;
+    for (const char* t : texts)
+        n += count(t, "\n");
+    return n;
+}
+std::size_t aThirdOf(std::size_t lineBreaks) { return lineBreaks / 3; }
+
 // Every line break reaches the terminal as one CR LF: none doubled into
 // CR CR LF, and (unless the terminal passes LF on as a plain move down,
 // which the renderer then uses: linesFeedDown) none a bare LF.
@@ -350,7 +362,16 @@ TEST(TerminalSession, WholeWalkFromARecordingSendsOneCrLfPerLineBreak)
     ASSERT_TRUE(r.waitForEnd()) << "waited for the walk to end; saw last: " << tail(r.seen) << "\n" << r.where();
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << "wait status " << r.status;
     EXPECT_NE(r.seen.find(LeaveBytes), std::string::npos) << tail(r.seen);
-    expectOneCrLfPerLineBreak(r.seen, 1000);
+    std::vector<const char*> pages;  // every page of every article, once
+    for (int i = 0; i < issue().sectionCount; ++i)
+        if (issue().sections[i].kind == ArticleSection)
+            for (int p = 0; p < issue().sections[i].article->pageCount; ++p)
+                pages.push_back(issue().sections[i].article->pages[p]);
+    forEachArticleItem([&](const Section&, const MenuItem& it) {
+        for (int p = 0; p < it.article->pageCount; ++p)
+            pages.push_back(it.article->pages[p]);
+    });
+    expectOneCrLfPerLineBreak(r.seen, aThirdOf(lineBreaks(pages)));
 }
 
 TEST(TerminalSession, KeysFromTheTerminalSendOneCrLfPerLineBreak)
@@ -360,14 +381,21 @@ TEST(TerminalSession, KeysFromTheTerminalSendOneCrLfPerLineBreak)
     ASSERT_TRUE(r.waitFor([&] { return r.seen.find(EnterBytes) != std::string::npos && r.inKeyWait(); }))
         << "waited for the first key wait; saw last: " << tail(r.seen) << "\n"
         << r.where();
-    // the intro screens, the Fillers menu, two pages of an article, back
-    for (const char* k : {" ", " ", "F", "B", "D", "\x1b", "\x1b"})
+    // the intro screens, a section menu, two pages of an article, back
+    const Place a = firstItem(ArticleItem, 2);
+    for (const std::string& k :
+         {std::string(" "), std::string(" "), std::string(1, a.section->key), std::string(1, a.item->key),
+          std::string("D"), std::string("\x1b"), std::string("\x1b")})
         ASSERT_TRUE(r.type(k)) << "waited for the answer to " << tail(k) << "; saw last: " << tail(r.seen) << "\n"
                                << r.where();
     ASSERT_EQ(::write(r.master, "I", 1), 1);
     ASSERT_TRUE(r.waitForEnd()) << "waited for the reader to end; saw last: " << tail(r.seen) << "\n" << r.where();
     // raw mode on the terminal it draws on: no output processing there
-    expectOneCrLfPerLineBreak(r.seen, 40, true);
+    const char* menu = a.menu().menuScreen;
+    const char* main = issue().mainMenuScreen;
+    const std::vector<const char*> shown = {issue().introScreens[0],   issue().introScreens[1],   main, menu,
+                                            a.item->article->pages[0], a.item->article->pages[1], menu, main};
+    expectOneCrLfPerLineBreak(r.seen, aThirdOf(lineBreaks(shown)), true);
 }
 
 }  // namespace

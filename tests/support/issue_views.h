@@ -74,6 +74,20 @@ inline Place firstItem(ItemKind kind, int minPages = 0)
     return found;
 }
 
+// The first savable article of at least minPages pages, in key order.
+inline Place savableArticle(int minPages = 1)
+{
+    Place found;
+    forEachItem([&](const Place& p) {
+        if (!found.item && p.item->kind == ArticleItem && p.item->article->savable &&
+            p.item->article->pageCount >= minPages)
+            found = p;
+    });
+    if (!found.item)
+        issueLacks("savable article of that many pages");
+    return found;
+}
+
 // The savable article with the most pages (the first of them in key order).
 inline Place longestArticle()
 {

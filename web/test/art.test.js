@@ -8,6 +8,7 @@
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
 const h = require('./harness.js');
+const { menuSection, longArticle } = require('./issue_facts.js');
 const { decodePng } = require('./png.js');
 
 let site, chromium;
@@ -155,7 +156,7 @@ async function openAtMainMenu(address, browser = chromium.browser) {
 }
 
 async function writeStackedBlocks(reader) {
-    for (const k of h.presses('W', 'A')) {
+    for (const k of h.presses(menuSection.key, longArticle.key)) {
         await reader.press(k);
         await reader.nextWait();
     }
@@ -229,8 +230,9 @@ test('the cursor shows only in the name entry, blinking there, and steady under 
         await reader.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]);
         // Screens and whether the reader takes typed text on them.
         const walk = [
-            [' ', false], [' ', false], ['F1', false], ['x', false], ['W', false], ['F1', false], ['Escape', false],
-            ['A', false], ['PageDown', false], ['F2', false], ['L', true], ['Escape', true], ['F1', false],
+            [' ', false], [' ', false], ['F1', false], ['x', false], [menuSection.key, false], ['F1', false],
+            ['Escape', false], [longArticle.key, false], ['PageDown', false], ['F2', false], ['L', true], ['Escape', true],
+            ['F1', false],
             ['Escape', false],
         ];
         const seen = [];

@@ -10,6 +10,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const h = require('./harness.js');
+const { issue, menuSection, screenSection } = require('./issue_facts.js');
 
 let site, chromium, dir;
 before(async () => {
@@ -29,9 +30,10 @@ const Intro = h.presses(' ', ' ');
 
 // How the reader ends, and how the reader asks to read again.
 const Cases = [
-    { name: 'Q and the closing screens, then the button', keys: [...Intro, ...h.presses('W', 'q', ' ', ' ', ' ')],
+    { name: 'Q and the closing screens, then the button',
+      keys: [...Intro, ...h.presses(menuSection.key, 'q', ...Array(issue.closings).fill(' '))],
       again: (page) => page.click('#ended button') },
-    { name: 'I at once, then a letter', keys: [...Intro, ...h.presses('F', 'i')],
+    { name: 'I at once, then a letter', keys: [...Intro, ...h.presses(screenSection.key, 'i')],
       again: (page) => page.keyboard.press('x') },
     { name: 'I in the main menu, then Enter with the button focused', keys: [...Intro, ...h.presses('I')],
       again: (page) => page.keyboard.press('Enter') },

@@ -6,6 +6,7 @@
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
 const h = require('./harness.js');
+const { menuSection } = require('./issue_facts.js');
 
 let site, chromium;
 before(async () => {
@@ -66,9 +67,10 @@ test('the browser\'s keys are not cancelled and reach nothing in the reader', as
             keyWaits: window.brisquell.state().keyWaits, rows: window.brisquell.screenText() }).catch(() => null);
         if (still && still.keyWaits === before) {
             assert.deepEqual(still.rows, menu.rows, `the menu stays after ${key}`);
-            await reader.page.keyboard.press('W');
-            await h.waitInPage(reader.page, 'the section after W', (n) => window.brisquell.state().keyWaits === n + 1 &&
-                window.brisquell.state().waiting && window.brisquell.place() === 'W', before);
+            await reader.page.keyboard.press(menuSection.key);
+            await h.waitInPage(reader.page, `the section after ${menuSection.key}`, (n, key) =>
+                window.brisquell.state().keyWaits === n + 1 && window.brisquell.state().waiting &&
+                window.brisquell.place() === key, before, menuSection.key);
         } else {
             // The browser reloaded the page: a fresh reader at the start (the address of the menu).
             assert.ok(['F5', 'r'].includes(key), `only the reload keys reload: ${key} (${JSON.stringify(still)})`);

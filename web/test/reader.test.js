@@ -9,6 +9,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
 const h = require('./harness.js');
+const { issue, menuSection, longArticle } = require('./issue_facts.js');
 
 let site, chromium;
 before(async () => {
@@ -32,25 +33,36 @@ function tempDir() {
 
 const Intro = h.presses(' ', ' ');
 
-// Into every section and out again, through each kind of item: articles
-// paged every way, the cannot-save message, single screens, the submenu;
-// then Q through the closing screens.
-const EverySection = [
-    ...Intro,
-    ...h.presses('W', 'A', 'PageDown', 'd', 'End', 'PageUp', 'Home', 'u', 'Escape', 'B', 'Escape', 'C', 'L', 'Escape',
-        'Escape'),
-    ...h.presses('A', 'PageDown', 'F2', ' ', 'D', 'D', 'D', 'D'),
-    ...h.presses('F', 'A', 'A', 'x', 'E', 'Escape', 'Escape', 'B', 'PageDown', 'End', 'Escape', 'C', 'Escape', 'D',
-        'Escape', 'E', 'Escape', 'R'),
-    ...h.presses('B', 'A', 'x', 'K', 'Escape', 'Escape'),
-    ...h.presses('R', 'A', 'Escape', 'D', 'Escape', 'r'),
-    ...h.presses('S', 'A', 'Escape', 'B', 'Escape', 'F', 'Escape', 'Escape'),
-    ...h.presses('N', 'PageDown', 'Escape'),
-    ...h.presses('v', 'A', 'Escape', 'B', 'Escape', 'C', 'End', 'Escape', 'Escape'),
-    ...h.presses('H', 'A', 'Escape', 'B', 'Escape', 'C', 'Escape', 'Escape'),
-    ...h.presses('E', 'A', 'Escape', 'B', 'Escape', 'Escape'),
-    ...h.presses('Q', ' ', ' ', ' '),
-];
+// Into every section of the issue and out again, through each kind of
+// item: an article paged every way, the others opened and left in turn by
+// Esc, from the last page and from the second, the cannot-save message,
+// single screens left by any key or by Esc, the submenu; letters in either
+// case; then Q through the closing screens.
+function everySection() {
+    const either = (key, n) => (n % 2 ? key.toLowerCase() : key);
+    const leaving = [['Escape'], ['End', 'Escape'], ['PageDown', 'Escape'], ['L', 'Escape']];
+    let articles = 0, screens = 0;
+    const item = (it) => {
+        if (it.kind === 'article') {
+            if (it === longArticle)
+                return [it.key, 'PageDown', 'd', 'End', 'PageUp', 'Home', 'u', 'Escape'];
+            const way = leaving[articles % leaving.length];
+            return [either(it.key, articles++), ...(way[0] === 'PageDown' && it.pages < 2 ? ['Escape'] : way)];
+        }
+        if (it.kind === 'screen')
+            return [either(it.key, screens), screens++ % 2 ? 'Escape' : 'x'];
+        return [it.key, ...it.items.flatMap(item), 'R'];  // a submenu, left by R
+    };
+    const keys = [];
+    issue.sections.forEach((s, n) => {
+        if (s.kind === 'article')  // the message over its second page; on from the first past the last
+            keys.push(either(s.key, n), ...(s.pages >= 2 ? ['PageDown'] : []), 'F2', ' ', ...Array(s.pages).fill('D'));
+        else
+            keys.push(either(s.key, n), ...s.items.flatMap(item), n % 2 ? 'r' : 'Escape');
+    });
+    return [...Intro, ...h.presses(...keys, 'Q', ...Array(issue.closings).fill(' '))];
+}
+const EverySection = everySection();
 
 test('the page loads from its own folder without a console error and shows the first intro screen', async () => {
     const reader = await h.openReader(chromium.browser, site.origin);
@@ -103,16 +115,21 @@ test('F1 in the main menu, a section menu and the pager: the popup, then the scr
             setTimeout(() => window.prevented.push([e.key, e.defaultPrevented]), 0);
         }, true);
     });
-    const keys = [...Intro, ...h.presses('F1', 'x', 'W', 'F1', 'Escape', 'A', 'PageDown', 'F1', 'F2', 'PageUp',
-        'Home', 'End', 'F1', 'q', 'Escape')];
+    const keys = [...Intro, ...h.presses('F1', 'x', menuSection.key, 'F1', 'Escape', longArticle.key, 'PageDown', 'F1',
+        'F2', 'PageUp', 'Home', 'End', 'F1', 'q', 'Escape')];
     const native = h.nativeScreens(keys, tempDir());
     const seen = await h.walk(reader, keys, native);
-    // Each F1 press: the popup at the next wait, the screen as before it at the one after.
-    const titles = ['Welcome To Brisquell Magazine', 'Brisquell Help!', 'Brisquell Help!', 'Brisquell Help!'];
+    // Each F1 press: the popup at the next wait, the screen as before it at
+    // the one after. The main menu's popup holds the menu help, the others
+    // the article help: its title row (the popup's columns 17-65) is theirs.
     const f1 = keys.map((k, i) => (k.name === 'F1' ? i : -1)).filter((i) => i >= 0);
-    assert.equal(f1.length, titles.length);
+    assert.equal(f1.length, 4);
+    const titleRow = (i) => seen[i + 1].rows[4].slice(16, 65);
+    assert.ok(titleRow(f1[0]).trim() !== '', `the popup's title at wait ${f1[0] + 1}: ${seen[f1[0] + 1].rows[4]}`);
+    assert.notEqual(titleRow(f1[1]), titleRow(f1[0]), 'the article help is not the menu help');
     f1.forEach((i, n) => {
-        assert.ok(seen[i + 1].rows[4].includes(titles[n]), `the popup's title at wait ${i + 1}: ${seen[i + 1].rows[4]}`);
+        const want = titleRow(n === 0 ? f1[0] : f1[1]);
+        assert.equal(titleRow(i), want, `the popup's title at wait ${i + 1}: ${seen[i + 1].rows[4]}`);
         assert.notDeepEqual(seen[i + 1].rows, seen[i].rows, `the popup shows at wait ${i + 1}`);
         assert.deepEqual(seen[i + 2].rows, seen[i].rows, `the screen after the popup at wait ${i + 2}`);
     });
@@ -161,7 +178,8 @@ test('F2 with a typed name: a download of that name, byte for byte the native re
     const downloads = await h.downloadsInto(chromium.browser, downloaded);
     const reader = await h.openReader(chromium.browser, site.origin);
     const name = 'Lists-1993-café.txt';
-    const keys = [...Intro, ...h.presses('F', 'B', 'PageDown', 'F2'), ...h.typed('Lx'), ...h.presses('Backspace'),
+    const keys = [...Intro, ...h.presses(menuSection.key, longArticle.key, 'PageDown', 'F2'), ...h.typed('Lx'),
+        ...h.presses('Backspace'),
         ...h.typed(name.slice(1)), ...h.presses('Enter', 'Escape')];
     const native = h.nativeScreens(keys, nativeDir);
     await h.walk(reader, keys, native);
@@ -180,7 +198,8 @@ test('F2 with a typed name: a download of that name, byte for byte the native re
 test('F2 with a name the browser would change: the cannot-open message, and no download', async () => {
     const reader = await h.openReader(chromium.browser, site.origin);
     for (const name of ['a:b.txt', 'notes.', 'CON']) {
-        const keys = [...Intro, ...h.presses('W', 'B', 'F2'), ...h.typed(name), ...h.presses('Enter')];
+        const keys = [...Intro, ...h.presses(menuSection.key, longArticle.key, 'F2'), ...h.typed(name),
+            ...h.presses('Enter')];
         for (const k of keys.slice(reader.waits ? 2 : 0)) {
             await reader.nextWait();
             await reader.press(k);
@@ -189,8 +208,9 @@ test('F2 with a name the browser would change: the cannot-open message, and no d
         assert.ok(shown.rows[11].includes('  Sorry, Brisquell Magazine'), `the message for ${name}: ${shown.rows[11]}`);
         assert.ok(shown.rows[12].includes(`  cannot open ${name}`), `the name in the message: ${shown.rows[12]}`);
         await reader.press(h.press('x'));  // the message goes; the article is left
-        const menu = await reader.nextWait();
-        assert.ok(menu.rows.join('\n').includes('Carrier Lost'), 'back in the section menu');
+        await reader.nextWait();
+        assert.equal(await reader.page.evaluate(() => window.brisquell.place()), menuSection.key,
+            'back in the section menu');
         await reader.press(h.press('Escape'));
     }
     assert.deepEqual(await reader.page.evaluate(() => window.brisquell.downloads()), []);
@@ -200,7 +220,7 @@ test('F2 with a name the browser would change: the cannot-open message, and no d
 
 test('I ends the reader at once: the last screen stays, the page says the issue has ended, and nothing throws', async () => {
     const reader = await h.openReader(chromium.browser, site.origin);
-    const keys = [...Intro, ...h.presses('W', 'i')];
+    const keys = [...Intro, ...h.presses(menuSection.key, 'i')];
     const native = h.nativeScreens(keys, tempDir());
     await h.walk(reader, keys, native);
     const end = await reader.untilEnded();
