@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "door/quoted_bytes.h"
+
 namespace {
 
 constexpr std::size_t MaxFileBytes = 64 * 1024;
@@ -41,28 +43,8 @@ std::vector<std::string_view> linesOf(std::string_view text)
     return lines;
 }
 
-// A value from the file as a message shows it, in double quotes: bytes
-// outside printable ASCII (and the quote and backslash) escaped as \x1b,
-// so that nothing in the file reaches the sysop's terminal or log as it
-// stands, and cut after MaxShownBytes.
-std::string quoted(std::string_view v)
-{
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (std::size_t i = 0; i < v.size() && i < MaxShownBytes; ++i) {
-        const auto b = static_cast<unsigned char>(v[i]);
-        if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
-            out += static_cast<char>(b);
-        } else {
-            out += "\\x";
-            out += Hex[b >> 4];
-            out += Hex[b & 0xF];
-        }
-    }
-    if (v.size() > MaxShownBytes)
-        out += "...";
-    return out + "\"";
-}
+// A value from the file as a message shows it (escaped, cut short).
+std::string quoted(std::string_view v) { return quotedBytes(v, MaxShownBytes); }
 
 // One numbered line of a kind of file, and what it holds.
 struct Field {

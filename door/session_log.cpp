@@ -6,28 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "door/quoted_bytes.h"
+
 namespace {
 
 constexpr std::size_t MaxNameBytes = 64;  // of a name in the log
 
-std::string escapedName(const std::string& name)
-{
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (std::size_t i = 0; i < name.size() && i < MaxNameBytes; ++i) {
-        const auto b = static_cast<unsigned char>(name[i]);
-        if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
-            out += static_cast<char>(b);
-        } else {
-            out += "\\x";
-            out += Hex[b >> 4];
-            out += Hex[b & 0xF];
-        }
-    }
-    if (name.size() > MaxNameBytes)
-        out += "...";
-    return out + "\"";
-}
+std::string escapedName(const std::string& name) { return quotedBytes(name, MaxNameBytes); }
 
 }  // namespace
 
