@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "content/issue.h"
+#include "support/issue_copy.h"
 #include "support/issue_manifest.h"
 #include "support/run_reader.h"
 #include "tools/issue_check.h"
@@ -21,35 +22,13 @@ namespace {
 
 const std::string Fixtures = BRISQUELL_SOURCE_DIR "/tests/fixtures/content";
 
-// A copy of the good fixture issue that a case may spoil.
-struct IssueCopy {
-    TempDir dir;
-    std::string root = dir.file("issue");
-    IssueCopy() { fs::copy(Fixtures + "/good", root, fs::copy_options::recursive); }
-    std::string manifest() const { return root + "/issue.manifest"; }
-    std::string path(const std::string& rel) const { return root + "/" + rel; }
+// A copy of the good fixture issue that a case may spoil, with the bad
+// fixtures at hand.
+struct GoodIssueCopy : IssueCopy {
+    GoodIssueCopy() : IssueCopy(Fixtures + "/good") {}
     void put(const std::string& rel, const std::string& badFixture) const
     {
         fs::copy_file(Fixtures + "/bad/" + badFixture, path(rel), fs::copy_options::overwrite_existing);
-    }
-    // A text made in the test in place of a good one.
-    void write(const std::string& rel, const std::string& bytes) const
-    {
-        std::FILE* f = std::fopen(path(rel).c_str(), "wb");
-        ASSERT_TRUE(f);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    void editManifest(const std::string& from, const std::string& to) const
-    {
-        std::string text = readFile(manifest());
-        const std::size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-        std::FILE* f = std::fopen(manifest().c_str(), "wb");
-        ASSERT_TRUE(f);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
     }
 };
 
@@ -72,7 +51,7 @@ std::string listed(const Faults& faults)
 
 TEST(ContentChecker, GoodFixtureHasNoFaults)
 {
-    IssueCopy issue;
+    GoodIssueCopy issue;
     EXPECT_EQ(listed(check(issue.manifest())), "");
 }
 
@@ -125,7 +104,7 @@ TEST(ContentChecker, EachBrokenRuleOfATextGivesItsMessageAtItsPlace)
 {
     for (const TextCase& c : TextCases) {
         SCOPED_TRACE(c.fixture);
-        IssueCopy issue;
+        GoodIssueCopy issue;
         issue.put(c.replaces, c.fixture);
         const Faults faults = check(issue.manifest());
         ASSERT_EQ(static_cast<int>(faults.size()), c.faults) << listed(faults);
@@ -144,7 +123,7 @@ TEST(ContentChecker, EachBrokenRuleOfATextGivesItsMessageAtItsPlace)
 
 TEST(ContentChecker, MessagesSayWhichTextOfTheIssueItIs)
 {
-    IssueCopy issue;
+    GoodIssueCopy issue;
     issue.put("m/story/page-02.txt", "page-long-line.txt");
     issue.put("m/kitchen/b.ans", "nul-byte.ans");
     issue.put("notices/page-2.ans", "erase-line.ans");
@@ -161,7 +140,7 @@ TEST(ContentChecker, MessagesSayWhichTextOfTheIssueItIs)
 
 TEST(ContentChecker, ReportsEveryFaultNotOnlyTheFirst)
 {
-    IssueCopy issue;
+    GoodIssueCopy issue;
     issue.put("m/ad.ans", "nul-byte.ans");
     issue.put("issue/closing-1.ans", "cut-off.ans");
     issue.put("m/story/page-01.txt", "page-23-line-feeds.txt");
@@ -217,7 +196,7 @@ TEST(ContentChecker, ARuleBrokenAgainAndAgainIsListedAtItsFirstPlacesThenCounted
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        IssueCopy issue;
+        GoodIssueCopy issue;
         issue.write(c.rel, c.text);
         const Faults faults = check(issue.manifest());
         ASSERT_EQ(faults.size(), c.lines.size()) << listed(faults);
@@ -276,7 +255,7 @@ TEST(ContentChecker, EachBrokenRuleOfTheManifestGivesItsMessage)
 {
     for (const ManifestCase& c : ManifestCases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
-        IssueCopy issue;
+        GoodIssueCopy issue;
         issue.editManifest(c.from, c.to);
         const Faults faults = check(issue.manifest());
         bool found = false;
@@ -295,7 +274,7 @@ TEST(ContentChecker, EachBrokenRuleOfTheManifestGivesItsMessage)
 
 TEST(ContentChecker, PageFilesMustBeNumberedWithoutGapsOrDoubles)
 {
-    IssueCopy gap;
+    GoodIssueCopy gap;
     fs::rename(gap.path("m/story/page-02.txt"), gap.path("m/story/page-03.txt"));
     std::string out = listed(check(gap.manifest()));
     EXPECT_NE(out.find(gap.path("m/story") + ": page 2 is missing: page files are numbered page-1, page-2, ... "
@@ -303,7 +282,7 @@ TEST(ContentChecker, PageFilesMustBeNumberedWithoutGapsOrDoubles)
               std::string::npos)
         << out;
 
-    IssueCopy twice;
+    GoodIssueCopy twice;
     fs::copy_file(twice.path("m/story/page-01.txt"), twice.path("m/story/page-1.txt"));
     out = listed(check(twice.manifest()));
     EXPECT_NE(out.find("the files page-01.txt and page-1.txt are both page 1"), std::string::npos) << out;
@@ -311,7 +290,7 @@ TEST(ContentChecker, PageFilesMustBeNumberedWithoutGapsOrDoubles)
 
 TEST(ContentChecker, EditorTrailersAreAcceptedAndLeftOut)
 {
-    IssueCopy issue;
+    GoodIssueCopy issue;
     issue.put("m/ad.ans", "sauce.ans");
     issue.put("m/kitchen/a.ans", "end-of-file.ans");
     IssuePlan plan;
@@ -369,7 +348,7 @@ int run(const std::string& args, std::string& out, bool errorsToo = true)
 // "file:line:column: message", status 1; status 0 and a summary when fine.
 TEST(ContentChecker, CommandLineReportsAndSetsTheExitStatus)
 {
-    IssueCopy issue;
+    GoodIssueCopy issue;
     std::string out;
     EXPECT_EQ(run("check " + issue.manifest(), out), 0);
     EXPECT_NE(out.find("no faults: 2 sections, 17 texts"), std::string::npos) << out;
@@ -392,7 +371,7 @@ TEST(ContentChecker, CommandLineReportsAndSetsTheExitStatus)
 // exactly what build writes, and a manifest that cannot be read names none.
 TEST(ContentChecker, UnitsNameEveryFileTheBuildWrites)
 {
-    IssueCopy issue;
+    GoodIssueCopy issue;
     std::string listedUnits;
     ASSERT_EQ(run("units " + issue.manifest(), listedUnits, false), 0);
     std::set<std::string> named;

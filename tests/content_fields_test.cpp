@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/content_tool.h"
+#include "support/issue_copy.h"
 #include "tools/manifest.h"
 #include "tools/text_fields.h"
 #include "tools/text_screen.h"
@@ -198,22 +199,6 @@ TEST(TextFields, TheManifestGivesTheMastheadOnceEach)
     }
 }
 
-// A copy of the small issue whose masthead the test changes.
-struct IssueCopy {
-    TempDir dir;
-    std::string root = dir.file("issue");
-    IssueCopy() { fs::copy(SmallIssue, root, fs::copy_options::recursive); }
-    std::string manifest() const { return root + "/issue.manifest"; }
-    void replace(const std::string& from, const std::string& to)
-    {
-        std::string m = readFile(manifest());
-        const std::size_t at = m.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        m.replace(at, from.size(), to);
-        ASSERT_TRUE(writeWholeFile(manifest(), m));
-    }
-};
-
 // The texts of the small issue that show the masthead, and what they show of it.
 struct Shows {
     const char* file;
@@ -228,11 +213,11 @@ const Shows MastheadTexts[] = {
 
 TEST(TextFields, AChangedMastheadShowsInEveryTextThatShowsIt)
 {
-    IssueCopy issue;
-    issue.replace("title     \"The Small Courier\"", "title     \"The Dunmere Post\"");
-    issue.replace("volume    1", "volume    2");
-    issue.replace("number    2", "number    11");
-    issue.replace("date      \"March 1994\"", "date      \"November 1995\"");
+    IssueCopy issue(SmallIssue);
+    issue.editManifest("title     \"The Small Courier\"", "title     \"The Dunmere Post\"");
+    issue.editManifest("volume    1", "volume    2");
+    issue.editManifest("number    2", "number    11");
+    issue.editManifest("date      \"March 1994\"", "date      \"November 1995\"");
     const std::string title = "The Dunmere Post";
     const std::string mast = title + "  ·  Volume 2, Number 11  ·  November 1995";
     const std::string edition = "Volume 2  ·  Number 11  ·  November 1995";
@@ -285,8 +270,8 @@ TEST(TextFields, AChangedMastheadShowsInEveryTextThatShowsIt)
 
 TEST(TextFields, AMastheadEntryTakenAwayIsAFaultInEveryTextThatShowsIt)
 {
-    IssueCopy issue;
-    issue.replace("date      \"March 1994\"\n", "");
+    IssueCopy issue(SmallIssue);
+    issue.editManifest("date      \"March 1994\"\n", "");
     const ToolRun check = runTool({"check", issue.manifest()});
     EXPECT_EQ(check.status, 1);
     // the main menu's edition line, and the masthead of every menu

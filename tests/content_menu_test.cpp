@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/content_tool.h"
+#include "support/issue_copy.h"
 #include "tools/manifest.h"
 #include "tools/menu_keys.h"
 #include "tools/text_fields.h"
@@ -19,15 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string SmallIssue = BRISQUELL_SOURCE_DIR "/tests/fixtures/issue-small";
-
-// A copy of the small issue to change.
-struct IssueCopy {
-    TempDir dir;
-    std::string root = dir.file("issue");
-    IssueCopy() { fs::copy(SmallIssue, root, fs::copy_options::recursive); }
-    std::string manifest() const { return root + "/issue.manifest"; }
-    std::string file(const std::string& name) const { return root + "/" + name; }
-};
 
 std::string keysShown(const std::string& picture)
 {
@@ -84,8 +76,8 @@ TEST(MenuCommand, SubmenuReturnsToItsSectionAndTheFootCanBeGiven)
 
 TEST(MenuCommand, HandDrawnPictureIsReplacedOnlyWithForce)
 {
-    IssueCopy issue;
-    const std::string picture = issue.file("k-kitchen-table/menu.ans");
+    IssueCopy issue(SmallIssue);
+    const std::string picture = issue.path("k-kitchen-table/menu.ans");
     const std::string handDrawn = readFile(picture);
     const ToolRun refused = runTool({"menu", "--manifest", issue.manifest(), "--write", "K"});
     EXPECT_EQ(refused.status, 1);
@@ -104,9 +96,9 @@ TEST(MenuCommand, HandDrawnPictureIsReplacedOnlyWithForce)
     EXPECT_EQ(check.err.find("item C"), std::string::npos) << check.err;
 
     // a picture not drawn yet is written with --write alone
-    fs::remove(issue.file("r-reading-room/menu.ans"));
+    fs::remove(issue.path("r-reading-room/menu.ans"));
     EXPECT_EQ(runTool({"menu", "--manifest", issue.manifest(), "--write", "R"}).status, 0);
-    EXPECT_EQ(keysShown(readFile(issue.file("r-reading-room/menu.ans"))), "ABRQ");
+    EXPECT_EQ(keysShown(readFile(issue.path("r-reading-room/menu.ans"))), "ABRQ");
 }
 
 TEST(MenuCommand, WrongSectionsAndWordsAreTold)
@@ -167,12 +159,12 @@ TEST(MenuKeys, HighlightedKeyThatOpensNothingIsAFault)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        IssueCopy issue;
-        append(issue.file(c.file), c.added);
+        IssueCopy issue(SmallIssue);
+        append(issue.path(c.file), c.added);
         const ToolRun r = runTool({"check", issue.manifest()});
         if (*c.fault) {
             EXPECT_EQ(r.status, 1);
-            EXPECT_NE(r.err.find(issue.file(c.file) + ": " + c.fault), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(issue.path(c.file) + ": " + c.fault), std::string::npos) << r.err;
             EXPECT_NE(r.err.find("opens nothing in"), std::string::npos) << r.err;
         } else {
             EXPECT_EQ(r.status, 0) << r.err;
