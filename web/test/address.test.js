@@ -5,26 +5,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness.js');
 const { menuSection, longArticle, articleSection, screenSection } = require('./issue_facts.js');
 
-let site, chromium, dir;
-before(async () => {
-    site = await h.serveSite();
-    chromium = await h.launchBrowser();
-    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-web-'));
-});
-after(async () => {
-    if (chromium)
-        await chromium.close();
-    if (site)
-        site.server.close();
-    fs.rmSync(dir, { recursive: true, force: true });
-});
+const s = h.session();
 
 const Intro = h.presses(' ', ' ');
 const addressOf = (place) => (place === 'intro/1' ? '' : '#/' + place);
@@ -32,7 +17,7 @@ const Magazine = 'Brisquell Magazine';
 
 // The native reader's screen and place after these presses.
 function nativeAt(keys) {
-    const last = h.nativeScreens(keys, dir).waits.at(-1);
+    const last = h.nativeScreens(keys, s.dir).waits.at(-1);
     return { rows: last.rows, place: last.place };
 }
 
@@ -64,11 +49,11 @@ function recordDrawnScreens() {
 }
 
 test('at every key wait the address is the reader\'s place and the title names the section and article', async () => {
-    const reader = await h.openReader(chromium.browser, site.origin);
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
     const keys = [...Intro, ...h.presses(menuSection.key, longArticle.key, 'PageDown', 'End', 'F1', 'x', 'Home',
         'Escape', 'Escape', screenSection.key, screenSection.items[0].key, 'x', 'Escape', articleSection.key,
         'PageDown', 'Escape', 'q', ' ')];
-    const native = h.nativeScreens(keys, dir);
+    const native = h.nativeScreens(keys, s.dir);
     const titles = [];
     for (let i = 0; i < native.waits.length; ++i) {
         const shown = await reader.nextWait();
@@ -101,7 +86,7 @@ test('at every key wait the address is the reader\'s place and the title names t
 });
 
 test('a link to an article page opens that page, drawn alone; Back, Forward and reload land where they should', async () => {
-    const page = await chromium.browser.newPage();
+    const page = await s.chromium.browser.newPage();
     const faults = [];
     page.on('pageerror', (e) => faults.push(e.message));
     page.on('console', (m) => { if (m.type() === 'error') faults.push(m.text()); });
@@ -112,7 +97,7 @@ test('a link to an article page opens that page, drawn alone; Back, Forward and 
     assert.equal(third.place, `${menuSection.key}/${longArticle.key}/3`);
 
     // The shared link: the screen it names, and no other drawn before it.
-    await page.goto(`${site.origin}/#/${third.place}`, { waitUntil: 'load' });
+    await page.goto(`${s.site.origin}/#/${third.place}`, { waitUntil: 'load' });
     let at = await settledAfterLoad(page, 'the linked page');
     assert.deepEqual(at.rows, third.rows);
     assert.equal(at.hash, `#/${third.place}`);
@@ -140,7 +125,7 @@ test('a link to an article page opens that page, drawn alone; Back, Forward and 
         assert.deepEqual(at.drawn, [move.want.rows.join('\n')], `only that screen drawn after ${move.name}`);
     }
     // A link to a section's menu.
-    await page.goto(`${site.origin}/#/${menu.place}`, { waitUntil: 'load' });
+    await page.goto(`${s.site.origin}/#/${menu.place}`, { waitUntil: 'load' });
     at = await settledAfterLoad(page, 'the linked menu');
     assert.deepEqual(at.rows, menu.rows);
     assert.deepEqual(faults, []);

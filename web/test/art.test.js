@@ -6,22 +6,12 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness.js');
 const { menuSection, longArticle } = require('./issue_facts.js');
 const { decodePng } = require('./png.js');
 
-let site, chromium;
-before(async () => {
-    site = await h.serveSite();
-    chromium = await h.launchBrowser();
-});
-after(async () => {
-    if (chromium)
-        await chromium.close();
-    if (site)
-        site.server.close();
-});
+const s = h.session();
 
 // Desktop windows, phones both ways up at three device pixels a CSS pixel,
 // and odd sizes at fractional densities.
@@ -140,10 +130,10 @@ function describeSeams(found) {
 
 // The reader at its main menu, and at an article page (a screen with no
 // blinking text, for the stacked blocks to be written over).
-async function openAtMainMenu(address, browser = chromium.browser) {
-    const reader = await h.openReader(browser, site.origin);
+async function openAtMainMenu(address, browser = s.chromium.browser) {
+    const reader = await h.openReader(browser, s.site.origin);
     if (address) {
-        await reader.page.goto(site.origin + address, { waitUntil: 'load', timeout: h.Ceiling });
+        await reader.page.goto(s.site.origin + address, { waitUntil: 'load', timeout: h.Ceiling });
         await h.waitInPage(reader.page, 'the ready signal', () => window.brisquell !== undefined);
         await reader.page.evaluate(() => window.brisquell.ready);
     }
@@ -226,7 +216,7 @@ test('the cursor shows only in the name entry, blinking there, and steady under 
         { motion: 'reduce', blinks: false },
     ];
     for (const { motion, blinks } of cases) {
-        const reader = await h.openReader(chromium.browser, site.origin);
+        const reader = await h.openReader(s.chromium.browser, s.site.origin);
         await reader.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]);
         // Screens and whether the reader takes typed text on them.
         const walk = [

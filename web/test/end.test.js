@@ -5,26 +5,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness.js');
 const { issue, menuSection, screenSection } = require('./issue_facts.js');
 
-let site, chromium, dir;
-before(async () => {
-    site = await h.serveSite();
-    chromium = await h.launchBrowser();
-    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-web-'));
-});
-after(async () => {
-    if (chromium)
-        await chromium.close();
-    if (site)
-        site.server.close();
-    fs.rmSync(dir, { recursive: true, force: true });
-});
+const s = h.session();
 
 const Intro = h.presses(' ', ' ');
 
@@ -41,8 +26,8 @@ const Cases = [
 
 for (const c of Cases) {
     test(`the end after ${c.name}: the page says so and reads the issue again`, async () => {
-        const reader = await h.openReader(chromium.browser, site.origin);
-        const native = h.nativeScreens(c.keys, dir);
+        const reader = await h.openReader(s.chromium.browser, s.site.origin);
+        const native = h.nativeScreens(c.keys, s.dir);
         await h.walk(reader, c.keys, native);
         const end = await reader.untilEnded();
         assert.deepEqual(end.rows, native.end.rows, 'the last screen stays');
@@ -64,7 +49,7 @@ for (const c of Cases) {
         const fresh = await reader.page.evaluate(() => ({ rows: window.brisquell.screenText(), url: location.href,
             ended: document.getElementById('ended') }));
         assert.deepEqual(fresh.rows, native.waits[0].rows, 'the first intro screen again');
-        assert.equal(fresh.url, site.origin + '/', 'the address of the start');
+        assert.equal(fresh.url, s.site.origin + '/', 'the address of the start');
         assert.equal(fresh.ended, null);
         assert.deepEqual(reader.faults, []);
         await reader.page.close();

@@ -10,6 +10,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const { after, before } = require('node:test');
 const puppeteer = require('puppeteer-core');
 
 const Root = path.resolve(__dirname, '..', '..');
@@ -219,7 +220,33 @@ async function downloadsInto(browser, dir) {
     };
 }
 
+// What the tests of one file share: the site served and one browser, made
+// before them and closed after them; dir, a folder of their own, and
+// tempDir() for more, removed with them.
+function session() {
+    const s = { site: null, chromium: null, dir: null };
+    const made = [];
+    s.tempDir = () => {
+        made.push(fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-web-')));
+        return made.at(-1);
+    };
+    before(async () => {
+        s.site = await serveSite();
+        s.chromium = await launchBrowser();
+        s.dir = s.tempDir();
+    });
+    after(async () => {
+        if (s.chromium)
+            await s.chromium.close();
+        if (s.site)
+            s.site.server.close();
+        for (const d of made)
+            fs.rmSync(d, { recursive: true, force: true });
+    });
+    return s;
+}
+
 module.exports = {
-    Site, Artifacts, Ceiling, serveSite, launchBrowser, openReader, nativeScreens, walk, waitInPage,
+    session, Site, Artifacts, Ceiling, serveSite, launchBrowser, openReader, nativeScreens, walk, waitInPage,
     press, presses, typed, downloadsInto,
 };

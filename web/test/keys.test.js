@@ -4,21 +4,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness.js');
 const { menuSection } = require('./issue_facts.js');
 
-let site, chromium;
-before(async () => {
-    site = await h.serveSite();
-    chromium = await h.launchBrowser();
-});
-after(async () => {
-    if (chromium)
-        await chromium.close();
-    if (site)
-        site.server.close();
-});
+const s = h.session();
 
 const Intro = h.presses(' ', ' ');
 
@@ -43,7 +33,7 @@ const BrowserKeys = [
 test('the browser\'s keys are not cancelled and reach nothing in the reader', async () => {
     const fates = [];
     for (const [key, modifier] of BrowserKeys) {
-        const reader = await h.openReader(chromium.browser, site.origin, { prepare: (p) => recordKeyFates(p, fates) });
+        const reader = await h.openReader(s.chromium.browser, s.site.origin, { prepare: (p) => recordKeyFates(p, fates) });
         for (const k of Intro) {
             await reader.nextWait();
             await reader.press(k);
@@ -81,7 +71,7 @@ test('the browser\'s keys are not cancelled and reach nothing in the reader', as
 });
 
 test('Ctrl+C with a selection on the screen copies it', async () => {
-    const reader = await h.openReader(chromium.browser, site.origin);
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
     await reader.page.evaluate(() => {
         window.copied = [];
         // What the copy put on the clipboard, once the page's handlers have had it.

@@ -6,20 +6,10 @@
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness.js');
 
-let site, chromium;
-before(async () => {
-    site = await h.serveSite();
-    chromium = await h.launchBrowser();
-});
-after(async () => {
-    if (chromium)
-        await chromium.close();
-    if (site)
-        site.server.close();
-});
+const s = h.session();
 
 // What the page shows in place of the screen: the loading line or the
 // message, as the reader sees it.
@@ -47,7 +37,7 @@ const Failures = [
 
 for (const failure of Failures) {
     test(`${failure.what}: a visible message says what to do`, async () => {
-        const page = await chromium.browser.newPage();
+        const page = await s.chromium.browser.newPage();
         if (failure.missing) {
             await page.setRequestInterception(true);
             page.on('request', (r) => {
@@ -59,7 +49,7 @@ for (const failure of Failures) {
         }
         if (failure.noWasm)
             await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-        const address = failure.file ? `file://${path.join(h.Site, 'index.html')}` : site.origin + '/';
+        const address = failure.file ? `file://${path.join(h.Site, 'index.html')}` : s.site.origin + '/';
         await page.goto(address, { waitUntil: 'load', timeout: h.Ceiling });
         await h.waitInPage(page, 'the failure message', () => document.getElementById('loading').classList.contains('failed'));
         const shown = await line(page);
@@ -72,7 +62,7 @@ for (const failure of Failures) {
 }
 
 test('the loading line is on screen before the reader\'s module arrives, and goes with the first screen', async () => {
-    const page = await chromium.browser.newPage();
+    const page = await s.chromium.browser.newPage();
     // The module held back until the loading line has been seen.
     let release;
     const held = new Promise((resolve) => { release = resolve; });
@@ -83,7 +73,7 @@ test('the loading line is on screen before the reader\'s module arrives, and goe
         else
             r.continue();
     });
-    await page.goto(site.origin + '/', { waitUntil: 'domcontentloaded', timeout: h.Ceiling });
+    await page.goto(s.site.origin + '/', { waitUntil: 'domcontentloaded', timeout: h.Ceiling });
     const loading = await line(page);
     assert.ok(loading.visible && !loading.failed, `the loading line shows: ${JSON.stringify(loading)}`);
     assert.match(loading.text, /Loading Brisquell Magazine/);

@@ -5,31 +5,12 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness.js');
 const { issue, menuSection, longArticle } = require('./issue_facts.js');
 
-let site, chromium;
-before(async () => {
-    site = await h.serveSite();
-    chromium = await h.launchBrowser();
-});
-after(async () => {
-    if (chromium)
-        await chromium.close();
-    if (site)
-        site.server.close();
-    for (const dir of made)
-        fs.rmSync(dir, { recursive: true, force: true });
-});
-
-const made = [];
-function tempDir() {
-    made.push(fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-web-')));
-    return made.at(-1);
-}
+const s = h.session();
 
 const Intro = h.presses(' ', ' ');
 
@@ -65,12 +46,12 @@ function everySection() {
 const EverySection = everySection();
 
 test('the page loads from its own folder without a console error and shows the first intro screen', async () => {
-    const reader = await h.openReader(chromium.browser, site.origin);
-    const native = h.nativeScreens(Intro, tempDir());
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
+    const native = h.nativeScreens(Intro, s.tempDir());
     await h.walk(reader, Intro, native);
     assert.deepEqual(reader.faults, []);
     for (const url of reader.requests)
-        assert.ok(url.startsWith(site.origin + '/'), `a request left the site: ${url}`);
+        assert.ok(url.startsWith(s.site.origin + '/'), `a request left the site: ${url}`);
     const font = await reader.page.evaluate(() => document.fonts.check('20px "Brisquell Mono"'));
     assert.ok(font, 'the bundled font is loaded');
     // The main menu's every colour is one of the VGA's sixteen.
@@ -94,8 +75,8 @@ test('the page loads from its own folder without a console error and shows the f
 });
 
 test('a walk through every section shows the native reader\'s screen at every key wait, then ends', async () => {
-    const reader = await h.openReader(chromium.browser, site.origin);
-    const native = h.nativeScreens(EverySection, tempDir());
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
+    const native = h.nativeScreens(EverySection, s.tempDir());
     assert.equal(native.waits.length, EverySection.length, 'the native reader waits for every press');
     await h.walk(reader, EverySection, native);
     const end = await reader.untilEnded();
@@ -106,7 +87,7 @@ test('a walk through every section shows the native reader\'s screen at every ke
 });
 
 test('F1 in the main menu, a section menu and the pager: the popup, then the screen exactly as before', async () => {
-    const reader = await h.openReader(chromium.browser, site.origin);
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
     // Whether the browser's own use of the reader's keys was stopped: each
     // key event as it stands once every handler has had it.
     await reader.page.evaluate(() => {
@@ -117,7 +98,7 @@ test('F1 in the main menu, a section menu and the pager: the popup, then the scr
     });
     const keys = [...Intro, ...h.presses('F1', 'x', menuSection.key, 'F1', 'Escape', longArticle.key, 'PageDown', 'F1',
         'F2', 'PageUp', 'Home', 'End', 'F1', 'q', 'Escape')];
-    const native = h.nativeScreens(keys, tempDir());
+    const native = h.nativeScreens(keys, s.tempDir());
     const seen = await h.walk(reader, keys, native);
     // Each F1 press: the popup at the next wait, the screen as before it at
     // the one after. The main menu's popup holds the menu help, the others
@@ -144,7 +125,7 @@ test('F1 in the main menu, a section menu and the pager: the popup, then the scr
 });
 
 test('the screen fills the window as far as its aspect allows, centred, at every window size', async () => {
-    const reader = await h.openReader(chromium.browser, site.origin);
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
     await reader.nextWait();
     const sizes = [[1280, 800], [700, 900], [1920, 1080], [500, 300]];
     const aspects = [];
@@ -174,9 +155,9 @@ test('the screen fills the window as far as its aspect allows, centred, at every
 });
 
 test('F2 with a typed name: a download of that name, byte for byte the native reader\'s save', async () => {
-    const downloaded = tempDir(), nativeDir = tempDir();
-    const downloads = await h.downloadsInto(chromium.browser, downloaded);
-    const reader = await h.openReader(chromium.browser, site.origin);
+    const downloaded = s.tempDir(), nativeDir = s.tempDir();
+    const downloads = await h.downloadsInto(s.chromium.browser, downloaded);
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
     const name = 'Lists-1993-café.txt';
     const keys = [...Intro, ...h.presses(menuSection.key, longArticle.key, 'PageDown', 'F2'), ...h.typed('Lx'),
         ...h.presses('Backspace'),
@@ -196,7 +177,7 @@ test('F2 with a typed name: a download of that name, byte for byte the native re
 });
 
 test('F2 with a name the browser would change: the cannot-open message, and no download', async () => {
-    const reader = await h.openReader(chromium.browser, site.origin);
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
     for (const name of ['a:b.txt', 'notes.', 'CON']) {
         const keys = [...Intro, ...h.presses(menuSection.key, longArticle.key, 'F2'), ...h.typed(name),
             ...h.presses('Enter')];
@@ -219,9 +200,9 @@ test('F2 with a name the browser would change: the cannot-open message, and no d
 });
 
 test('I ends the reader at once: the last screen stays, the page says the issue has ended, and nothing throws', async () => {
-    const reader = await h.openReader(chromium.browser, site.origin);
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
     const keys = [...Intro, ...h.presses(menuSection.key, 'i')];
-    const native = h.nativeScreens(keys, tempDir());
+    const native = h.nativeScreens(keys, s.tempDir());
     await h.walk(reader, keys, native);
     const end = await reader.untilEnded();
     assert.deepEqual(end.rows, native.end.rows);

@@ -6,26 +6,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness.js');
 const { menuSection, longArticle } = require('./issue_facts.js');
 
-let site, chromium, dir;
-before(async () => {
-    site = await h.serveSite();
-    chromium = await h.launchBrowser();
-    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-web-'));
-});
-after(async () => {
-    if (chromium)
-        await chromium.close();
-    if (site)
-        site.server.close();
-    fs.rmSync(dir, { recursive: true, force: true });
-});
+const s = h.session();
 
 const Intro = h.presses(' ', ' ');
 const Axe = require.resolve('axe-core/axe.min.js');
@@ -55,9 +40,9 @@ async function axeViolations(page) {
 }
 
 test('an article\'s first page is in the accessibility tree, in a polite live region', async () => {
-    const reader = await h.openReader(chromium.browser, site.origin);
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
     const keys = [...Intro, ...h.presses(menuSection.key, longArticle.key)];
-    const native = h.nativeScreens(keys, dir);
+    const native = h.nativeScreens(keys, s.dir);
     await h.walk(reader, keys, native);
     const firstPage = native.waits.at(-1).rows;
     // Its lines of words (the pager's prompt among them), as they stand on the screen.
@@ -80,7 +65,7 @@ test('an article\'s first page is in the accessibility tree, in a polite live re
 
     // The next page replaces the text.
     await reader.press(h.press('PageDown'));
-    const next = h.nativeScreens([...keys, h.press('PageDown')], dir).waits.at(-1).rows;
+    const next = h.nativeScreens([...keys, h.press('PageDown')], s.dir).waits.at(-1).rows;
     const nextLine = next.map((r) => r.trim()).find((r) => /[A-Za-z]{3}/.test(r) && !lines.includes(r));
     await h.waitInPage(reader.page, 'the second page\'s text', (line) =>
         document.getElementById('screen-text').textContent.includes(line), nextLine);
@@ -94,9 +79,9 @@ test('an article\'s first page is in the accessibility tree, in a polite live re
 });
 
 test('axe-core finds no violation on the menus, an article page, the help popup, the key bar and the end', async () => {
-    const reader = await h.openReader(chromium.browser, site.origin);
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
     const keys = [...Intro, ...h.presses(menuSection.key, longArticle.key, 'F1', 'x', 'Escape', 'Escape', 'I')];
-    const native = h.nativeScreens(keys, dir);
+    const native = h.nativeScreens(keys, s.dir);
     // The screens to check, by the key wait they are at.
     const check = new Set([0, 2, 3, 4, 5]);
     for (let i = 0; i < native.waits.length; ++i) {

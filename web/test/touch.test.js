@@ -6,30 +6,12 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness.js');
 const { menuSection, longArticle } = require('./issue_facts.js');
 
-let site, chromium;
-const made = [];
-function tempDir() {
-    made.push(fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-web-')));
-    return made.at(-1);
-}
-before(async () => {
-    site = await h.serveSite();
-    chromium = await h.launchBrowser();
-});
-after(async () => {
-    if (chromium)
-        await chromium.close();
-    if (site)
-        site.server.close();
-    for (const d of made)
-        fs.rmSync(d, { recursive: true, force: true });
-});
+const s = h.session();
 
 const Landscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const Portrait = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -85,9 +67,9 @@ function touchPresses(page) {
 }
 
 test('touch alone reads a section, an article to its last page, the help popup and a save', async () => {
-    const downloaded = tempDir(), nativeDir = tempDir();
-    const downloads = await h.downloadsInto(chromium.browser, downloaded);
-    const reader = await h.openReader(chromium.browser, site.origin, { prepare: phone(Landscape) });
+    const downloaded = s.tempDir(), nativeDir = s.tempDir();
+    const downloads = await h.downloadsInto(s.chromium.browser, downloaded);
+    const reader = await h.openReader(s.chromium.browser, s.site.origin, { prepare: phone(Landscape) });
     const { tap, swipe, soft } = touchPresses(reader.page);
     reader.press = (k) => k.act();
     const name = 'node.txt';
@@ -124,7 +106,7 @@ test('on a phone: the key bar shows, the cells are legible in landscape, the vie
     assert.ok(meta, 'a viewport');
     assert.doesNotMatch(meta[1], /user-scalable\s*=\s*(no|0)|maximum-scale/, 'the viewport is not locked');
 
-    const reader = await h.openReader(chromium.browser, site.origin, { prepare: phone(Portrait) });
+    const reader = await h.openReader(s.chromium.browser, s.site.origin, { prepare: phone(Portrait) });
     await reader.nextWait();
     const upright = await reader.page.evaluate(() => ({
         bar: !document.getElementById('key-bar').hidden, hint: document.getElementById('turn-hint') !== null }));
@@ -146,12 +128,12 @@ test('on a phone: the key bar shows, the cells are legible in landscape, the vie
     await reader.page.close();
 
     // Once: a second visit in the same browser is not told again.
-    const again = await h.openReader(chromium.browser, site.origin, { prepare: phone(Portrait) });
+    const again = await h.openReader(s.chromium.browser, s.site.origin, { prepare: phone(Portrait) });
     await again.nextWait();
     assert.equal(await again.page.evaluate(() => document.getElementById('turn-hint')), null);
     await again.page.close();
     // On a desktop the bar is closed, and opens.
-    const desk = await h.openReader(chromium.browser, site.origin);
+    const desk = await h.openReader(s.chromium.browser, s.site.origin);
     await desk.nextWait();
     assert.equal(await desk.page.evaluate(() => document.getElementById('key-bar').hidden), true);
     await desk.page.click('#key-bar-toggle');
