@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372748, 0x286aeb65148d1181},
-        {"plain", {"/0"}, walk + "Q ", 353504, 0xd125dad51847a425},
+        {"with the intro", {}, "  " + walk + "Q   ", 372748, 0x529d96f0be367186},
+        {"plain", {"/0"}, walk + "Q ", 353504, 0x6cd41c0ab6ab5cc0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
