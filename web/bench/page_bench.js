@@ -71,9 +71,11 @@ function siteBytes() {
             if (fs.statSync(file).isDirectory())
                 walk(file);
             else if (!/\.(gz|br)$/.test(name) && !/^LICENSE/.test(name)) {
-                total.raw += fs.statSync(file).size;
-                total.gzip += fs.statSync(file + '.gz').size;
-                total.brotli += fs.statSync(file + '.br').size;
+                // a file without a .gz or .br (the font) is sent as it is
+                const size = (f) => fs.statSync(fs.existsSync(f) ? f : file).size;
+                total.raw += size(file);
+                total.gzip += size(file + '.gz');
+                total.brotli += size(file + '.br');
             }
         }
     };
