@@ -4,7 +4,7 @@
 # build-web/host, xterm.js from the lock file, then the reader for
 # WebAssembly with Emscripten, the font cut down and every file
 # precompressed. Needs cmake, ninja-build, g++, libgtest-dev, emscripten,
-# python3-fonttools, python3-brotli, nodejs and npm (Debian packages).
+# python3-fonttools, python3-brotli, zopfli, nodejs and npm (Debian packages).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${BRISQUELL_JOBS:-6}"

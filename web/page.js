@@ -215,8 +215,7 @@
             return wait;
         },
         offerDownload(path, name) {
-            const bytes = Module.FS.readFile(path);
-            Module.FS.unlink(path);  // the browser has it now
+            const bytes = Module.takeSavedFile(path);  // the browser has it now
             offered.push({ name, size: bytes.length });
             const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
             const link = document.createElement('a');

@@ -71,9 +71,11 @@ function siteBytes() {
             if (fs.statSync(file).isDirectory())
                 walk(file);
             else if (!/\.(gz|br)$/.test(name) && !/^LICENSE/.test(name)) {
-                total.raw += fs.statSync(file).size;
-                total.gzip += fs.statSync(file + '.gz').size;
-                total.brotli += fs.statSync(file + '.br').size;
+                // a file without a .gz or .br (the font) is sent as it is
+                const size = (f) => fs.statSync(fs.existsSync(f) ? f : file).size;
+                total.raw += size(file);
+                total.gzip += size(file + '.gz');
+                total.brotli += size(file + '.br');
             }
         }
     };
@@ -203,9 +205,19 @@ async function keyToFrame(browser, origin, presses) {
     };
 }
 
+// Each measure in a browser of its own: one browser taking every page in
+// turn lost its session now and then between the measures.
+async function inBrowser(fn) {
+    const chromium = await h.launchBrowser();
+    try {
+        return await fn(chromium.browser);
+    } finally {
+        await chromium.close();
+    }
+}
+
 (async () => {
     const served = await servePrecompressed();
-    const chromium = await h.launchBrowser();
     try {
         const whole = siteBytes();
         console.log(`whole site (every file but the licences): raw ${kb(whole.raw)}, gzip ${kb(whole.gzip)}, ` +
@@ -214,10 +226,12 @@ async function keyToFrame(browser, origin, presses) {
         const Slow4G = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
         for (const [name, conditions] of [['loopback', null], ['slow 4G', Slow4G]]) {
             const seen = [];
-            for (let i = 0; i < runs; ++i) {
-                served.sent.length = 0;
-                seen.push(await load(chromium.browser, served.origin, conditions));
-            }
+            await inBrowser(async (browser) => {
+                for (let i = 0; i < runs; ++i) {
+                    served.sent.length = 0;
+                    seen.push(await load(browser, served.origin, conditions));
+                }
+            });
             const wire = served.sent.reduce((sum, s) => sum + s.bytes, 0);
             console.log(`${name}: first screen ${median(seen.map((s) => s.first)).toFixed(0)} ms, ` +
                 `main menu ${median(seen.map((s) => s.menu)).toFixed(0)} ms, ` +
@@ -225,17 +239,16 @@ async function keyToFrame(browser, origin, presses) {
                 `${kb(wire)} on the wire (${served.sent.map((s) => `${s.path} ${s.encoding || 'raw'}`).join(', ')})`);
         }
 
-        const quiet = await idle(chromium.browser, served.origin, 30);
+        const quiet = await inBrowser((browser) => idle(browser, served.origin, 30));
         console.log(`idle on the main menu, 30 s: renderer ${quiet.renderer.toFixed(2)}% of a core, ` +
             `GPU process ${quiet.gpu.toFixed(2)}%, ${quiet.recalcsPerSecond.toFixed(1)} style recalculations ` +
             `and ${quiet.layoutsPerSecond.toFixed(1)} layouts a second`);
 
-        const keys = await keyToFrame(chromium.browser, served.origin, 50);
+        const keys = await inBrowser((browser) => keyToFrame(browser, served.origin, 50));
         console.log(`50 PgDn: key to the reader's wait ${keys.toWait.toFixed(1)} ms, key to the frame shown ` +
             `${keys.toFrame.toFixed(1)} ms (medians); at most ${keys.mostRenders} drawing(s) of the terminal a key, ` +
             `${keys.halfWritten} of them with a half-written screen`);
     } finally {
-        await chromium.close();
         served.server.close();
     }
 })();

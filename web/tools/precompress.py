@@ -1,15 +1,29 @@
 #!/usr/bin/env python3
 """Puts a .gz and a .br beside every file of the site, for static servers
 that serve them as they are (nginx's gzip_static and brotli_static, and
-the like). Each is written only when it is older than its file.
+the like): the .gz made by zopfli (smaller than gzip -9 by some 4%, and
+read by every gzip reader), the .br by brotli at its best. The font is
+left as it is: WOFF2 is compressed already. Each is written only when it
+is older than its file.
 
     precompress.py SITE_FOLDER STAMP
 """
-import gzip
 import os
+import shutil
+import subprocess
 import sys
 
 import brotli
+
+# Compressed already: a .gz or .br of these would only be larger.
+Packed = (".woff2",)
+
+
+def zopfli(path):
+    tool = shutil.which("zopfli")
+    if not tool:
+        sys.exit("precompress.py: no zopfli on the PATH (install the zopfli package)")
+    return subprocess.run([tool, "-c", "--gzip", path], check=True, stdout=subprocess.PIPE).stdout
 
 
 def main():
@@ -19,16 +33,21 @@ def main():
             if name.endswith((".gz", ".br")):
                 continue
             path = os.path.join(folder, name)
-            data = None
-            for suffix, squeeze in ((".gz", lambda d: gzip.compress(d, 9, mtime=0)),
-                                    (".br", lambda d: brotli.compress(d, quality=11))):
+            for suffix in (".gz", ".br"):
                 packed = path + suffix
+                if name.endswith(Packed):
+                    if os.path.exists(packed):
+                        os.remove(packed)
+                    continue
                 if os.path.exists(packed) and os.path.getmtime(packed) >= os.path.getmtime(path):
                     continue
-                if data is None:
-                    data = open(path, "rb").read()
+                if suffix == ".gz":
+                    data = zopfli(path)
+                else:
+                    with open(path, "rb") as f:
+                        data = brotli.compress(f.read(), quality=11)
                 with open(packed + ".part", "wb") as f:
-                    f.write(squeeze(data))
+                    f.write(data)
                 os.replace(packed + ".part", packed)
     with open(stamp, "w") as f:
         f.write("precompressed\n")
