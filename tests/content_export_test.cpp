@@ -163,11 +163,11 @@ TEST(ExportText, PictureArticlesAreTheRowsTheirScreensShow)
     TempDir out;
     ASSERT_EQ(runTool({"export", "--text", out.path, "--manifest", Manifest}).status, 0);
     int sections = 0;
-    for (const SectionSpec& spec : loadPlan().sections) {
-        if (!spec.isArticle)
+    for (const SectionSpec& planned : loadPlan().sections) {
+        if (!planned.isArticle)
             continue;
         ++sections;
-        const char key = spec.key[0];
+        const char key = planned.key[0];
         const Article& a = *section(key).article;
         std::string want;
         for (int i = 0; i < a.pageCount; ++i) {
@@ -180,7 +180,7 @@ TEST(ExportText, PictureArticlesAreTheRowsTheirScreensShow)
             for (int y = 1; y <= last; ++y)
                 want += utf8Row(s, y) + "\n";
         }
-        EXPECT_EQ(readFile(out.file(articleFileName(spec, nullptr))), want) << key;
+        EXPECT_EQ(readFile(out.file(articleFileName(planned, nullptr))), want) << key;
     }
     EXPECT_GT(sections, 0);
 }
