@@ -125,12 +125,8 @@ std::string articleFileName(const SectionSpec& section, const ItemSpec* item)
 bool writeArticleTexts(const IssuePlan& issue, const std::string& dir, std::vector<std::string>& written,
                        Faults& faults)
 {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        faults.push_back({dir, 0, 0, "cannot be made: " + ec.message()});
+    if (!makeFolder(dir, faults))
         return false;
-    }
     auto write = [&](const std::string& name, const std::string& text) {
         const std::string path = (fs::path(dir) / name).string();
         std::string why;

@@ -26,3 +26,9 @@ CommandArgs readArgs(const std::vector<std::string>& args, const std::set<std::s
     }
     return out;
 }
+
+std::string manifestOf(const CommandArgs& a)
+{
+    const auto given = a.values.find("--manifest");
+    return given != a.values.end() ? given->second : "content/issue.manifest";
+}

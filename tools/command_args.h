@@ -18,3 +18,6 @@ struct CommandArgs {
 // options.
 CommandArgs readArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                      const std::set<std::string>& flags);
+
+// The manifest a command reads: --manifest, or the shipped issue's.
+std::string manifestOf(const CommandArgs& a);

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr char DefaultManifest[] = "content/issue.manifest";
-
 int usage(const std::string& why)
 {
     std::fprintf(stderr,
@@ -51,8 +49,7 @@ int exportCommand(const std::vector<std::string>& args)
     }
     if (forms != 1 || !a.words.empty())
         return usage("one of --text DIR, --html DIR, --png DIR or --ans DIR");
-    const auto given = a.values.find("--manifest");
-    const std::string manifest = given != a.values.end() ? given->second : DefaultManifest;
+    const std::string manifest = manifestOf(a);
 
     IssuePlan issue;
     Faults faults;

@@ -89,12 +89,8 @@ SauceRecord pictureRecord(const SitePage& page, const StyleRules& rules)
 bool writeIssueAnsi(const IssuePlan& issue, const StyleRules& rules, const std::string& dir,
                     std::vector<std::string>& written, Faults& faults)
 {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        faults.push_back({dir, 0, 0, "cannot be made: " + ec.message()});
+    if (!makeFolder(dir, faults))
         return false;
-    }
     for (const SitePage& p : planSite(issue)) {
         if (!isPicture(p) || !p.source)
             continue;

@@ -13,12 +13,8 @@ std::string pngName(const std::string& siteFile) { return fs::path(siteFile).rep
 
 bool writeIssuePngs(const IssuePlan& issue, const std::string& dir, std::vector<std::string>& written, Faults& faults)
 {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        faults.push_back({dir, 0, 0, "cannot be made: " + ec.message()});
+    if (!makeFolder(dir, faults))
         return false;
-    }
     for (const SitePage& p : planSite(issue)) {
         const std::string name = pngName(p.file);
         const std::string path = (fs::path(dir) / name).string();

@@ -235,12 +235,8 @@ std::string siteIndex(const IssuePlan& issue)
 
 bool writeIssueSite(const IssuePlan& issue, const std::string& dir, std::vector<std::string>& written, Faults& faults)
 {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        faults.push_back({dir, 0, 0, "cannot be made: " + ec.message()});
+    if (!makeFolder(dir, faults))
         return false;
-    }
     auto write = [&](const std::string& name, const std::string& bytes) {
         const std::string path = (fs::path(dir) / name).string();
         std::string why;

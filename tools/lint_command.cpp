@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char DefaultManifest[] = "content/issue.manifest";
-
 int usage(const std::string& why)
 {
     std::fprintf(stderr,
@@ -37,8 +35,7 @@ int lintCommand(const std::vector<std::string>& args)
         return usage(a.wrong);
     if (!a.words.empty())
         return usage("no words beside the options");
-    const auto given = a.values.find("--manifest");
-    const std::string manifest = given != a.values.end() ? given->second : DefaultManifest;
+    const std::string manifest = manifestOf(a);
     const auto rulesGiven = a.values.find("--rules");
     const std::string rulesFile = rulesGiven != a.values.end() ? rulesGiven->second : styleRulesBeside(manifest);
 

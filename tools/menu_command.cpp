@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char DefaultManifest[] = "content/issue.manifest";
-
 int usage(const std::string& why)
 {
     std::fprintf(stderr,
@@ -65,8 +63,7 @@ int menuCommand(const std::vector<std::string>& args)
         return usage("name one section by its key, or a submenu as SECTION/ITEM (F/A)");
     if (a.flags.count("--force") && !a.flags.count("--write"))
         return usage("--force goes with --write");
-    const auto given = a.values.find("--manifest");
-    const std::string manifest = given != a.values.end() ? given->second : DefaultManifest;
+    const std::string manifest = manifestOf(a);
 
     IssuePlan issue;
     Faults faults;

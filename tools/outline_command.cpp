@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr char DefaultManifest[] = "content/issue.manifest";
-
 int usage(const std::string& why)
 {
     std::fprintf(stderr, "brisquell-content outline: %s\nusage: brisquell-content outline [--manifest MANIFEST] OUT\n",
@@ -124,8 +122,7 @@ int outlineCommand(const std::vector<std::string>& args)
         return usage(a.wrong);
     if (a.words.size() != 1)
         return usage("name one file to write");
-    const auto given = a.values.find("--manifest");
-    const std::string manifest = given != a.values.end() ? given->second : DefaultManifest;
+    const std::string manifest = manifestOf(a);
     IssuePlan issue;
     Faults faults;
     if (!parseManifest(manifest, issue, faults)) {

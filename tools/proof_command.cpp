@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char DefaultManifest[] = "content/issue.manifest";
-
 int usage(const std::string& why)
 {
     std::fprintf(stderr, "brisquell-content proof: %s\nusage: brisquell-content proof [--manifest MANIFEST] OUT\n",
@@ -30,8 +28,7 @@ int proofCommand(const std::vector<std::string>& args)
         return usage(a.wrong);
     if (a.words.size() != 1)
         return usage("one OUT file for the sheet");
-    const auto given = a.values.find("--manifest");
-    const std::string manifest = given != a.values.end() ? given->second : DefaultManifest;
+    const std::string manifest = manifestOf(a);
     const std::string& out = a.words[0];
 
     IssuePlan issue;

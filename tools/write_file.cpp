@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,4 +57,13 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
     return writeWholeFileWith(
         path, [&](int fd) { return writeAll(fd, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()); },
         why);
+}
+
+bool makeFolder(const std::string& dir, Faults& faults)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec)
+        faults.push_back({dir, 0, 0, "cannot be made: " + ec.message()});
+    return !ec;
 }

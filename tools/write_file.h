@@ -7,8 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "tools/fault.h"
+
 // Puts bytes in place under path; false when it failed, and then why (the
 // system's reason, as strerror gives it) in *why when why is given.
+// Makes dir and the folders above it where they are missing; a folder
+// that cannot be made is a fault ("cannot be made: why").
+bool makeFolder(const std::string& dir, Faults& faults);
+
 bool writeWholeFile(const std::string& path, const std::string& bytes, std::string* why = nullptr);
 
 // The same with the writing left to fill, given the temporary's descriptor:
