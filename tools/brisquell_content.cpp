@@ -37,12 +37,6 @@ int usage()
     return 2;
 }
 
-void report(const Faults& faults)
-{
-    for (const Fault& f : faults)
-        std::fprintf(stderr, "%s\n", formatFault(f).c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -62,7 +56,7 @@ int main(int argc, char** argv)
     IssuePlan issue;
     Faults faults;
     const bool fine = loadIssue(argv[2], issue, faults);
-    report(faults);
+    tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", argv[2], faultCount(faults),
                      faultCount(faults) == 1 ? "" : "s");
@@ -71,12 +65,12 @@ int main(int argc, char** argv)
     if (build) {
         Faults written;
         if (!writeIssueUnits(issue, argv[3], written)) {
-            report(written);
+            tellFaults(written);
             return 1;
         }
         return 0;
     }
-    report(menuKeyNotes(issue));
+    tellFaults(menuKeyNotes(issue));
     std::printf("%s: no faults: %zu sections, %d texts, %zu bytes\n", argv[2], issue.sections.size(),
                 issueTextCount(issue), issueBytes(issue));
     return 0;

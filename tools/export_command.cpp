@@ -25,12 +25,6 @@ int usage(const std::string& why)
     return 2;
 }
 
-void report(const Faults& faults)
-{
-    for (const Fault& f : faults)
-        std::fprintf(stderr, "%s\n", formatFault(f).c_str());
-}
-
 }  // namespace
 
 int exportCommand(const std::vector<std::string>& args)
@@ -54,7 +48,7 @@ int exportCommand(const std::vector<std::string>& args)
     IssuePlan issue;
     Faults faults;
     const bool fine = loadIssue(manifest, issue, faults);
-    report(faults);
+    tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; nothing is exported\n", manifest.c_str(), faultCount(faults),
                      faultCount(faults) == 1 ? "" : "s");
@@ -76,12 +70,12 @@ int exportCommand(const std::vector<std::string>& args)
         if (!std::filesystem::exists(rulesFile, ec))
             std::fprintf(stderr, "%s: no style rules; the records name no artist or group\n", rulesFile.c_str());
         else if (!readStyleRules(rulesFile, rules, failed)) {
-            report(failed);
+            tellFaults(failed);
             return 1;
         }
         done = writeIssueAnsi(issue, rules, dir, written, failed);
     }
-    report(failed);
+    tellFaults(failed);
     for (const std::string& name : written)
         std::printf("%s\n", name.c_str());
     if (!done)

@@ -1,5 +1,7 @@
 #include "tools/fault.h"
 
+#include <cstdio>
+
 std::string formatFault(const Fault& f)
 {
     std::string out = f.file;
@@ -19,4 +21,10 @@ std::size_t faultCount(const Faults& faults)
     for (const Fault& f : faults)
         n += f.warning ? 0 : 1 + static_cast<std::size_t>(f.alsoCounts);
     return n;
+}
+
+void tellFaults(const Faults& faults, std::FILE* to)
+{
+    for (const Fault& f : faults)
+        std::fprintf(to, "%s\n", formatFault(f).c_str());
 }

@@ -1,6 +1,7 @@
 // A fault found in an issue's texts or manifest, told in words an editor
 // understands, with where it is.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ using Faults = std::vector<Fault>;
 // "file:line:column: message", the form compilers and editors understand;
 // "file:line:column: warning: message" for a warning.
 std::string formatFault(const Fault& f);
+
+// Every fault, a line each in that form, on to.
+void tellFaults(const Faults& faults, std::FILE* to = stderr);
 
 // The faults among faults, warnings left out, counting those a summary
 // line ("and N more like it") stands for.

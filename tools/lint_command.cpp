@@ -20,12 +20,6 @@ int usage(const std::string& why)
     return 2;
 }
 
-void report(const Faults& faults, std::FILE* to)
-{
-    for (const Fault& f : faults)
-        std::fprintf(to, "%s\n", formatFault(f).c_str());
-}
-
 }  // namespace
 
 int lintCommand(const std::vector<std::string>& args)
@@ -42,7 +36,7 @@ int lintCommand(const std::vector<std::string>& args)
     StyleRules rules;
     Faults faults;
     if (!readStyleRules(rulesFile, rules, faults)) {
-        report(faults, stderr);
+        tellFaults(faults, stderr);
         return 1;
     }
     // The checker's faults are check's to tell; lint looks at whatever could be read.
@@ -50,13 +44,13 @@ int lintCommand(const std::vector<std::string>& args)
     Faults checked;
     loadIssue(manifest, issue, checked);
     if (issue.intros.empty() && issue.sections.empty() && issue.mainMenu.text.empty()) {
-        report(checked, stderr);
+        tellFaults(checked, stderr);
         std::fprintf(stderr, "%s: no texts to lint\n", manifest.c_str());
         return 1;
     }
     Faults warnings;
     lintIssue(issue, rules, warnings);
-    report(warnings, stdout);
+    tellFaults(warnings, stdout);
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %zu warning%s against %s%s\n", manifest.c_str(), warnings.size(),
                  warnings.size() == 1 ? "" : "s", rulesFile.c_str(),

@@ -68,8 +68,7 @@ int menuCommand(const std::vector<std::string>& args)
     IssuePlan issue;
     Faults faults;
     if (!parseManifest(manifest, issue, faults)) {
-        for (const Fault& f : faults)
-            std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+        tellFaults(faults);
         std::fprintf(stderr, "%s: the manifest has faults; no menu is drawn\n", manifest.c_str());
         return 1;
     }

@@ -126,8 +126,7 @@ int outlineCommand(const std::vector<std::string>& args)
     IssuePlan issue;
     Faults faults;
     if (!parseManifest(manifest, issue, faults)) {
-        for (const Fault& f : faults)
-            std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+        tellFaults(faults);
         return 1;
     }
     std::string why;

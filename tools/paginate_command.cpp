@@ -149,8 +149,7 @@ int paginateCommand(const std::vector<std::string>& args)
     }
     if (!faults.empty()) {
         // The reflow keeps every rule by construction; this is a fault of the tool.
-        for (const Fault& f : faults)
-            std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+        tellFaults(faults);
         std::fprintf(stderr, "%s: the pages would not pass the checker; nothing is written\n", textPath.c_str());
         return 1;
     }

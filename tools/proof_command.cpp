@@ -34,8 +34,7 @@ int proofCommand(const std::vector<std::string>& args)
     IssuePlan issue;
     Faults faults;
     const bool fine = loadIssue(manifest, issue, faults);
-    for (const Fault& f : faults)
-        std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+    tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; no proof sheet is made\n", manifest.c_str(), faultCount(faults),
                      faultCount(faults) == 1 ? "" : "s");

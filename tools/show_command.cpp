@@ -29,8 +29,7 @@ int usage(const std::string& why)
 
 int reportFaults(const LookedUpText& t)
 {
-    for (const Fault& f : t.faults)
-        std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+    tellFaults(t.faults);
     return faultCount(t.faults) == 0 ? 0 : 1;
 }
 

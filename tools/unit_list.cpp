@@ -10,8 +10,7 @@ int printIssueUnits(const std::string& manifest)
     IssuePlan issue;
     Faults faults;
     if (!parseManifest(manifest, issue, faults)) {
-        for (const Fault& f : faults)
-            std::fprintf(stderr, "%s\n", formatFault(f).c_str());
+        tellFaults(faults);
         std::fprintf(stderr, "%s: the manifest has faults; its units are not known\n", manifest.c_str());
         return 1;
     }
