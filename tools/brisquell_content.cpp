@@ -9,6 +9,7 @@
 // alone: the texts are read and checked only when the units are built.
 //
 // and, for the editors, on the reader's own console (tools/commands.h):
+//   brisquell-content preview ...             the reader itself on the issue as it is on disk
 //   brisquell-content show ...                one text as the reader shows it
 //   brisquell-content paginate ...            a plain text as the pages of an article
 //   brisquell-content export ...              the issue as text files, a static site, PNG or .ans pictures
@@ -41,6 +42,8 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "preview") == 0)
+        return previewCommand(std::vector<std::string>(argv + 2, argv + argc));
     if (const EditorCommand command = editorCommand(argc > 1 ? argv[1] : ""))
         return command(std::vector<std::string>(argv + 2, argv + argc));
     if (argc < 3)

@@ -1,6 +1,7 @@
 #include "tools/commands.h"
 
 const char EditorUsage[] =
+    "       brisquell-content preview [--manifest MANIFEST] [--at PATH] [--watch]\n"
     "       brisquell-content show [--text | --html OUT | --png OUT] [--manifest MANIFEST] FILE\n"
     "       brisquell-content paginate [--key K] [--title TITLE] [--replace] [--from latin1 | --from cp437] "
     "[--manifest MANIFEST] TEXT DIR\n"

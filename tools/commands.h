@@ -24,6 +24,9 @@ struct IssuePlan;
 std::string issueOutlineJson(const IssuePlan& issue);
 // menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] SECTION[/ITEM]
 int menuCommand(const std::vector<std::string>& args);
+// preview [--manifest MANIFEST] [--at PATH] [--watch]: the reader itself on the
+// issue as it is on disk; built into the tool's program alone (it gives theIssue)
+int previewCommand(const std::vector<std::string>& args);
 // new FOLDER --title TITLE --volume V --number N --date "Month Year"
 int newCommand(const std::vector<std::string>& args);
 

@@ -1,0 +1,235 @@
+// preview: the reader itself, on this terminal, over the issue as it is on
+// disk: loaded at run time by the kit's one loader (fields filled, every rule
+// checked) into the content model the reader reads through theIssue, with
+// the reader's own console, renderer and key handling; nothing compiled.
+//
+// --at opens it at an address, the keys of the path pressed at its key waits
+// with nothing drawn until the last (tools/address_keys.h). --watch follows
+// the issue's files: when one changes and the issue loads without a fault,
+// the preview starts afresh on it at the place the reader was (the process
+// is replaced, so the reader only ever runs on an issue that never changes
+// under it); a fault is shown on the screen's last row, over the reader
+// still running on the issue as it was, until it is mended.
+//
+// This file is built into the tool's program alone: it gives theIssue, which
+// the reader built with an issue (content/) gives from its static data.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <poll.h>
+#include <unistd.h>
+
+#include "content/issue.h"
+#include "dos/console.h"
+#include "dos/place.h"
+#include "reader/main_menu.h"
+#include "start/start_console.h"
+#include "tools/address_keys.h"
+#include "tools/command_args.h"
+#include "tools/commands.h"
+#include "tools/file_watch.h"
+#include "tools/issue_check.h"
+#include "tools/loaded_issue.h"
+#include "tools/preview_notice.h"
+
+namespace {
+
+// The issue the reader runs on in this process: set once, before the reader starts.
+const LoadedIssue* running = nullptr;
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "brisquell-content preview: %s\nusage: brisquell-content preview [--manifest MANIFEST] [--at PATH] "
+                 "[--watch]\n",
+                 why.c_str());
+    return 2;
+}
+
+// What the reader would show differently: every text and every key, in order.
+std::string contentOf(const LoadedIssue& issue)
+{
+    std::string all;
+    for (const std::string& t : issue.texts)
+        all += t + '\0';
+    for (const Section& s : issue.sections)
+        all += s.key;
+    for (const std::vector<MenuItem>& items : issue.itemTables)
+        for (const MenuItem& it : items)
+            all += it.key;
+    return all;
+}
+
+// The reader's display, held while the walk to the address goes on, with
+// the preview's notice over its last row while there is one.
+class PreviewDisplay final : public Display {
+public:
+    explicit PreviewDisplay(Display* shows) : shows_(shows) {}
+    void present(const Screen& s) override
+    {
+        if (holding)
+            return;
+        if (notice.empty())
+            shows_->present(s);
+        else
+            shows_->present(screenWithNotice(s, notice));
+    }
+    void restore() override { shows_->restore(); }
+
+    bool holding = true;
+    std::string notice;
+
+private:
+    Display* shows_;
+};
+
+struct Preview {
+    std::string manifest;
+    bool watching = false;
+    FileWatch watch;
+    std::string running;  // contentOf the issue on show
+};
+
+// The reader's keys: first the walk to the address, one key at each key
+// wait (none of them pending, so that no wait drops them), then the
+// terminal's; while waiting for a key, the issue's files too.
+class PreviewKeys final : public KeySource {
+public:
+    PreviewKeys(KeySource* terminal, PreviewDisplay* display, Preview& preview, AddressWalk walk)
+        : terminal_(terminal), display_(display), preview_(preview), walk_(std::move(walk))
+    {
+        for (int i = 0; i < walk_.introsToPass; ++i)
+            keys_.push_back(' ');
+        keys_.insert(keys_.end(), walk_.keys.begin(), walk_.keys.end());
+    }
+
+    int next() override
+    {
+        if (next_ < keys_.size())
+            return keys_[next_++];
+        if (display_ && display_->holding) {
+            display_->holding = false;
+            display_->notice = walk_.lacking.empty() ? "" : "--at: " + walk_.lacking;
+            presentScreen();
+        } else if (display_ && !display_->notice.empty() && !faulty_) {
+            display_->notice.clear();  // the word on the address lasts until a key
+            presentScreen();
+        }
+        for (;;) {
+            if (!preview_.watching || terminal_->pending())
+                return terminal_->next();
+            pollfd fds[2] = {{0, POLLIN, 0}, {preview_.watch.fd(), POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0)
+                continue;
+            if ((fds[1].revents & POLLIN) != 0 && preview_.watch.changed())
+                reload();
+            if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+                return terminal_->next();
+        }
+    }
+    bool pending() override { return next_ >= keys_.size() && terminal_->pending(); }
+
+private:
+    void reload();
+
+    KeySource* terminal_;
+    PreviewDisplay* display_;
+    Preview& preview_;
+    AddressWalk walk_;
+    std::vector<int> keys_;
+    std::size_t next_ = 0;
+    bool faulty_ = false;  // the notice tells a fault in the files
+};
+
+void restartAt(const Preview& p, const std::string& place)
+{
+    endConsole();
+    std::vector<std::string> words = {
+        "brisquell-content", "preview", "--manifest", p.manifest, "--at", place, "--watch"};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    std::perror("brisquell-content preview: cannot start again");
+    std::_Exit(1);
+}
+
+void PreviewKeys::reload()
+{
+    IssuePlan plan;
+    Faults faults;
+    if (!loadIssue(preview_.manifest, plan, faults)) {
+        faulty_ = true;
+        if (display_) {
+            display_->notice = faultNotice(faults);
+            presentScreen();
+        }
+        return;
+    }
+    const std::unique_ptr<LoadedIssue> loaded = loadedIssueOf(plan);
+    if (contentOf(*loaded) != preview_.running)
+        restartAt(preview_, placeText());
+    if (faulty_ && display_) {  // mended back to what is on show
+        faulty_ = false;
+        display_->notice.clear();
+        presentScreen();
+    }
+}
+
+}  // namespace
+
+const Issue& theIssue() { return running->issue; }
+
+int previewCommand(const std::vector<std::string>& args)
+{
+    const CommandArgs a = readArgs(args, {"--manifest", "--at"}, {"--watch"});
+    if (!a.wrong.empty())
+        return usage(a.wrong);
+    if (!a.words.empty())
+        return usage("no words beside the options");
+    Preview p;
+    p.manifest = manifestOf(a);
+    p.watching = a.flags.count("--watch") > 0;
+    const auto at = a.values.find("--at");
+    const std::string address = at == a.values.end() ? "" : at->second;
+
+    // Watched before it is read, so that no change falls between the two.
+    std::string why;
+    if (p.watching && !p.watch.start(std::filesystem::path(p.manifest).parent_path().string(), why)) {
+        std::fprintf(stderr, "%s: the issue's files cannot be watched: %s\n", p.manifest.c_str(), why.c_str());
+        return 1;
+    }
+    IssuePlan plan;
+    Faults faults;
+    const bool fine = loadIssue(p.manifest, plan, faults);
+    tellFaults(faults);
+    if (!fine) {
+        std::fprintf(stderr, "%s: %zu fault%s; nothing to preview\n", p.manifest.c_str(), faultCount(faults),
+                     faultCount(faults) == 1 ? "" : "s");
+        return 1;
+    }
+    const std::unique_ptr<LoadedIssue> loaded = loadedIssueOf(plan);
+    running = loaded.get();
+    p.running = contentOf(*loaded);
+    const AddressWalk walk = walkToAddress(loaded->issue, address);
+
+    std::signal(SIGPIPE, SIG_IGN);
+    const Started started = startConsole();
+    if (!started.error.empty()) {
+        std::fprintf(stderr, "brisquell-content preview: %s\n", started.error.c_str());
+        return 2;
+    }
+    Console& c = console();
+    PreviewDisplay display(c.display);
+    PreviewKeys keys(c.keys, c.display ? &display : nullptr, p, walk);
+    resetConsole({.keys = &keys,
+                  .outFd = 1,
+                  .toFile = c.toFile,
+                  .display = c.display ? &display : nullptr,
+                  .screenOnDemand = c.display == nullptr});
+    char name[] = "brisquell-content";
+    char* argv[] = {name, nullptr};
+    runMainMenu(1, argv);
+}
