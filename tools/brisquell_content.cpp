@@ -23,6 +23,7 @@
 #include "tools/commands.h"
 #include "tools/issue_check.h"
 #include "tools/issue_writer.h"
+#include "tools/main_menu_boxes.h"
 #include "tools/menu_keys.h"
 #include "tools/unit_list.h"
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
         return 0;
     }
     tellFaults(menuKeyNotes(issue));
+    tellFaults(mainMenuBoxNotes(issue));
     std::printf("%s: no faults: %zu sections, %d texts, %zu bytes\n", argv[2], issue.sections.size(),
                 issueTextCount(issue), issueBytes(issue));
     return 0;

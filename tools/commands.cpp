@@ -13,7 +13,7 @@ const char EditorUsage[] =
     "       brisquell-content lint [--rules RULES] [--manifest MANIFEST]\n"
     "       brisquell-content outline [--manifest MANIFEST] OUT\n"
     "       brisquell-content menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] "
-    "SECTION[/ITEM]\n"
+    "SECTION[/ITEM] | main\n"
     "       brisquell-content new FOLDER --title TITLE --volume V --number N --date \"Month Year\"\n";
 
 namespace {

@@ -22,8 +22,11 @@ struct IssuePlan;
 // The issue's shape as JSON (outline writes it): intros, closings, and the
 // sections and items in key order with their keys, titles, kinds and pages.
 std::string issueOutlineJson(const IssuePlan& issue);
-// menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] SECTION[/ITEM]
+// menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] SECTION[/ITEM] | main
 int menuCommand(const std::vector<std::string>& args);
+struct CommandArgs;
+// menu main: the main menu's boxes from the sections (menu's words read)
+int mainMenuCommand(const CommandArgs& a);
 // preview [--manifest MANIFEST] [--at PATH] [--watch]: the reader itself on the
 // issue as it is on disk; built into the tool's program alone (it gives theIssue)
 int previewCommand(const std::vector<std::string>& args);
