@@ -13,7 +13,7 @@ int paginateCommand(const std::vector<std::string>& args);
 int exportCommand(const std::vector<std::string>& args);
 // proof [--manifest MANIFEST] OUT
 int proofCommand(const std::vector<std::string>& args);
-// lint [--rules RULES] [--manifest MANIFEST]
+// lint [--json] [--rules RULES] [--manifest MANIFEST]
 int lintCommand(const std::vector<std::string>& args);
 // outline [--manifest MANIFEST] OUT
 int outlineCommand(const std::vector<std::string>& args);
