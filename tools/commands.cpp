@@ -14,6 +14,7 @@ const char EditorUsage[] =
     "       brisquell-content outline [--manifest MANIFEST] OUT\n"
     "       brisquell-content menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] "
     "SECTION[/ITEM] | main\n"
+    "       brisquell-content pack [--manifest MANIFEST] [--about TEXT] [--reader FILE] OUT\n"
     "       brisquell-content new FOLDER --title TITLE --volume V --number N --date \"Month Year\"\n";
 
 namespace {
@@ -32,6 +33,7 @@ constexpr Named Commands[] = {
     {"outline", outlineCommand},
     {"menu", menuCommand},
     {"new", newCommand},
+    {"pack", packCommand},
 };
 // clang-format on
 

@@ -30,6 +30,8 @@ int mainMenuCommand(const CommandArgs& a);
 // preview [--manifest MANIFEST] [--at PATH] [--watch]: the reader itself on the
 // issue as it is on disk; built into the tool's program alone (it gives theIssue)
 int previewCommand(const std::vector<std::string>& args);
+// pack [--manifest MANIFEST] [--about TEXT] [--reader FILE] OUT
+int packCommand(const std::vector<std::string>& args);
 // new FOLDER --title TITLE --volume V --number N --date "Month Year"
 int newCommand(const std::vector<std::string>& args);
 
