@@ -15,6 +15,7 @@ const char EditorUsage[] =
     "       brisquell-content menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] "
     "SECTION[/ITEM] | main\n"
     "       brisquell-content pack [--manifest MANIFEST] [--about TEXT] [--reader FILE] OUT\n"
+    "       brisquell-content import [--as FILE] [--force] PICTURE\n"
     "       brisquell-content new FOLDER --title TITLE --volume V --number N --date \"Month Year\"\n";
 
 namespace {
@@ -34,6 +35,7 @@ constexpr Named Commands[] = {
     {"menu", menuCommand},
     {"new", newCommand},
     {"pack", packCommand},
+    {"import", importCommand},
 };
 // clang-format on
 

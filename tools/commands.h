@@ -32,6 +32,8 @@ int mainMenuCommand(const CommandArgs& a);
 int previewCommand(const std::vector<std::string>& args);
 // pack [--manifest MANIFEST] [--about TEXT] [--reader FILE] OUT
 int packCommand(const std::vector<std::string>& args);
+// import [--as FILE] [--force] PICTURE
+int importCommand(const std::vector<std::string>& args);
 // new FOLDER --title TITLE --volume V --number N --date "Month Year"
 int newCommand(const std::vector<std::string>& args);
 
