@@ -9,7 +9,7 @@ const char EditorUsage[] =
     "       brisquell-content export --html DIR [--manifest MANIFEST]\n"
     "       brisquell-content export --png DIR [--manifest MANIFEST]\n"
     "       brisquell-content export --ans DIR [--manifest MANIFEST]\n"
-    "       brisquell-content proof [--manifest MANIFEST] OUT\n"
+    "       brisquell-content proof [--manifest MANIFEST] [--since OLD [--changed-only]] OUT\n"
     "       brisquell-content lint [--json] [--rules RULES] [--manifest MANIFEST]\n"
     "       brisquell-content outline [--manifest MANIFEST] OUT\n"
     "       brisquell-content menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] "

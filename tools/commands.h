@@ -11,7 +11,7 @@ int showCommand(const std::vector<std::string>& args);
 int paginateCommand(const std::vector<std::string>& args);
 // export --text DIR | --html DIR | --png DIR | --ans DIR [--manifest MANIFEST]
 int exportCommand(const std::vector<std::string>& args);
-// proof [--manifest MANIFEST] OUT
+// proof [--manifest MANIFEST] [--since OLD [--changed-only]] OUT
 int proofCommand(const std::vector<std::string>& args);
 // lint [--json] [--rules RULES] [--manifest MANIFEST]
 int lintCommand(const std::vector<std::string>& args);
