@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "dos/console.h"
@@ -140,17 +141,14 @@ bool isFifo(int fd)
 }
 
 // The process's own terminal (/dev/tty) for drawing, where it is the one
-// the keys come from (standard input); -1 where there is none.
+// the keys come from (standard input is the session's controlling
+// terminal); -1 where there is none.
 int openOwnTerminal()
 {
-    const int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    struct stat tty {
-    }, in{};
-    if (fd >= 0 && ::fstat(fd, &tty) == 0 && ::fstat(0, &in) == 0 && tty.st_rdev == in.st_rdev)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
+    const pid_t session = ::getsid(0);
+    if (session < 0 || ::tcgetsid(0) != session)
+        return -1;
+    return ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
 // The door's target as --terminal tells it, if it does.
@@ -266,6 +264,8 @@ Started startConsole(const StartOptions& options)
         keys = &terminal;
     } else {
         static RecordingKeys recording{0};
+        if (isFifo(1))
+            recording.watchOutput(1);
         keys = &recording;
     }
     // Without a terminal to draw on, nothing shows the emulated screen: it is
