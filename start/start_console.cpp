@@ -141,14 +141,16 @@ bool isFifo(int fd)
 }
 
 // The process's own terminal (/dev/tty) for drawing, where it is the one
-// the keys come from (standard input is the session's controlling
-// terminal); -1 where there is none.
+// the keys come from: standard input is the session's controlling terminal,
+// opened again by its own name (so that its modes are known to be the ones
+// the keys' raw mode sets); -1 where there is none.
 int openOwnTerminal()
 {
     const pid_t session = ::getsid(0);
-    if (session < 0 || ::tcgetsid(0) != session)
+    const char* name = ::ttyname(0);
+    if (session < 0 || ::tcgetsid(0) != session || !name)
         return -1;
-    return ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    return ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
 // The door's target as --terminal tells it, if it does.

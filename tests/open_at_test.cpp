@@ -194,18 +194,17 @@ TEST(OpenAt, ATerminalIsDrawnOnlyTheScreenReached)
         }
     };
     const auto drawn = waitFor("the reader to draw and wait for a key", [&]() -> std::string {
+        // in the key wait first: then all it drew is there to read
+        const ProcessView v = lookAt(pid);
         pollfd p{master, POLLIN, 0};
-        bool more = false;
         while (::poll(&p, 1, 0) > 0) {
             char buf[4096];
             const ssize_t n = ::read(master, buf, sizeof buf);
             if (n <= 0)
                 return "the terminal has gone";
             play(std::string(buf, static_cast<std::size_t>(n)));
-            more = true;
         }
-        const ProcessView v = lookAt(pid);
-        return !more && keyWait(v) == KeyWait::Yes && screenDifferences(model.grid(), reached).empty()
+        return keyWait(v) == KeyWait::Yes && screenDifferences(model.grid(), reached).empty()
                    ? ""
                    : describe(v) + "; " + screenDifferences(model.grid(), reached, {}, 3);
     });
