@@ -16,8 +16,8 @@ int main(int argc, char** argv)
     // status 0 (the console sees the write fail), not by the signal.
     std::signal(SIGPIPE, SIG_IGN);
     // The switch /0 as the first argument is plain mode, and nothing behind
-    // it is read; otherwise the start's options are taken (--door, --at and
-    // the rest) and the first argument, whatever it is, is not the switch.
+    // it is read; otherwise the start's options are read (--door, --at and
+    // the rest), and the reader runs in normal mode wherever a /0 stands.
     StartOptions options;
     if (argc < 2 || std::strcmp(argv[1], "/0") != 0) {
         std::vector<char*> args(argv, argv + argc);
