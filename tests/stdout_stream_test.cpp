@@ -241,6 +241,8 @@ TEST(ReaderOutput, AReaderOnATerminalEndsWhenItsOutputPipeCloses)
         ::_exit(127);
     }
     ::close(out[1]);
+    // Both are read meanwhile, so that the reader never waits to write.
+    ::fcntl(out[0], F_SETFL, ::fcntl(out[0], F_GETFL) | O_NONBLOCK);
     std::string drawn;
     auto drain = [&] {
         pollfd p{master, POLLIN, 0};
@@ -248,6 +250,7 @@ TEST(ReaderOutput, AReaderOnATerminalEndsWhenItsOutputPipeCloses)
         ssize_t n = 0;
         while (::poll(&p, 1, 0) > 0 && (n = ::read(master, buf, sizeof buf)) > 0)
             drawn.append(buf, static_cast<std::size_t>(n));
+        while (out[0] >= 0 && ::read(out[0], buf, sizeof buf) > 0) {}
     };
     ASSERT_TRUE(waitFor("the first intro screen's key wait", [&]() -> std::string {
         drain();
@@ -255,6 +258,7 @@ TEST(ReaderOutput, AReaderOnATerminalEndsWhenItsOutputPipeCloses)
         return keyWait(v) == KeyWait::Yes ? "" : describe(v);
     }));
     ::close(out[0]);
+    out[0] = -1;
     int st = 0;
     EXPECT_TRUE(ended(pid, &st, "the reader to end once nobody reads its output"));
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "wait status " << st;
