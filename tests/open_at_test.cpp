@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -12,9 +13,14 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "dos/key_codes.h"
+#include "dos/key_source.h"
+#include "dos/place.h"
+#include "reader/main_menu.h"
+#include "reader/open_at.h"
 #include "reader/place_keys.h"
 #include "support/emulated_waits.h"
 #include "support/issue_views.h"
@@ -66,6 +72,38 @@ struct PathCase {
     std::string presses;  // from the main menu on
     std::string stopAt = "";
 };
+
+// The place the reader names where it waits for the first key of its own,
+// opened at path: the reader runs in a child process, given no key after
+// the path's.
+std::string placeReachedAt(const std::string& path)
+{
+    class PlaceAtFirstKey final : public KeySource {
+    public:
+        explicit PlaceAtFirstKey(std::string file) : file_(std::move(file)) {}
+        int next() override
+        {
+            if (FILE* f = std::fopen(file_.c_str(), "w")) {
+                std::fputs(placeText(), f);
+                std::fclose(f);
+            }
+            return KeyEndOfInput;
+        }
+        bool pending() override { return false; }
+
+    private:
+        std::string file_;
+    };
+    TempDir dir;
+    PlaceAtFirstKey keys(dir.file("place"));
+    runInChild(keys, [&] {
+        openAt(path.c_str());
+        char name[] = "brisquell";
+        char* argv[] = {name, nullptr};
+        runMainMenu(1, argv);
+    });
+    return fileExists(dir.file("place")) ? readFile(dir.file("place")) : "(no key wait)";
+}
 
 TEST(PlaceKeys, APathIsReadAgainstTheIssue)
 {
@@ -120,6 +158,8 @@ TEST(PlaceKeys, APathIsReadAgainstTheIssue)
         EXPECT_EQ(k.place, c.place);
         EXPECT_EQ(k.presses, c.presses);
         EXPECT_EQ(k.stopAt, c.stopAt);
+        // and the reader, given those keys, is there and names it so
+        EXPECT_EQ(placeReachedAt(c.path), c.place);
     }
 }
 
