@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "reader/place_keys.h"
 #include "support/content_tool.h"
 #include "support/issue_copy.h"
 #include "support/reader_pane.h"
-#include "tools/address_keys.h"
 #include "tools/issue_check.h"
 #include "tools/loaded_issue.h"
 #include "tools/preview_notice.h"
@@ -89,15 +89,15 @@ TEST(Preview, OpensAtAPageAMenuAndAsFarAsAPathGoes)
             missing = std::string(1, c);
     const auto issue = loadedIssueOf(plan);
     const std::string lacking = p.menuKey + "/" + missing + "/2";
-    const AddressWalk walk = walkToAddress(issue->issue, lacking);
-    ASSERT_EQ(walk.reached, p.menuKey);
+    const std::string reached = placeKeys(issue->issue, lacking).place;
+    ASSERT_EQ(reached, p.menuKey);
     const struct {
         std::string at;
         Screen want;
     } cases[] = {
         {p.articlePath + "/2", second},
         {p.menuKey, menu},
-        {lacking, screenWithNotice(menu, "--at: " + walk.lacking)},
+        {lacking, screenWithNotice(menu, addressNotice(lacking, reached))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at);
@@ -164,44 +164,35 @@ TEST(Preview, AnEditShowsAtTheSamePlaceAndAFaultOnTheLastRowUntilMended)
 
 namespace {
 
-// The keys of an address, followed on the issue's model: the page count,
-// the help key and the closing screens, and where a path stops.
-TEST(AddressWalk, KeysOfEachKindOfStepAndWhereAPathStops)
+// The word on an address: none where the reader reached the place the
+// address names, however it is written; else what it reached.
+TEST(AddressNotice, NoneForThePlaceNamedElseWhereTheReaderOpened)
 {
-    const IssuePlan plan = loaded(SmallIssue + "/issue.manifest");
-    const Picked p = pick(plan);
-    ASSERT_TRUE(p.article);
-    const auto issue = loadedIssueOf(plan);
-    const int pages = static_cast<int>(p.article->pages.size());
-    const int item = p.articlePath.back();
-    std::vector<int> toLast = {p.menuKey[0], item};
-    for (int i = 1; i < pages; ++i)
-        toLast.insert(toLast.end(), {0, 0x51});
     const struct {
-        std::string address;
-        int intros;
-        std::vector<int> keys;
-        std::string reached;
-        bool whole;
+        std::string address, reached;
+        bool told;
     } cases[] = {
-        {"", 2, {}, "", true},
-        {"intro/2", 1, {}, "intro/2", true},
-        {"closing/2", 2, {'Q', ' '}, "closing/2", true},
-        {"closing/4", 2, {}, "", false},
-        {p.menuKey + "/help", 2, {p.menuKey[0], 0, 0x3B}, p.menuKey + "/help", true},
-        {p.articlePath + "/" + std::to_string(pages), 2, toLast, p.articlePath + "/" + std::to_string(pages), true},
-        {p.articlePath + "/" + std::to_string(pages + 1), 2, {p.menuKey[0], item}, p.articlePath, false},
-        {p.menuKey + "/Q", 2, {p.menuKey[0]}, p.menuKey, false},
-        {"Q", 2, {}, "", false},
-        {p.menuKey + "/x-y", 2, {p.menuKey[0]}, p.menuKey, false},
+        {"", "", false},
+        {"K/B/2", "K/B/2", false},
+        {"#/k/b/2", "K/B/2", false},
+        {"K/B/1", "K/B", false},
+        {"K//B/", "K/B", false},
+        {"intro", "intro/1", false},
+        {"closing/2", "closing/2", false},
+        {"K/help", "K/help", false},
+        {"K/Z/2", "K", true},
+        {"K/B/9", "K/B/4", true},
+        {"Z", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
-        const AddressWalk w = walkToAddress(issue->issue, c.address);
-        EXPECT_EQ(w.introsToPass, c.intros);
-        EXPECT_EQ(w.keys, c.keys);
-        EXPECT_EQ(w.reached, c.reached);
-        EXPECT_EQ(w.lacking.empty(), c.whole) << w.lacking;
+        const std::string notice = addressNotice(c.address, c.reached);
+        EXPECT_EQ(notice.empty(), !c.told) << notice;
+        if (c.told) {
+            EXPECT_NE(notice.find("opened at " + (c.reached.empty() ? std::string("the main menu") : c.reached)),
+                      std::string::npos)
+                << notice;
+        }
     }
 }
 

@@ -3,8 +3,9 @@
 // checked) into the content model the reader reads through theIssue, with
 // the reader's own console, renderer and key handling; nothing compiled.
 //
-// --at opens it at an address, the keys of the path pressed at its key waits
-// with nothing drawn until the last (tools/address_keys.h). --watch follows
+// --at opens it at an address as the reader's own --at does (reader/open_at.h:
+// the keys of the path pressed at its key waits, only the screen reached
+// drawn); a path the issue has not whole is told on the last row until a key. --watch follows
 // the issue's files: when one changes and the issue loads without a fault,
 // the preview starts afresh on it at the place the reader was (the process
 // is replaced, so the reader only ever runs on an issue that never changes
@@ -24,8 +25,9 @@
 #include "dos/console.h"
 #include "dos/place.h"
 #include "reader/main_menu.h"
+#include "reader/open_at.h"
+#include "reader/place_keys.h"
 #include "start/start_console.h"
-#include "tools/address_keys.h"
 #include "tools/command_args.h"
 #include "tools/commands.h"
 #include "tools/file_watch.h"
@@ -61,15 +63,13 @@ std::string contentOf(const LoadedIssue& issue)
     return all;
 }
 
-// The reader's display, held while the walk to the address goes on, with
-// the preview's notice over its last row while there is one.
+// The reader's display, with the preview's notice over its last row while
+// there is one.
 class PreviewDisplay final : public Display {
 public:
     explicit PreviewDisplay(Display* shows) : shows_(shows) {}
     void present(const Screen& s) override
     {
-        if (holding)
-            return;
         if (notice.empty())
             shows_->present(s);
         else
@@ -77,7 +77,6 @@ public:
     }
     void restore() override { shows_->restore(); }
 
-    bool holding = true;
     std::string notice;
 
 private:
@@ -91,54 +90,45 @@ struct Preview {
     std::string running;  // contentOf the issue on show
 };
 
-// The reader's keys: first the walk to the address, one key at each key
-// wait (none of them pending, so that no wait drops them), then the
-// terminal's; while waiting for a key, the issue's files too.
+// The reader's keys: the terminal's, and while waiting for one the issue's
+// files too.
 class PreviewKeys final : public KeySource {
 public:
-    PreviewKeys(KeySource* terminal, PreviewDisplay* display, Preview& preview, AddressWalk walk)
-        : terminal_(terminal), display_(display), preview_(preview), walk_(std::move(walk))
-    {
-        for (int i = 0; i < walk_.introsToPass; ++i)
-            keys_.push_back(' ');
-        keys_.insert(keys_.end(), walk_.keys.begin(), walk_.keys.end());
-    }
+    PreviewKeys(KeySource* terminal, PreviewDisplay* display, Preview& preview)
+        : terminal_(terminal), display_(display), preview_(preview)
+    {}
 
     int next() override
     {
-        if (next_ < keys_.size())
-            return keys_[next_++];
-        if (display_ && display_->holding) {
-            display_->holding = false;
-            display_->notice = walk_.lacking.empty() ? "" : "--at: " + walk_.lacking;
-            presentScreen();
-        } else if (display_ && !display_->notice.empty() && !faulty_) {
-            display_->notice.clear();  // the word on the address lasts until a key
-            presentScreen();
-        }
         for (;;) {
             if (!preview_.watching || terminal_->pending())
-                return terminal_->next();
+                return taken(terminal_->next());
             pollfd fds[2] = {{0, POLLIN, 0}, {preview_.watch.fd(), POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0)
                 continue;
             if ((fds[1].revents & POLLIN) != 0 && preview_.watch.changed())
                 reload();
             if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
-                return terminal_->next();
+                return taken(terminal_->next());
         }
     }
-    bool pending() override { return next_ >= keys_.size() && terminal_->pending(); }
+    bool pending() override { return terminal_->pending(); }
 
 private:
+    // A key ends the word on the address.
+    int taken(int key)
+    {
+        if (display_ && !faulty_ && !display_->notice.empty()) {
+            display_->notice.clear();
+            presentScreen();
+        }
+        return key;
+    }
     void reload();
 
     KeySource* terminal_;
     PreviewDisplay* display_;
     Preview& preview_;
-    AddressWalk walk_;
-    std::vector<int> keys_;
-    std::size_t next_ = 0;
     bool faulty_ = false;  // the notice tells a fault in the files
 };
 
@@ -213,7 +203,6 @@ int previewCommand(const std::vector<std::string>& args)
     const std::unique_ptr<LoadedIssue> loaded = loadedIssueOf(plan);
     running = loaded.get();
     p.running = contentOf(*loaded);
-    const AddressWalk walk = walkToAddress(loaded->issue, address);
 
     std::signal(SIGPIPE, SIG_IGN);
     const Started started = startConsole();
@@ -223,12 +212,16 @@ int previewCommand(const std::vector<std::string>& args)
     }
     Console& c = console();
     PreviewDisplay display(c.display);
-    PreviewKeys keys(c.keys, c.display ? &display : nullptr, p, walk);
+    PreviewKeys keys(c.keys, c.display ? &display : nullptr, p);
     resetConsole({.keys = &keys,
                   .outFd = 1,
                   .toFile = c.toFile,
                   .display = c.display ? &display : nullptr,
                   .screenOnDemand = c.display == nullptr});
+    if (!address.empty()) {
+        display.notice = addressNotice(address, placeKeys(loaded->issue, address).place);
+        openAt(address.c_str());
+    }
     char name[] = "brisquell-content";
     char* argv[] = {name, nullptr};
     runMainMenu(1, argv);

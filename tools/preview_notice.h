@@ -11,6 +11,11 @@
 // s with the notice (UTF-8, cut at 80 columns) on row 25.
 Screen screenWithNotice(const Screen& s, const std::string& notice);
 
+// The notice of an address the issue has not whole: empty when the reader
+// reached the place address names (reached, as reader/place_keys.h gives
+// it), else what the issue lacks and where the reader opened instead.
+std::string addressNotice(const std::string& address, const std::string& reached);
+
 // The notice of a load that failed: the first fault, "file:line:column:
 // message", and how many more there are.
 std::string faultNotice(const Faults& faults);
