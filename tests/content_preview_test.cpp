@@ -160,6 +160,29 @@ TEST(Preview, AnEditShowsAtTheSamePlaceAndAFaultOnTheLastRowUntilMended)
     ASSERT_TRUE(r.waitForEnd());
 }
 
+TEST(Preview, WatchingAnIssueWithAFaultWaitsUntilItIsMended)
+{
+    SKIP_WITHOUT_TERMINAL_TOOLS();
+    IssueCopy copy(SmallIssue);
+    const IssuePlan plan = loaded(copy.manifest());
+    const Picked p = pick(plan);
+    ASSERT_TRUE(p.article);
+    const std::string good = readFile(copy.path(pageFile(*p.article, 1)));
+    copy.write(pageFile(*p.article, 1), "\x1b[2JA\tTAB.\n");
+    IssuePlan spoilt;
+    Faults faults;
+    ASSERT_FALSE(loadIssue(copy.manifest(), spoilt, faults));
+    ReaderPane r(previewAt(copy.manifest(), p.articlePath + "/2"));
+    ASSERT_EQ(r.error(), "");
+    ASSERT_TRUE(r.waitForScreen(screenWithNotice(Screen{}, faultNotice(faults))));
+    copy.write(pageFile(*p.article, 1), good);
+    ASSERT_TRUE(r.waitForScreen(readerPages(texts(*p.article), true).at(1)));
+    r.pane.sendKeys({"Escape"});
+    ASSERT_TRUE(r.waitForScreen(readerScreen(p.menu->menuPicture.text)));
+    r.pane.sendKeys({"-l", "i"});
+    ASSERT_TRUE(r.waitForEnd());
+}
+
 }  // namespace
 
 namespace {

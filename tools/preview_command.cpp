@@ -132,7 +132,7 @@ private:
     bool faulty_ = false;  // the notice tells a fault in the files
 };
 
-void restartAt(const Preview& p, const std::string& place)
+[[noreturn]] void restartAt(const Preview& p, const std::string& place)
 {
     endConsole();
     std::vector<std::string> words = {
@@ -168,6 +168,49 @@ void PreviewKeys::reload()
     }
 }
 
+// With --watch, an issue that does not load yet: a blank screen with the
+// first fault on its last row until the files are mended (then the preview
+// starts on them at the address) or a key ends the wait (Esc, Q).
+int waitForMend(Preview& p, const std::string& address, const Faults& faults)
+{
+    const Started started = startConsole();
+    if (!started.error.empty()) {
+        std::fprintf(stderr, "brisquell-content preview: %s\n", started.error.c_str());
+        return 2;
+    }
+    Console& c = console();
+    if (!c.display) {
+        endConsole();
+        return 1;
+    }
+    PreviewDisplay display(c.display);
+    display.notice = faultNotice(faults);
+    resetConsole({.keys = c.keys, .outFd = 1, .toFile = false, .display = &display});
+    presentScreen();
+    for (;;) {
+        if (!c.keys->pending()) {
+            pollfd fds[2] = {{0, POLLIN, 0}, {p.watch.fd(), POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0)
+                continue;
+            if ((fds[1].revents & POLLIN) != 0 && p.watch.changed()) {
+                IssuePlan plan;
+                Faults now;
+                if (loadIssue(p.manifest, plan, now))
+                    restartAt(p, address);
+                display.notice = faultNotice(now);
+                presentScreen();
+            }
+            if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                continue;
+        }
+        const int key = c.keys->next();
+        if (key == KeyEndOfInput || key == 27 || key == 'q' || key == 'Q') {
+            endConsole();
+            return 1;
+        }
+    }
+}
+
 }  // namespace
 
 const Issue& theIssue() { return running->issue; }
@@ -196,9 +239,9 @@ int previewCommand(const std::vector<std::string>& args)
     const bool fine = loadIssue(p.manifest, plan, faults);
     tellFaults(faults);
     if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; nothing to preview\n", p.manifest.c_str(), faultCount(faults),
-                     faultCount(faults) == 1 ? "" : "s");
-        return 1;
+        std::fprintf(stderr, "%s: %zu fault%s; nothing to preview%s\n", p.manifest.c_str(), faultCount(faults),
+                     faultCount(faults) == 1 ? "" : "s", p.watching ? " until they are mended" : "");
+        return p.watching ? waitForMend(p, address, faults) : 1;
     }
     const std::unique_ptr<LoadedIssue> loaded = loadedIssueOf(plan);
     running = loaded.get();
