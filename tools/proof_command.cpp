@@ -47,7 +47,7 @@ int proofCommand(const std::vector<std::string>& args)
         "Proof sheet of " + manifest + ": " + std::to_string(screens.size()) + " screens in reading order";
     const std::string bytes = encodePng(proofSheet(heading, screens));
     std::string why = "the picture cannot be encoded";
-    if (bytes.empty() || !writeWholeFile(out, bytes, &why)) {
+    if (bytes.empty() || !writeNamedFile(out, bytes, &why)) {
         std::fprintf(stderr, "%s: cannot be written: %s\n", out.c_str(), why.c_str());
         return 1;
     }
