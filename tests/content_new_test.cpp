@@ -77,6 +77,18 @@ TEST(NewIssue, TitleVolumeNumberAndDateStandWhereThePicturesShowThem)
     EXPECT_NE(rowsOf(dir.file("e-editors-desk/a-word/page-01.txt")).find("Welcome to " + edition), std::string::npos);
 }
 
+// The house style comes with its rules as data: lint reads them beside the
+// manifest, and export --ans finds the artists and groups it credits.
+TEST(NewIssue, TheStyleRulesComeAlongForLint)
+{
+    TempDir dir;
+    ASSERT_EQ(runTool(newIssue(dir.path)).status, 0);
+    EXPECT_EQ(readFile(dir.file("style-rules.txt")), readFile(BRISQUELL_SOURCE_DIR "/content/style-rules.txt"));
+    const ToolRun lint = runTool({"lint", "--manifest", dir.file("issue.manifest")});
+    EXPECT_EQ(lint.status, 0) << lint.err;
+    EXPECT_NE(lint.err.find("against " + dir.file("style-rules.txt")), std::string::npos) << lint.err;
+}
+
 TEST(NewIssue, WrongArgumentsAreToldAndNothingIsWritten)
 {
     struct Case {

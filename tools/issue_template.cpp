@@ -8,6 +8,8 @@
 
 extern const char StyleSheet[];
 extern const unsigned long StyleSheet_size;
+extern const char StyleRulesText[];
+extern const unsigned long StyleRulesText_size;
 
 namespace {
 
@@ -179,5 +181,6 @@ std::vector<TemplateFile> templateIssue(const Masthead& m)
                                    "Draw it in an ANSI editor and save it as CP437"},
                                   2)});
     files.push_back({"STYLE.md", std::string(StyleSheet, StyleSheet_size)});
+    files.push_back({"style-rules.txt", std::string(StyleRulesText, StyleRulesText_size)});
     return files;
 }

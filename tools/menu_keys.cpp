@@ -5,12 +5,16 @@
 
 #include "dos/ansi.h"
 #include "dos/screen.h"
+#include "tools/line_index.h"
+#include "tools/screen_trace.h"
+#include "tools/utf8.h"
 
 namespace {
 
 constexpr std::uint8_t KeyColour = 0x0E;  // bright yellow, whatever the background
 
-std::string where(const PictureKey& k) { return "row " + std::to_string(k.row) + ", column " + std::to_string(k.col); }
+// A glyph that shows, in the key colour.
+bool inKeyColour(const Cell& c) { return c.ch != ' ' && c.ch != 0 && c.ch != 0xFF && (c.attr & 0x0F) == KeyColour; }
 
 struct MenuPlace {
     const TextSpec* picture;
@@ -81,13 +85,41 @@ void checkMenuKeys(const IssuePlan& issue, Faults& faults)
     for (const MenuPlace& m : menusOf(issue)) {
         if (m.picture->text.empty())
             continue;
-        for (const PictureKey& k : highlightedKeys(m.picture->text)) {
-            if ((m.keys + m.reserved).find(k.letter) != std::string::npos)
-                continue;
-            faults.push_back({m.picture->path, 0, 0,
-                              std::string("the letter ") + k.letter + " at " + where(k) +
-                                  " is drawn in the key colour (bright yellow) but opens nothing in " + m.name +
-                                  "; draw it in another colour, or give the menu an item with that key"});
+        // Every visible cell in the key colour is a key's letter: a run of
+        // them that is not one key (a word, a band, a mark) is one fault,
+        // told where the text draws its first cell.
+        const ScreenTrace trace = traceScreen(m.picture->text, TextRole::Screen);
+        const LineIndex lines(m.picture->text);
+        for (int y = 0; y < ScreenRows; ++y) {
+            int x = 0;
+            while (x < ScreenCols) {
+                if (!inKeyColour(trace.screen.cells[y][x])) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                std::string run;
+                while (end < ScreenCols && inKeyColour(trace.screen.cells[y][end]))
+                    run += static_cast<char>(trace.screen.cells[y][end++].ch);
+                const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(run[0])));
+                const bool key = run.size() == 1 && std::isalpha(static_cast<unsigned char>(run[0]));
+                if (!key || (m.keys + m.reserved).find(letter) == std::string::npos) {
+                    const TextPosition p = trace.drawnBy[y][x] >= 0
+                                               ? lines.at(static_cast<std::size_t>(trace.drawnBy[y][x]))
+                                               : TextPosition{0, 0};
+                    const std::string at = "row " + std::to_string(y + 1) + ", column " + std::to_string(x + 1);
+                    faults.push_back({m.picture->path, p.line, p.column,
+                                      key ? std::string("the letter ") + letter + " at " + at +
+                                                " is drawn in the key colour (bright yellow) but opens nothing in " +
+                                                m.name +
+                                                "; draw it in another colour, or give the menu an item with that key"
+                                          : "\"" + utf8FromCp437(run) + "\" at " + at +
+                                                " is drawn in the key colour (bright yellow), which is kept for the "
+                                                "key letters of " +
+                                                m.name + "; draw it in another colour"});
+                }
+                x = end;
+            }
         }
     }
 }
