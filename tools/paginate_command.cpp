@@ -1,11 +1,13 @@
 // paginate: a plain text reflowed into the page files of a savable article,
 // and the manifest line that names them.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
 #include "tools/command_args.h"
 #include "tools/commands.h"
+#include "tools/manifest.h"
 #include "tools/paginate.h"
 #include "tools/text_encoding.h"
 #include "tools/text_file.h"
@@ -84,6 +86,43 @@ std::string asManifestNamesIt(const std::string& dir, const std::string& manifes
     const fs::path target = fs::weakly_canonical(fs::absolute(dir, ec), ec);
     const fs::path rel = target.lexically_relative(base);
     return ec || rel.empty() ? dir : rel.generic_string();
+}
+
+fs::path folderOf(const std::string& path)
+{
+    std::error_code ec;
+    return fs::weakly_canonical(fs::absolute(path, ec), ec).parent_path();
+}
+
+// Why key cannot be the key of a new item in the folder dir: the reader's
+// own keys, or the item of the same section (the one whose texts lie in the
+// folder above dir) that has it already. Empty when it is free, or when no
+// manifest tells.
+std::string keyTaken(const std::string& key, const std::string& dir, const std::string& manifest)
+{
+    const char upper = key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))) : 0;
+    if (upper == 'R' || upper == 'I' || upper == 'Q')
+        return std::string("the key ") + upper + " is the reader's own in every menu (R returns, I and Q quit)";
+    IssuePlan issue;
+    Faults ignored;
+    if (manifest.empty() || !fs::exists(manifest) ||
+        (!parseManifest(manifest, issue, ignored) && issue.sections.empty()))
+        return "";
+    const fs::path folder = folderOf((fs::path(dir) / "page").string()).parent_path();
+    for (const SectionSpec& sec : issue.sections) {
+        if (sec.isArticle)
+            continue;
+        bool here = folderOf(sec.menuPicture.path) == folder;
+        for (const ItemSpec& it : sec.items)
+            here = here || folderOf(it.kind == ItemSpecKind::Article ? it.article.path : it.screen.path) == folder;
+        if (!here)
+            continue;
+        for (const ItemSpec& it : sec.items)
+            if (it.key.size() == 1 && std::toupper(static_cast<unsigned char>(it.key[0])) == upper)
+                return "the key " + std::string(1, upper) + " is taken in section " + sec.key + " \"" + sec.title +
+                       "\" by item " + it.key + " \"" + it.title + "\"";
+    }
+    return "";
 }
 
 }  // namespace
@@ -197,6 +236,9 @@ int paginateCommand(const std::vector<std::string>& args)
     if (key == a.values.end())
         std::fprintf(stderr, "%s: give the item a key in place of ? (a letter its menu does not use yet)\n",
                      textPath.c_str());
+    else if (const std::string taken = keyTaken(key->second, dir, manifest); !taken.empty())
+        std::fprintf(stderr, "%s: warning: %s; give a letter its menu does not use yet\n", textPath.c_str(),
+                     taken.c_str());
     std::printf("  article %s \"%s\" %s %d\n", key != a.values.end() ? key->second.c_str() : "?", titleText.c_str(),
                 asManifestNamesIt(dir, manifest).c_str(), count);
     return 0;
