@@ -272,6 +272,49 @@ TEST(ContentChecker, EachBrokenRuleOfTheManifestGivesItsMessage)
     }
 }
 
+// Titles and masthead entries are printable ASCII: anything else is a fault
+// at the manifest's line and the column of the character, told without
+// printing a control byte or a byte that is not UTF-8.
+TEST(ContentChecker, TitlesHoldPrintableAsciiOnly)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        int line, column;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"section M \"Miscellany\"", "section M \"Caf\xC3\xA9 Corner\"", 13, 15,
+         "the title \"Caf\xC3\xA9 Corner\" holds \"\xC3\xA9\", which is not ASCII"},
+        {"\"An Advertisement\"", "\"An \x1b[2JAd\"", 19, 16, "the title \"An \\x1B[2JAd\" holds the control byte 0x1B"},
+        {"\"A Story\"", "\"A Story\x07\"", 18, 21, "the title \"A Story\\x07\" holds the control byte 0x07"},
+        {"\"A Story\"", "\"A \xFFStory\"", 18, 16,
+         "the title \"A \\xFFStory\" holds the byte 0xFF, which is not UTF-8"},
+        {"section A", "date \"Ao\xC3\xBBt 1993\"\nsection A", 11, 9,
+         "the date \"Ao\xC3\xBBt 1993\" holds \"\xC3\xBB\", which is not ASCII"},
+        {"section A", "title \"The \x1b[5mCourier\"\nsection A", 11, 12, "the title \"The \\x1B[5mCourier\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        GoodIssueCopy issue;
+        issue.editManifest(c.from, c.to);
+        const Faults faults = check(issue.manifest());
+        bool found = false;
+        for (const Fault& f : faults) {
+            if (f.message.find(c.message) == std::string::npos)
+                continue;
+            found = true;
+            EXPECT_EQ(f.file, issue.manifest());
+            EXPECT_EQ(f.line, c.line);
+            EXPECT_EQ(f.column, c.column);
+        }
+        EXPECT_TRUE(found) << listed(faults);
+        for (const Fault& f : faults)
+            for (unsigned char b : f.message)
+                EXPECT_TRUE(b >= 0x20 && b != 0x7F && b != 0xFF) << f.message;
+    }
+}
+
 TEST(ContentChecker, PageFilesMustBeNumberedWithoutGapsOrDoubles)
 {
     GoodIssueCopy gap;

@@ -9,6 +9,7 @@ namespace {
 struct Token {
     std::string text;
     bool quoted = false;
+    int column = 0;  // 1-based, of the text's first character
 };
 
 // Splits a line into words and quoted titles; stops at '#'. An unclosed
@@ -30,14 +31,69 @@ std::vector<Token> tokenize(const std::string& line, bool& ok)
                 ok = false;
                 return out;
             }
-            out.push_back({line.substr(i + 1, close - i - 1), true});
+            out.push_back({line.substr(i + 1, close - i - 1), true, static_cast<int>(i) + 2});
             i = close + 1;
         } else {
             std::size_t j = i;
             while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
                 ++j;
-            out.push_back({line.substr(i, j - i), false});
+            out.push_back({line.substr(i, j - i), false, static_cast<int>(i) + 1});
             i = j;
+        }
+    }
+    return out;
+}
+
+// The length of the UTF-8 character at the start of s (a well-formed one of
+// two to four bytes), or 0.
+std::size_t utf8Length(const std::string& s, std::size_t at)
+{
+    const auto b = static_cast<unsigned char>(s[at]);
+    const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (n == 0 || b > 0xF4 || at + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[at + k]) & 0xC0) != 0x80)
+            return 0;
+    return n;
+}
+
+// What is wrong with a title or a masthead entry, and where: every
+// character printable ASCII, as the menus, the pages and the exports take
+// it. Empty when nothing.
+std::string titleFault(const std::string& text, std::size_t& at)
+{
+    char hex[8];
+    for (at = 0; at < text.size(); ++at) {
+        const auto b = static_cast<unsigned char>(text[at]);
+        if (b >= 0x20 && b < 0x7F)
+            continue;
+        std::snprintf(hex, sizeof hex, "0x%02X", b);
+        if (b < 0x20 || b == 0x7F)
+            return std::string("holds the control byte ") + hex;
+        if (const std::size_t n = utf8Length(text, at))
+            return "holds \"" + text.substr(at, n) + "\", which is not ASCII";
+        return std::string("holds the byte ") + hex + ", which is not UTF-8 text";
+    }
+    return "";
+}
+
+// text with every byte that is not printable ASCII or part of a UTF-8
+// character written as \xNN, fit to show in a message.
+std::string shownSafely(const std::string& text)
+{
+    std::string out;
+    char hex[8];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            out += text[i];
+        } else if (const std::size_t n = b >= 0x80 ? utf8Length(text, i) : 0) {
+            out += text.substr(i, n);
+            i += n - 1;
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
         }
     }
     return out;
@@ -128,6 +184,18 @@ public:
 private:
     void fault(const std::string& message) { faults_.push_back({issue_.manifest, number_, 0, message}); }
 
+    // A title or masthead entry that holds more than printable ASCII is a
+    // fault here, at its character, whatever text shows it later.
+    void checkTitle(const std::string& what, const Token& t)
+    {
+        std::size_t at = 0;
+        const std::string wrong = titleFault(t.text, at);
+        if (!wrong.empty())
+            faults_.push_back({issue_.manifest, number_, t.column + static_cast<int>(at),
+                               what + " \"" + shownSafely(t.text) + "\" " + wrong +
+                                   "; menus, pages and exports take printable ASCII only"});
+    }
+
     void mastheadEntry(const std::vector<Token>& t, const MastheadEntry& e)
     {
         std::string& slot = issue_.masthead.*e.value;
@@ -145,6 +213,8 @@ private:
             return fault(std::string("the ") + e.word + " is empty");
         first = number_;
         slot = t[1].text;
+        if (!e.number)
+            checkTitle(std::string("the ") + e.word, t[1]);
     }
 
     void legacy(const std::vector<Token>& t)
@@ -224,6 +294,7 @@ private:
         s.key = t[1].text;
         s.title = t[2].text;
         s.line = number_;
+        checkTitle("the title", t[2]);
         if (t[3].text == "menu") {
             if (t.size() != 5 || !plainWords(t, 4))
                 return fault("a menu section takes one menu picture file");
@@ -254,6 +325,7 @@ private:
         std::size_t at = 2;
         if (t[2].quoted) {
             it.title = t[2].text;
+            checkTitle("the title", t[2]);
             at = 3;
         }
         if (word == "article") {
