@@ -187,6 +187,7 @@ TEST(ExportText, SavedFormIsTheReadersOnEveryRule)
 // is what their screens show, row by row, a blank line between pages.
 TEST(ExportText, PictureArticlesAreTheRowsTheirScreensShow)
 {
+    firstArticleSection();  // the issue has one, or the test is skipped
     TempDir out;
     ASSERT_EQ(runTool({"export", "--text", out.path, "--manifest", Manifest}).status, 0);
     int sections = 0;

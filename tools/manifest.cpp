@@ -224,11 +224,13 @@ private:
         issue_.legacyScrolling = true;
     }
 
-    TextSpec text(const std::string& file)
+    TextSpec text(const Token& t)
     {
+        const std::string& file = t.text;
         TextSpec s;
         s.file = file;
         s.line = number_;
+        s.column = t.column;
         s.path = (base_ / file).string();
         return s;
     }
@@ -250,7 +252,7 @@ private:
             return fault("\"" + t[0].text + "\" takes one file name");
         if (list.size() == most)
             return fault("an issue has " + std::to_string(most) + " " + what + ", this is one more");
-        list.push_back(text(t[1].text));
+        list.push_back(text(t[1]));
     }
 
     void singleText(const std::vector<Token>& t, TextSpec& slot)
@@ -259,7 +261,7 @@ private:
             return fault("\"" + t[0].text + "\" takes one file name");
         if (slot.line != 0)
             return fault("\"" + t[0].text + "\" is given twice (first on line " + std::to_string(slot.line) + ")");
-        slot = text(t[1].text);
+        slot = text(t[1]);
     }
 
     bool articleTail(const std::vector<Token>& t, std::size_t at, ArticleSpec& a)
@@ -269,6 +271,7 @@ private:
             return false;
         }
         a.dir = t[at].text;
+        a.column = t[at].column;
         a.path = (base_ / a.dir).string();
         a.line = number_;
         if (!readCount(t[at + 1].text, a.pageCount) || a.pageCount < 1 || a.pageCount > 32767) {
@@ -298,7 +301,7 @@ private:
         if (t[3].text == "menu") {
             if (t.size() != 5 || !plainWords(t, 4))
                 return fault("a menu section takes one menu picture file");
-            s.menuPicture = text(t[4].text);
+            s.menuPicture = text(t[4]);
         } else if (t[3].text == "article") {
             s.isArticle = true;
             if (!articleTail(t, 4, s.article))
@@ -336,7 +339,7 @@ private:
             if (t.size() != at + 1 || !plainWords(t, at))
                 return fault("the " + word + " entry takes a key, an optional title in quotes and one file");
             it.kind = word == "screen" ? ItemSpecKind::Screen : ItemSpecKind::Submenu;
-            it.screen = text(t[at].text);
+            it.screen = text(t[at]);
         }
         if (openSubmenu_) {
             if (it.kind != ItemSpecKind::Screen)

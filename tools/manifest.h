@@ -45,6 +45,7 @@ struct TextSpec {
     int line = 0;      // manifest line; 0 when the entry is missing
     std::string path;  // where the file is: the manifest's directory joined with file
     std::string text;  // the text once loaded
+    int column = 0;    // where the manifest's entry names the file on its line
 };
 
 struct ArticleSpec {
@@ -52,6 +53,7 @@ struct ArticleSpec {
     std::string path;
     int pageCount = 0;  // as the manifest gives it
     int line = 0;
+    int column = 0;               // where the entry names the directory
     std::vector<TextSpec> pages;  // the page files found, in page order, once loaded
 };
 

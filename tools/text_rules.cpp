@@ -326,6 +326,8 @@ void checkScreen(const std::string& text, const TextPlace& where, Faults& faults
     TextFaults t(text, where);
     if (text.compare(0, ClearScreen.size(), ClearScreen) != 0)
         addWhole(t, "the text does not begin with the clear-screen sequence ESC[2J");
+    else if (text.find_first_not_of(" \n", ClearScreen.size()) == std::string::npos)
+        addWhole(t, "the screen shows nothing: it holds the clear-screen sequence ESC[2J and no text");
     reportBytes(
         t, 0, [](unsigned char b) { return !screenByte(b); }, " is not allowed in a screen");
     scanSequences(t, true, [](const Sequence&) {});
@@ -366,6 +368,8 @@ void checkSavablePage(const std::string& text, const TextPlace& where, Faults& f
             ++lineFeeds;
         lineStart = i + 1;
     }
+    if (cleared && text.find_first_not_of(" \n", body) == std::string::npos)
+        addWhole(t, "the page shows nothing: it holds the clear-screen sequence ESC[2J and no text");
     if (lineFeeds > PageMaxLineFeeds) {
         addWhole(t, "the page has " + std::to_string(lineFeeds) + " line feeds; a page holds at most " +
                         std::to_string(PageMaxLineFeeds) + " (23 lines), or the page prompt would scroll it");

@@ -116,16 +116,17 @@ inline Place savableArticle(int minPages = 1)
     return found;
 }
 
-// The savable article with the most pages (the first of them in key order).
-inline Place longestArticle()
+// The savable article with the most pages (the first of them in key order),
+// which must have at least minPages.
+inline Place longestArticle(int minPages = 1)
 {
     Place found;
     forEachItem([&](const Place& p) {
         if (p.item->kind == ArticleItem && (!found.item || p.item->article->pageCount > found.item->article->pageCount))
             found = p;
     });
-    if (!found.item)
-        issueLacks("savable article");
+    if (!found.item || found.item->article->pageCount < minPages)
+        issueLacks("savable article of that many pages");
     return found;
 }
 
