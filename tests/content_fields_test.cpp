@@ -131,6 +131,8 @@ TEST(TextFields, AFieldThatCannotBeFilledIsAFaultWhereItStands)
          "made of the manifest's title, volume, number and date; it does not give title, volume, number, date"},
         {"MastheadWithoutADate", "{{masthead}}", noDate, 1, 1, "it does not give date"},
         {"NotClosedOnItsLine", "a {{title\n}}", courier(), 1, 3, "a field opened with {{ is not closed with }}"},
+        {"NotClosedAfterFilledOnes", "{{date}} {{date}}\n{{date}} {{date\n}} {{date}}", courier(), 2, 10,
+         "a field opened with {{ is not closed with }}"},
         {"RoomOfNoColumns", "{{date:0}}", courier(), 1, 1, "is not a number of columns"},
         {"RoomTooWide", "{{date:^81}}", courier(), 1, 1, "a room is 1 to 80 columns"},
         {"SpanOfNoRoom", "{{^x}}a", courier(), 1, 1, "{{^x}} is no room"},
