@@ -121,6 +121,39 @@ TEST(ContentChecker, EachBrokenRuleOfATextGivesItsMessageAtItsPlace)
     }
 }
 
+// A text in an encoding the console cannot show is told once, by the
+// encoding's name: a page saved as UTF-8 at its first character beyond
+// ASCII, a byte-order mark or UTF-16 for the whole file.
+TEST(ContentChecker, ATextSavedInAnotherEncodingIsToldByItsName)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("\x1b[2JHello"))
+        utf16 += std::string(1, c) + '\0';
+    const struct {
+        const char* file;
+        std::string bytes;
+        int line, column;
+        const char* message;
+    } cases[] = {
+        {"m/story/page-02.txt", "\x1b[2JTonight\nCaf\xc3\xa9 and na\xc3\xafve\n", 2, 4,
+         "the page is saved as UTF-8: \"\xc3\xa9\" at byte offset 15 is no ASCII character"},
+        {"m/ad.ans", utf16, 0, 0, "the file is saved as UTF-16, little-endian"},
+        {"m/story/page-02.txt", utf16, 0, 0, "the file is saved as UTF-16, little-endian"},
+        {"m/ad.ans", "\xEF\xBB\xBF\x1b[2JHello", 0, 0, "the file is saved as UTF-8 with a byte-order mark"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        GoodIssueCopy issue;
+        issue.write(c.file, c.bytes);
+        const Faults faults = check(issue.manifest());
+        ASSERT_EQ(faults.size(), 1u) << listed(faults);
+        EXPECT_EQ(faults[0].file, issue.path(c.file));
+        EXPECT_EQ(faults[0].line, c.line);
+        EXPECT_EQ(faults[0].column, c.column);
+        EXPECT_NE(faults[0].message.find(c.message), std::string::npos) << faults[0].message;
+    }
+}
+
 TEST(ContentChecker, MessagesSayWhichTextOfTheIssueItIs)
 {
     GoodIssueCopy issue;

@@ -103,7 +103,9 @@ TEST(NewIssue, WrongArgumentsAreToldAndNothingIsWritten)
         {"VolumeNotANumber", {"--volume", "IV"}, "the volume \"IV\" must be a number"},
         {"NumberZero", {"--number", "0"}, "the number \"0\" must be a number"},
         {"QuoteInTitle", {"--title", "The \"Reader\""}, "without double quotes"},
-        {"TitleTooLongForTheFoot", {"--title", "The Tallowick Reader of Every Board Fit"}, "too long for the masthead"},
+        {"TitleTooLongForTheFoot", {"--title", "The Tallowick Reader of Every Board Fit"},
+         "(\"The Tallowick Reader of Every Board Fit  \xc2\xb7  Volume 4"},
+        {"EscapeInTheTitle", {"--title", "The \x1b[2JReader"}, "the title \"The \\x1B[2JReader\" must be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +122,9 @@ TEST(NewIssue, WrongArgumentsAreToldAndNothingIsWritten)
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("usage: brisquell-content new FOLDER"), std::string::npos) << r.err;
+        // the masthead's dots as UTF-8, never a raw CP437 byte or a control byte
+        for (unsigned char b : r.err)
+            EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7F && b != 0xFA)) << r.err;
         EXPECT_FALSE(fs::exists(dir.file("x")));
     }
     // no folder, two folders, an option the command does not know

@@ -78,27 +78,6 @@ std::string titleFault(const std::string& text, std::size_t& at)
     return "";
 }
 
-// text with every byte that is not printable ASCII or part of a UTF-8
-// character written as \xNN, fit to show in a message.
-std::string shownSafely(const std::string& text)
-{
-    std::string out;
-    char hex[8];
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b >= 0x20 && b < 0x7F) {
-            out += text[i];
-        } else if (const std::size_t n = b >= 0x80 ? utf8Length(text, i) : 0) {
-            out += text.substr(i, n);
-            i += n - 1;
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", b);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 bool readCount(const std::string& s, int& value)
 {
     if (s.empty() || s.size() > 5)
@@ -192,7 +171,7 @@ private:
         const std::string wrong = titleFault(t.text, at);
         if (!wrong.empty())
             faults_.push_back({issue_.manifest, number_, t.column + static_cast<int>(at),
-                               what + " \"" + shownSafely(t.text) + "\" " + wrong +
+                               what + " \"" + printableText(t.text) + "\" " + wrong +
                                    "; menus, pages and exports take printable ASCII only"});
     }
 
