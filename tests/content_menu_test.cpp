@@ -228,7 +228,12 @@ TEST(MenuKeys, LiveItemsThePictureLeavesOutAreNotes)
     const ToolRun r = runTool({"check", SmallIssue + "/issue.manifest"});
     EXPECT_EQ(r.status, 0) << r.err;
     // item C of the Kitchen Table is not drawn; every other item is
-    EXPECT_NE(r.err.find("k-kitchen-table/menu.ans: note: item C \"A Short Note\" is live"), std::string::npos)
+    // told at the manifest's line and the column of its key, naming the picture
+    EXPECT_NE(r.err.find(SmallIssue +
+                         "/issue.manifest:27:11: note: item C \"A Short Note\" is live, but the menu of "
+                         "section K \"Kitchen Table\" (" +
+                         SmallIssue + "/k-kitchen-table/menu.ans) does not show its key"),
+              std::string::npos)
         << r.err;
     std::size_t notes = 0;
     for (std::size_t at = r.err.find("note:"); at != std::string::npos; at = r.err.find("note:", at + 1))

@@ -103,7 +103,8 @@ TEST(NewIssue, WrongArgumentsAreToldAndNothingIsWritten)
         {"VolumeNotANumber", {"--volume", "IV"}, "the volume \"IV\" must be a number"},
         {"NumberZero", {"--number", "0"}, "the number \"0\" must be a number"},
         {"QuoteInTitle", {"--title", "The \"Reader\""}, "without double quotes"},
-        {"TitleTooLongForTheFoot", {"--title", "The Tallowick Reader of Every Board Fit"},
+        {"TitleTooLongForTheFoot",
+         {"--title", "The Tallowick Reader of Every Board Fit"},
          "(\"The Tallowick Reader of Every Board Fit  \xc2\xb7  Volume 4"},
         {"EscapeInTheTitle", {"--title", "The \x1b[2JReader"}, "the title \"The \\x1B[2JReader\" must be"},
     };

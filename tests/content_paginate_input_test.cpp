@@ -151,8 +151,7 @@ TEST(PaginateInput, EveryEncodingIsCalledByItsName)
             args.insert(args.end(), {w.name, "wide"});
             const ToolRun r = runTool(args, dir.path);
             EXPECT_EQ(r.status, 1);
-            EXPECT_NE(r.err.find(std::string(w.name) + ": the text is saved as " + w.told), std::string::npos)
-                << r.err;
+            EXPECT_NE(r.err.find(std::string(w.name) + ": the text is saved as " + w.told), std::string::npos) << r.err;
             EXPECT_FALSE(fs::exists(dir.file("wide")));
         }
     }

@@ -288,11 +288,11 @@ TEST(Paginate, Cp437AndUtf8TextsBecomePlainAscii)
           "senor", "Munoz",     "logs", "on",    "at",  "9",       "deg",   "below",  "zero."},
          ""},
         {"utf8.txt",
-         "UTF-8",
+         "UTF-8, its byte-order mark left out",
          {"\"Quoted,\"", "she",      "said", "--",     "it's", "the",   "cafe's",   "naive",
           "menu...",     "Strasse,", "1/2",  "price,", "(c)",  "1993,", "-",        "and",
           "?.",          "Tab",      "here", "and",    "a",    "non",   "breaking", "space."},
-         "utf8.txt: line 2, column 32: U+4E2D has no ASCII form; written as ?"},
+         "utf8.txt:2:32: note: U+4E2D has no ASCII form; written as ?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);

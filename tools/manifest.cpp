@@ -276,6 +276,7 @@ private:
         s.key = t[1].text;
         s.title = t[2].text;
         s.line = number_;
+        s.keyColumn = t[1].column;
         checkTitle("the title", t[2]);
         if (t[3].text == "menu") {
             if (t.size() != 5 || !plainWords(t, 4))
@@ -304,6 +305,7 @@ private:
         ItemSpec it;
         it.key = t[1].text;
         it.line = number_;
+        it.keyColumn = t[1].column;
         std::size_t at = 2;
         if (t[2].quoted) {
             it.title = t[2].text;

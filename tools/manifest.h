@@ -64,6 +64,7 @@ struct ItemSpec {
     std::string title;
     ItemSpecKind kind = ItemSpecKind::Screen;
     int line = 0;
+    int keyColumn = 0;            // where the key stands on its manifest line
     TextSpec screen;              // Screen: its text; Submenu: its menu picture
     ArticleSpec article;          // Article
     std::vector<ItemSpec> items;  // Submenu: its screens
@@ -74,6 +75,7 @@ struct SectionSpec {
     std::string title;
     bool isArticle = false;
     int line = 0;
+    int keyColumn = 0;            // where the key stands on its manifest line
     TextSpec menuPicture;         // menu section
     std::vector<ItemSpec> items;  // menu section
     ArticleSpec article;          // article section

@@ -18,10 +18,15 @@ bool inKeyColour(const Cell& c) { return c.ch != ' ' && c.ch != 0 && c.ch != 0xF
 
 struct MenuPlace {
     const TextSpec* picture;
-    std::string name;                                // for messages
-    std::string keys;                                // what opens something
-    std::string reserved;                            // the reader's own keys the picture may show
-    std::vector<std::pair<char, std::string>> live;  // key and what it opens
+    std::string name;      // for messages
+    std::string keys;      // what opens something
+    std::string reserved;  // the reader's own keys the picture may show
+    struct Live {
+        char key;
+        std::string what;  // what it opens
+        int line, column;  // where the manifest gives it
+    };
+    std::vector<Live> live;
 };
 
 std::vector<MenuPlace> menusOf(const IssuePlan& issue)
@@ -32,7 +37,7 @@ std::vector<MenuPlace> menusOf(const IssuePlan& issue)
         if (s.key.size() != 1)
             continue;
         main.keys += s.key;
-        main.live.emplace_back(s.key[0], "section " + s.key + " \"" + s.title + "\"");
+        main.live.push_back({s.key[0], "section " + s.key + " \"" + s.title + "\"", s.line, s.keyColumn});
     }
     out.push_back(main);
     auto add = [&](const TextSpec& picture, const std::string& name, const std::vector<ItemSpec>& items) {
@@ -41,7 +46,7 @@ std::vector<MenuPlace> menusOf(const IssuePlan& issue)
             if (it.key.size() != 1)
                 continue;
             m.keys += it.key;
-            m.live.emplace_back(it.key[0], "item " + it.key + " \"" + it.title + "\"");
+            m.live.push_back({it.key[0], "item " + it.key + " \"" + it.title + "\"", it.line, it.keyColumn});
         }
         out.push_back(m);
     };
@@ -133,11 +138,12 @@ Faults menuKeyNotes(const IssuePlan& issue)
         std::string shown;
         for (const PictureKey& k : highlightedKeys(m.picture->text))
             shown += k.letter;
-        for (const auto& [key, what] : m.live)
-            if (shown.find(key) == std::string::npos)
-                notes.push_back({m.picture->path, 0, 0,
-                                 "note: " + what + " is live, but " + m.name +
-                                     " does not show its key (allowed: the key works all the same)"});
+        // told where the manifest gives the key, naming the picture
+        for (const MenuPlace::Live& l : m.live)
+            if (shown.find(l.key) == std::string::npos)
+                notes.push_back({issue.manifest, l.line, l.column,
+                                 "note: " + l.what + " is live, but " + m.name + " (" + m.picture->path +
+                                     ") does not show its key (allowed: the key works all the same)"});
     }
     return notes;
 }

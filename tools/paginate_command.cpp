@@ -193,7 +193,7 @@ int paginateCommand(const std::vector<std::string>& args)
     }
     const Pagination p = paginateText(bytes);
     for (const std::string& note : p.notes)
-        std::fprintf(stderr, "%s: %s\n", textPath.c_str(), note.c_str());
+        std::fprintf(stderr, "%s:%s\n", textPath.c_str(), note.c_str());
     if (p.pages.empty()) {
         std::fprintf(stderr, "%s: holds no text to paginate\n", textPath.c_str());
         return 1;
