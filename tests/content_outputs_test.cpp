@@ -6,10 +6,12 @@
 // written through, and a write that fails leaves every unit as it was.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -120,20 +122,36 @@ TEST(NamedOutputs, AFifoWithAReaderIsWrittenToAndStaysAFifo)
         SCOPED_TRACE(c.name);
         const std::string want = bytesOf(c);
         TempDir dir;
-        const std::string fifo = dir.file("fifo");
+        const std::string fifo = dir.file("fifo"), keep = dir.file("keep");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // a second name of the FIFO, which stays whatever becomes of the first
+        ASSERT_EQ(::link(fifo.c_str(), keep.c_str()), 0);
+        // The reading end is open before the command runs, so its open for
+        // writing never waits; the reader takes what comes until the last
+        // writer has gone (poll tells that only once a writer has come).
+        const int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(in, 0);
         std::string got;
         std::thread reader([&] {
-            const int fd = ::open(fifo.c_str(), O_RDONLY);
-            got = readAll(fd);
-            ::close(fd);
+            char buf[65536];
+            for (;;) {
+                pollfd p{in, POLLIN, 0};
+                if (::poll(&p, 1, -1) < 0 && errno != EINTR)
+                    break;
+                const ssize_t n = ::read(in, buf, sizeof buf);
+                if (n > 0)
+                    got.append(buf, static_cast<std::size_t>(n));
+                else if (n == 0 || errno != EAGAIN)
+                    break;
+            }
         });
         const ToolRun r = runTool(writingTo(c, fifo));
-        if (r.status != 0) {
-            // the reader waits for a writer: one that writes nothing lets it go
-            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
-        }
+        // a writer that comes and goes lets the reader go should the command
+        // never have opened the FIFO (the second name reaches it whatever
+        // became of the first)
+        ::close(::open(keep.c_str(), O_WRONLY | O_NONBLOCK));
         reader.join();
+        ::close(in);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(kindOf(fifo), S_IFIFO);
         EXPECT_EQ(got, want);
