@@ -136,6 +136,11 @@ std::string inRoom(const std::string& content, int columns, int width, bool cent
     return (before > 0 ? left(before) : "") + content + (after > 0 && more ? left(after) : "");
 }
 
+bool printableAscii(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 class Filler {
 public:
     Filler(const Masthead& m, bool picture, const std::string& file, Faults& faults)
@@ -206,6 +211,11 @@ private:
                               "\" entry, which the manifest does not give (e.g. " + known->example + ")");
                 return false;
             }
+            if (!printableAscii(v)) {
+                fault(at, "the field {{" + name + "}} shows the manifest's \"" + name + "\" entry, \"" +
+                              printableText(v) + "\", which is not printable ASCII: mend it in the manifest");
+                return false;
+            }
             v = cp437FromUtf8(v);
             return true;
         }
@@ -214,6 +224,9 @@ private:
             if (f.entry && f.entry != &Masthead::publisher && (masthead_.*(f.entry)).empty())
                 missing += std::string(missing.empty() ? "" : ", ") + f.name;
         }
+        for (const FieldName& f : Fields)
+            if (f.entry && f.entry != &Masthead::publisher && !printableAscii(masthead_.*(f.entry)))
+                missing += std::string(missing.empty() ? "" : ", ") + "a printable ASCII " + f.name;
         if (!missing.empty()) {
             fault(at, "the field {{masthead}} is made of the manifest's title, volume, number and date; it does not "
                       "give " +
