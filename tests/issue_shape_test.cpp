@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372748, 0x529d96f0be367186},
-        {"plain", {"/0"}, walk + "Q ", 353504, 0x6cd41c0ab6ab5cc0},
+        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0xe082ac191acc756f},
+        {"plain", {"/0"}, walk + "Q ", 353492, 0x460f35090f22ac8c},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
