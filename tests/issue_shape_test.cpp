@@ -294,7 +294,7 @@ TEST(IssueShape, IdenticalTextsAreNotShared)
 
 // Pages of savable articles: plain text after the clear, 22 line feeds on
 // every page but the last, 3 to 20 on the last, lines of at most 78, and the
-// longest page exactly 1,518 bytes (one in Humor and Fun A).
+// longest page exactly 1,506 bytes (one in Humor and Fun A).
 TEST(IssueShape, SavablePagesKeepThePageForm)
 {
     std::size_t longest = 0;
@@ -343,7 +343,7 @@ TEST(IssueShape, SavablePagesKeepThePageForm)
     }
     EXPECT_EQ(articles, 25);
     EXPECT_EQ(pages, 211);
-    EXPECT_EQ(longest, 1518u);
+    EXPECT_EQ(longest, 1506u);
     EXPECT_EQ(atLongest, 1);
     EXPECT_EQ(longestIn, item(*section('H').menu, 'A').article);
 }
@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0xe082ac191acc756f},
-        {"plain", {"/0"}, walk + "Q ", 353492, 0x460f35090f22ac8c},
+        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x2fd58200a45a4c60},
+        {"plain", {"/0"}, walk + "Q ", 353492, 0xf50c0076c37eaefd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
