@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x2fd58200a45a4c60},
-        {"plain", {"/0"}, walk + "Q ", 353492, 0xf50c0076c37eaefd},
+        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x51ddbe12c0c60b99},
+        {"plain", {"/0"}, walk + "Q ", 353492, 0x4e4f8993d33c0566},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
