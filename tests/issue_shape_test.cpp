@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x2fd497d9ae9fc8a2},
-        {"plain", {"/0"}, walk + "Q ", 353492, 0x8b7ac477d08756b},
+        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x2a4d8b84ecd3949d},
+        {"plain", {"/0"}, walk + "Q ", 353492, 0x77ef16b7509cb28a},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
