@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
-// The terminal side's own arguments: --door FILE, --telnet, --idle MINUTES,
-// --terminal bbs|utf8, --log FILE (also as --door=FILE, --idle=MINUTES,
-// --terminal=KIND and --log=FILE).
+// The terminal side's own arguments: --door FILE, --dropdir DIR, --telnet,
+// --raw, --idle MINUTES, --terminal bbs|utf8, --log FILE, --pace (also as
+// --door=FILE, --dropdir=DIR, --idle=MINUTES, --terminal=KIND and
+// --log=FILE).
 struct StartOptions {
     std::string doorFile;  // empty: no drop file
+    std::string dropDir;   // where to look for the drop file the board wrote; empty: none
     bool telnet = false;   // telnet on standard input and output
+    bool raw = false;      // no telnet on the caller's connection, whatever the drop file says
+    bool pace = false;     // output no faster than the drop file's line speed
     int idleMinutes = 10;  // 0: no inactivity limit
     std::string terminal;  // the door's target, "bbs" or "utf8"; empty: by the caller's terminal type
     std::string logFile;   // where a door appends its sessions' lines; empty: standard error
