@@ -264,7 +264,7 @@ void DoorSession::flushOut()
         if (setup_.paceBaud > 0) {
             const std::size_t allowed = paceAllowance(clock_.nowMs());
             if (allowed == 0) {
-                takeKeysFor(paceWaitMs());
+                takeKeysFor(paceWaitMs(), out_.size() < heldLimit);
                 if (framing_ && keyCame_)
                     cutFrame();
                 continue;
@@ -357,11 +357,11 @@ int DoorSession::next()
     return pump_.next();
 }
 
-void DoorSession::takeKeysFor(int ms)
+void DoorSession::takeKeysFor(int ms, bool mayRead)
 {
     const std::size_t room = std::min<std::size_t>(1024, pump_.feedRoom());
     pollfd p{setup_.inFd, POLLIN, 0};
-    const bool readKeys = !ended_ && room > 0;
+    const bool readKeys = mayRead && !ended_ && room > 0;
     if (clock_.wait(&p, readKeys ? 1 : 0, ms) <= 0 || !readKeys || !(p.revents & (POLLIN | POLLHUP)))
         return;
     std::uint8_t buf[1024];

@@ -109,8 +109,9 @@ private:
     void awaitAnswers();
     void askWindowSize();
     bool takeWindowSize();
-    // Waits up to ms for the caller's bytes, taking them in while there is room.
-    void takeKeysFor(int ms);
+    // Waits up to ms for the caller's bytes, taking them in when mayRead
+    // and there is room.
+    void takeKeysFor(int ms, bool mayRead);
     // The rest of the screen being sent is left out: a key came.
     void cutFrame();
     std::size_t paceAllowance(std::int64_t nowMs);

@@ -5,8 +5,10 @@
 // short, and a caller's name in UTF-8 shown in CP437.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include "dos/key_codes.h"
 #include "support/bbs_screen_match.h"
 #include "support/door_run.h"
+#include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/session_line.h"
 #include "support/telnet_client.h"
@@ -295,6 +298,55 @@ TEST(DoorPace, AKeyCutsTheScreenBeingSentAndActs)
     ASSERT_TRUE(call.waitForWait(want.waits[0], "the main menu, whole after the cut"));
     call.client.send("I");
     EXPECT_EQ(call.door->waitForExit(), 0);
+}
+
+// A paced door sends slowly; a caller who floods it with requests the door
+// answers (DO 5, refused each) is read only while the answers have room,
+// and then held back in the connection.
+TEST(DoorPace, AFloodingCallerIsHeldBackWhileTheDoorIsPaced)
+{
+    TempDir board;
+    writeFile(board.file("DOOR32.SYS"), door32AtBaud(300));
+    RawCall call(true, {"--door", board.file("DOOR32.SYS"), "--pace", "--idle", "0", "/0"}, true);
+    ASSERT_TRUE(call.door);
+    ASSERT_TRUE(waitFor("the first bytes, at 30 a second", [&]() -> std::string {
+        call.client.pump(10);
+        return call.client.received > 0 ? "" : "nothing yet";
+    }));
+    const ProcessView before = lookAt(call.door->pid());
+    ASSERT_TRUE(before.memoryKnown);
+    const int fd = call.client.fd();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // as little room in the connection as the kernel allows: what the door
+    // does not read soon stops the sender
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &one, sizeof one);
+    ::setsockopt(call.line.boardFd, SOL_SOCKET, SO_RCVBUF, &one, sizeof one);
+    std::string requests;
+    for (int i = 0; i < 1365; ++i)
+        requests += "\xFF\xFD\x05";
+    constexpr std::size_t Flood = 2u << 20;  // a door that reads it all holds half a megabyte of answers
+    std::size_t sent = 0;
+    int heldBack = 0;  // waits in a row in which the door took nothing
+    while (sent < Flood && heldBack < 20) {
+        const std::size_t at = sent % 3;  // whole requests, however the sends are cut
+        const ssize_t w = ::send(fd, requests.data() + at, requests.size() - at, MSG_NOSIGNAL);
+        if (w > 0) {
+            sent += static_cast<std::size_t>(w);
+            heldBack = 0;
+            continue;
+        }
+        ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
+        const int unread = unreadBytes(call.line.boardFd);
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 50);
+        heldBack = unreadBytes(call.line.boardFd) >= unread ? heldBack + 1 : 0;
+    }
+    EXPECT_LT(sent, Flood) << "the paced door took in every request";
+    EXPECT_TRUE(call.door->running());
+    const ProcessView after = lookAt(call.door->pid());
+    ASSERT_TRUE(after.memoryKnown);
+    EXPECT_LT(after.peakResidentKb - before.peakResidentKb, 1024);
 }
 
 TEST(DoorNames, AUtf8NameIsShownInCp437)
