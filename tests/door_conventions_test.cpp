@@ -349,6 +349,26 @@ TEST(DoorPace, AFloodingCallerIsHeldBackWhileTheDoorIsPaced)
     EXPECT_LT(after.peakResidentKb - before.peakResidentKb, 1024);
 }
 
+// A board on a UTF-8 host writes the alias in UTF-8; the time-left warning
+// (one minute left: at once) shows it in CP437.
+TEST(DoorNames, AUtf8AliasReachesTheWarningInCp437)
+{
+    TempDir board;
+    writeFile(board.file("DOOR32.SYS"),
+              "2\r\n5\r\n38400\r\nTest Board 1.0\r\n1\r\nZoe Smith\r\nZo\xC3\xAB\r\n20\r\n1\r\n1\r\n1\r\n");
+    RawCall call(true, {"--door", board.file("DOOR32.SYS"), "--idle", "0", "/0"}, true);
+    ASSERT_TRUE(call.door);
+    std::string rows;
+    ASSERT_TRUE(waitFor("the warning with the caller's name", [&]() -> std::string {
+        call.client.pump(10);
+        rows.clear();
+        for (int y = 0; y < BbsScreenModel::Rows; ++y)
+            rows += call.client.screen.rowText(y) + "\n";
+        return rows.find("Zo\x89") != std::string::npos ? "" : rows;
+    }));
+    EXPECT_EQ(rows.find("Zo\xC3"), std::string::npos) << rows;
+}
+
 TEST(DoorNames, AUtf8NameIsShownInCp437)
 {
     struct Case {
