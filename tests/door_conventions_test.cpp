@@ -43,6 +43,18 @@ std::string example(const std::string& name)
 
 DoorPress letter(char c) { return {std::string(1, c), {static_cast<unsigned char>(c)}, std::string("key ") + c}; }
 
+// From the start: a key for each intro screen, then I at the main menu.
+const std::vector<DoorPress>& startToQuit()
+{
+    static const std::vector<DoorPress> presses = {letter(' '), letter(' '), letter('I')};
+    return presses;
+}
+const DoorReference& startToQuitScreens()
+{
+    static const DoorReference want = doorReference({}, startToQuit());
+    return want;
+}
+
 // A caller's connection on the loopback handed to the door: as DOOR32.SYS's
 // socket handle 5, or on standard input and output.
 struct RawCall {
@@ -72,6 +84,27 @@ struct RawCall {
         });
     }
 
+    // The presses of startToQuit(), each at its key wait; then the end.
+    ::testing::AssertionResult quitFromTheStart()
+    {
+        const DoorReference& want = startToQuitScreens();
+        if (want.waits.size() != startToQuit().size())
+            return ::testing::AssertionFailure() << "the reference run ended early";
+        for (std::size_t i = 0; i < want.waits.size(); ++i) {
+            const ::testing::AssertionResult waited = waitForWait(want.waits[i], startToQuit()[i].label);
+            if (!waited)
+                return waited;
+            client.send(startToQuit()[i].bytes);
+        }
+        const int status = door->waitForExit();
+        if (status != 0)
+            return ::testing::AssertionFailure() << "status " << status;
+        ::close(line.boardFd);
+        line.boardFd = -1;
+        while (client.pump(20000)) {}
+        return ::testing::AssertionSuccess();
+    }
+
     // The door asks the window's size by ANSI; the caller's terminal answers.
     ::testing::AssertionResult answerWindowSize(int rows, int cols)
     {
@@ -92,13 +125,11 @@ struct RawCall {
 
 TEST(DoorRaw, NoTelnetOnTheSocketAndTheWindowAskedByAnsi)
 {
-    const DoorReference want = doorReference({"/0"}, {letter('I')});
-    ASSERT_EQ(want.waits.size(), 1u);
     for (bool onHandle : {true, false}) {
         SCOPED_TRACE(onHandle ? "DOOR32.SYS comm type 2, --raw" : "standard input and output, --raw");
         TempDir files;
         writeFile(files.file("DOOR32.SYS"), door32Sys(5, 30));
-        std::vector<std::string> args = {"--raw", "--idle", "0", "/0"};
+        std::vector<std::string> args = {"--raw", "--idle", "0"};
         if (onHandle)
             args.insert(args.begin(), {"--door", files.file("DOOR32.SYS")});
         RawCall call(onHandle, args);
@@ -114,42 +145,44 @@ TEST(DoorRaw, NoTelnetOnTheSocketAndTheWindowAskedByAnsi)
             return rows.find("of at least 80 x 25;") != std::string::npos ? "" : rows;
         }));
         EXPECT_EQ(call.client.data.find("\xFF"), std::string::npos) << "no telnet negotiation";
-        // A 0xFF from the caller is a key like any other (telnet would take
-        // it and the next byte as a command): then I quits.
-        call.client.sendRaw("\xFF");
-        ASSERT_TRUE(waitFor("the door's key wait", [&]() -> std::string {
-            call.client.pump(10);
-            return call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) == 0 ? "" : call.door->where();
-        }));
-        call.client.sendRaw("I");
+        call.client.close();
         EXPECT_EQ(call.door->waitForExit(), 0);
-        ::close(call.line.boardFd);
-        call.line.boardFd = -1;
-        while (call.client.pump(20000)) {}
         const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
         ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
-        EXPECT_EQ(lines[0]["end"], "instant-quit");
-        EXPECT_EQ(lines[0]["sent"], std::to_string(call.client.received));
+        EXPECT_EQ(lines[0]["end"], "hang-up");
     }
 
-    // A window large enough: the main menu, as the reader draws it.
-    RawCall call(false, {"--raw", "--idle", "0", "/0"});
+    // A window large enough: the screens as the reader draws them. A 0xFF
+    // from the caller is a key like any other (telnet would take it and the
+    // next byte for a command): it ends the first intro screen's wait.
+    const DoorReference& want = startToQuitScreens();
+    ASSERT_EQ(want.waits.size(), 3u);
+    RawCall call(false, {"--raw", "--idle", "0"});
     ASSERT_TRUE(call.door);
     ASSERT_TRUE(call.answerWindowSize(50, 132));
-    ASSERT_TRUE(call.waitForWait(want.waits[0], "the main menu"));
-    call.client.send("I");
+    ASSERT_TRUE(call.waitForWait(want.waits[0], "the first intro screen"));
+    call.client.sendRaw("\xFF");
+    ASSERT_TRUE(call.waitForWait(want.waits[1], "the second intro screen, after 0xFF"));
+    call.client.sendRaw(" ");
+    ASSERT_TRUE(call.waitForWait(want.waits[2], "the main menu"));
+    call.client.sendRaw("I");
     EXPECT_EQ(call.door->waitForExit(), 0);
+    ::close(call.line.boardFd);
+    call.line.boardFd = -1;
+    while (call.client.pump(20000)) {}
+    const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
+    ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
+    EXPECT_EQ(lines[0]["end"], "instant-quit");
+    EXPECT_EQ(lines[0]["sent"], std::to_string(call.client.received));
 }
 
 TEST(DoorRaw, ATerminalThatDoesNotAnswerGetsTheScreenAfterASecond)
 {
-    const DoorReference want = doorReference({"/0"}, {letter('I')});
-    RawCall call(false, {"--raw", "--idle", "0", "/0"});
+    RawCall call(false, {"--raw", "--idle", "0"});
     ASSERT_TRUE(call.door);
-    ASSERT_TRUE(call.waitForWait(want.waits[0], "the main menu without an answer"));
+    ASSERT_TRUE(call.waitForWait(startToQuitScreens().waits.at(0), "the first screen without an answer"));
     EXPECT_EQ(call.client.data.rfind("\x1b[s\x1b[999;999H\x1b[6n\x1b[u", 0), 0u) << "asked first, nothing before";
-    call.client.send("I");
-    EXPECT_EQ(call.door->waitForExit(), 0);
+    EXPECT_TRUE(call.quitFromTheStart());
 }
 
 TEST(DoorRaw, RawAndTelnetCannotGoTogether)
@@ -180,19 +213,16 @@ TEST(DoorDropFiles, EachKindStartsASessionWithItsCallerAndNode)
         {"DORINFOA.DEF", example("DORINFO1.DEF"), false, "\"ADA LOVELACE\"", "10"},
         {"dorinfoc.def", example("DORINFO1.DEF"), true, "\"ADA LOVELACE\"", "12"},
     };
-    const DoorReference want = doorReference({"/0"}, {letter('I')});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         TempDir board;
         writeFile(board.file(c.file), c.text);
-        std::vector<std::string> args = {"--telnet", "--idle", "0", "/0"};
+        std::vector<std::string> args = {"--telnet", "--idle", "0"};
         args.insert(args.begin(), c.byDir ? "--dropdir" : "--door");
         args.insert(args.begin() + 1, c.byDir ? board.path : board.file(c.file));
         RawCall call(false, args, true);
         ASSERT_TRUE(call.door);
-        ASSERT_TRUE(call.waitForWait(want.waits[0], "the main menu"));
-        call.client.send("I");
-        EXPECT_EQ(call.door->waitForExit(), 0);
+        ASSERT_TRUE(call.quitFromTheStart());
         const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
         ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
         EXPECT_EQ(lines[0]["caller"], c.caller);
@@ -253,50 +283,50 @@ TEST(DoorPace, AKeyCutsTheScreenBeingSentAndActs)
         if (theIssue().sections[i].kind == MenuSection)
             section = theIssue().sections[i].key;
     ASSERT_NE(section, 0);
-    const std::string key(1, section);
-    const DoorReference want = doorReference({"/0"}, {letter(section), letter('I')});
-    ASSERT_EQ(want.waits.size(), 2u);
-    // Unpaced: what the main menu and then the section menu take.
-    std::size_t mainMenuBytes = 0, bothBytes = 0;
+    const DoorPress esc{"\x1b", {27}, "Esc"};
+    const std::vector<DoorPress> presses = {letter(' '), letter(' '), letter(section), esc, letter('.'), letter('I')};
+    const DoorReference want = doorReference({}, presses);
+    ASSERT_EQ(want.waits.size(), presses.size());
+    // Unpaced: what the first intro screen takes.
+    std::size_t firstScreenBytes = 0;
     {
         TempDir board;
         writeFile(board.file("DOOR32.SYS"), door32AtBaud(9600));
-        RawCall call(true, {"--door", board.file("DOOR32.SYS"), "--idle", "0", "/0"}, true);
+        RawCall call(true, {"--door", board.file("DOOR32.SYS"), "--idle", "0"}, true);
         ASSERT_TRUE(call.door);
-        ASSERT_TRUE(call.waitForWait(want.waits[0], "the main menu"));
-        mainMenuBytes = call.client.received;
-        call.client.send(key);
-        ASSERT_TRUE(call.waitForWait(want.waits[1], "the section menu"));
-        bothBytes = call.client.received;
-        call.client.send("I");
-        EXPECT_EQ(call.door->waitForExit(), 0);
+        ASSERT_TRUE(call.waitForWait(want.waits[0], "the first intro screen"));
+        firstScreenBytes = call.client.received;
     }
 
     TempDir board;
     writeFile(board.file("DOOR32.SYS"), door32AtBaud(9600));
-    RawCall call(true, {"--door", board.file("DOOR32.SYS"), "--pace", "--idle", "0", "/0"}, true);
+    RawCall call(true, {"--door", board.file("DOOR32.SYS"), "--pace", "--idle", "0"}, true);
     ASSERT_TRUE(call.door);
-    // The main menu is on its way (at 960 bytes a second it takes seconds):
-    // the section's key then. The menu is cut and the key opens the
-    // section, whose menu comes whole.
-    ASSERT_TRUE(waitFor("the main menu's first bytes", [&]() -> std::string {
-        call.client.pump(10);
-        return call.client.data.size() > 100 ? "" : "received " + std::to_string(call.client.data.size());
-    }));
-    call.client.send(key);
-    ASSERT_TRUE(call.waitForWait(want.waits[1], "the section menu after the cut"));
-    EXPECT_LT(call.client.received, bothBytes) << "the main menu was sent whole (" << mainMenuBytes << " bytes)";
-
-    // A key that draws nothing: the cut screen is drawn again, whole, before the wait.
-    call.client.send("\x1b");
-    const std::size_t atSection = call.client.received;
-    ASSERT_TRUE(waitFor("the main menu's first bytes again", [&]() -> std::string {
-        call.client.pump(10);
-        return call.client.received > atSection + 100 ? "" : "waiting";
-    }));
-    call.client.send(".");  // nothing at the main menu
-    ASSERT_TRUE(call.waitForWait(want.waits[0], "the main menu, whole after the cut"));
-    call.client.send("I");
+    // A key soon after the screen has begun to come, at 960 bytes a second.
+    auto keyWhileSending = [&](const DoorPress& press) {
+        const std::size_t from = call.client.received;
+        const ::testing::AssertionResult begun = waitFor("the screen's first bytes", [&]() -> std::string {
+            call.client.pump(10);
+            return call.client.received > from + 100 ? "" : "received " + std::to_string(call.client.received - from);
+        });
+        call.client.send(press.bytes);
+        return begun;
+    };
+    // The first intro screen cut short: the key is not dropped, as keys
+    // typed ahead are, but ends its wait; the second screen comes whole.
+    ASSERT_TRUE(keyWhileSending(presses[0]));
+    ASSERT_TRUE(call.waitForWait(want.waits[1], "the second intro screen after the cut"));
+    EXPECT_LT(call.client.received, firstScreenBytes) << "the first screen was sent whole";
+    call.client.send(presses[1].bytes);
+    // The main menu cut short by a section's key: the section's menu.
+    ASSERT_TRUE(keyWhileSending(presses[2]));
+    ASSERT_TRUE(call.waitForWait(want.waits[3], "the section menu after the cut"));
+    // Back to the main menu, cut short by a key that draws nothing there:
+    // the main menu drawn again, whole, before the wait.
+    call.client.send(presses[3].bytes);
+    ASSERT_TRUE(keyWhileSending(presses[4]));
+    ASSERT_TRUE(call.waitForWait(want.waits[5], "the main menu, whole after the cut"));
+    call.client.send(presses[5].bytes);
     EXPECT_EQ(call.door->waitForExit(), 0);
 }
 
@@ -307,7 +337,7 @@ TEST(DoorPace, AFloodingCallerIsHeldBackWhileTheDoorIsPaced)
 {
     TempDir board;
     writeFile(board.file("DOOR32.SYS"), door32AtBaud(300));
-    RawCall call(true, {"--door", board.file("DOOR32.SYS"), "--pace", "--idle", "0", "/0"}, true);
+    RawCall call(true, {"--door", board.file("DOOR32.SYS"), "--pace", "--idle", "0"}, true);
     ASSERT_TRUE(call.door);
     ASSERT_TRUE(waitFor("the first bytes, at 30 a second", [&]() -> std::string {
         call.client.pump(10);
@@ -356,7 +386,7 @@ TEST(DoorNames, AUtf8AliasReachesTheWarningInCp437)
     TempDir board;
     writeFile(board.file("DOOR32.SYS"),
               "2\r\n5\r\n38400\r\nTest Board 1.0\r\n1\r\nZoe Smith\r\nZo\xC3\xAB\r\n20\r\n1\r\n1\r\n1\r\n");
-    RawCall call(true, {"--door", board.file("DOOR32.SYS"), "--idle", "0", "/0"}, true);
+    RawCall call(true, {"--door", board.file("DOOR32.SYS"), "--idle", "0"}, true);
     ASSERT_TRUE(call.door);
     std::string rows;
     ASSERT_TRUE(waitFor("the warning with the caller's name", [&]() -> std::string {
