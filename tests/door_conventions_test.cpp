@@ -55,33 +55,44 @@ const DoorReference& startToQuitScreens()
     return want;
 }
 
+// The caller's screen shows s and the door waits for a key with nothing
+// left to read or send.
+::testing::AssertionResult waitForKeyWait(TelnetClient& client, int boardFd, DoorProcess& door, const Screen& s,
+                                          const std::string& label)
+{
+    return waitFor(label, [&]() -> std::string {
+        client.pump(10);
+        const ::testing::AssertionResult shows = bbsShowsScreen(client.screen, s);
+        if (!shows)
+            return shows.message();
+        return door.blockedInKeyWait() && unreadBytes(boardFd) == 0 && unsentBytes(boardFd) == 0 &&
+                       unreadBytes(client.fd()) == 0
+                   ? ""
+                   : door.where();
+    });
+}
+
 // A caller's connection on the loopback handed to the door: as DOOR32.SYS's
 // socket handle 5, or on standard input and output.
 struct RawCall {
-    RawCall(bool onHandle, std::vector<std::string> args, bool negotiate = false) : client(line.port, negotiate)
+    // receiveBuffer: the caller's (SO_RCVBUF), and as much for the board's
+    // sending (SO_SNDBUF); 0: the kernel's own.
+    RawCall(bool onHandle, std::vector<std::string> args, bool negotiate = false, int receiveBuffer = 0)
+        : client(line.port, negotiate, receiveBuffer)
     {
         if (!line.accept())
             return;
+        if (receiveBuffer > 0)
+            ::setsockopt(line.boardFd, SOL_SOCKET, SO_SNDBUF, &receiveBuffer, sizeof receiveBuffer);
         if (onHandle)
             door = std::make_unique<DoorProcess>(args, -1, -1, line.boardFd, 5, dir.path);
         else
             door = std::make_unique<DoorProcess>(args, line.boardFd, line.boardFd, -1, -1, dir.path);
     }
 
-    // The caller's screen shows s and the door waits for a key with
-    // nothing left to read or send.
     ::testing::AssertionResult waitForWait(const Screen& s, const std::string& label)
     {
-        return waitFor(label, [&]() -> std::string {
-            client.pump(10);
-            const ::testing::AssertionResult shows = bbsShowsScreen(client.screen, s);
-            if (!shows)
-                return shows.message();
-            return door->blockedInKeyWait() && unreadBytes(line.boardFd) == 0 && unsentBytes(line.boardFd) == 0 &&
-                           unreadBytes(client.fd()) == 0
-                       ? ""
-                       : door->where();
-        });
+        return waitForKeyWait(client, line.boardFd, *door, s, label);
     }
 
     // The presses of startToQuit(), each at its key wait; then the end.
@@ -328,6 +339,82 @@ TEST(DoorPace, AKeyCutsTheScreenBeingSentAndActs)
     ASSERT_TRUE(call.waitForWait(want.waits[5], "the main menu, whole after the cut"));
     call.client.send(presses[5].bytes);
     EXPECT_EQ(call.door->waitForExit(), 0);
+}
+
+// A caller who does not read: the connection fills, and the door waits
+// with part of a screen unsent; a key that comes meanwhile cuts the rest.
+TEST(DoorSlowLine, AKeyWhileTheDoorWaitsToSendCutsTheScreen)
+{
+    char section = 0;
+    for (int k = 0; k < theIssue().sectionCount && !section; ++k)
+        if (theIssue().sections[k].kind == MenuSection)
+            section = theIssue().sections[k].key;
+    ASSERT_NE(section, 0);
+    const std::vector<DoorPress> presses = {letter(' '),           letter(' '),     letter(section),
+                                            {"\x1b", {27}, "Esc"}, letter(section), letter('I')};
+    const DoorReference want = doorReference({}, presses);
+    ASSERT_EQ(want.waits.size(), presses.size());
+    // One end of a socket pair on standard input and output, as socat's
+    // EXEC gives it, without telnet (nothing comes before the first screen),
+    // with as little room for the door's sending as the kernel allows; the
+    // caller on the other end. What the door sends is at once in the
+    // caller's queue.
+    struct Pair {
+        Pair()
+        {
+            int sv[2];
+            if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+                return;
+            boardFd = sv[0];
+            const int small = 1;
+            ::setsockopt(boardFd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+            client = std::make_unique<TelnetClient>(sv[1], false, true);
+            door = std::make_unique<DoorProcess>(std::vector<std::string>{"--idle", "0"}, boardFd, boardFd);
+        }
+        ~Pair()
+        {
+            if (boardFd >= 0)
+                ::close(boardFd);
+        }
+        int boardFd = -1;
+        std::unique_ptr<TelnetClient> client;
+        std::unique_ptr<DoorProcess> door;
+    };
+    // Read all along: how many bytes the caller has at each key wait.
+    std::vector<std::size_t> bytesAt;
+    {
+        Pair call;
+        ASSERT_TRUE(call.door);
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+            ASSERT_TRUE(waitForKeyWait(*call.client, call.boardFd, *call.door, want.waits[i], presses[i].label));
+            bytesAt.push_back(call.client->received);
+            call.client->send(presses[i].bytes);
+        }
+    }
+    // Not reading: each key once the door has taken the one before, until
+    // the door cannot send a screen whole.
+    Pair call;
+    ASSERT_TRUE(call.door);
+    auto held = [&] { return call.client->received + static_cast<std::size_t>(unreadBytes(call.client->fd())); };
+    auto taken = [&]() -> std::string {
+        return unreadBytes(call.boardFd) == 0 && call.door->blockedInKeyWait() ? "" : call.door->where();
+    };
+    std::size_t cut = presses.size();
+    for (std::size_t i = 0; i + 1 < presses.size(); ++i) {
+        ASSERT_TRUE(waitFor("the door's wait before " + presses[i].label, taken));
+        const bool blocked = held() < bytesAt[i];
+        call.client->send(presses[i].bytes);
+        if (blocked) {
+            cut = i;
+            break;
+        }
+    }
+    ASSERT_LT(cut, presses.size()) << "every screen fitted in the connection; nothing was held back";
+    // Reading again: the screen the key led to, whole, with less sent than
+    // when every screen went out whole.
+    ASSERT_TRUE(waitForKeyWait(*call.client, call.boardFd, *call.door, want.waits[cut + 1],
+                               presses[cut].label + ", sent while the door waited"));
+    EXPECT_LT(call.client->received, bytesAt[cut + 1]) << "the screen before it was sent whole";
 }
 
 // A paced door sends slowly; a caller who floods it with requests the door
