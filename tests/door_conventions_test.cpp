@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "content/issue.h"
+#include "door/cursor_report.h"
 #include "door/door_caller.h"
 #include "door/session_log.h"
 #include "dos/key_codes.h"
@@ -194,6 +195,35 @@ TEST(DoorRaw, ATerminalThatDoesNotAnswerGetsTheScreenAfterASecond)
     ASSERT_TRUE(call.waitForWait(startToQuitScreens().waits.at(0), "the first screen without an answer"));
     EXPECT_EQ(call.client.data.rfind("\x1b[s\x1b[999;999H\x1b[6n\x1b[u", 0), 0u) << "asked first, nothing before";
     EXPECT_TRUE(call.quitFromTheStart());
+}
+
+// The terminal's answer, taken out of what else the caller typed meanwhile.
+TEST(DoorRaw, TheCursorReportIsTakenOutOfTheKeys)
+{
+    struct Case {
+        std::string bytes;
+        bool found;
+        int rows, cols;
+        std::string left;  // the keys that stay
+    };
+    const Case cases[] = {
+        {"\x1b[24;80R", true, 24, 80, ""},
+        {"ab\x1b[50;132Rcd", true, 50, 132, "abcd"},
+        {"\x1b[A\x1b[25;80R", true, 25, 80, "\x1b[A"},  // an arrow key first
+        {"\x1b[24;8", false, 0, 0, "\x1b[24;8"},        // not whole yet
+        {"\x1b[;80R", false, 0, 0, "\x1b[;80R"},
+        {"\x1b[0;80R", false, 0, 0, "\x1b[0;80R"},
+        {"\x1b[12345;80R", false, 0, 0, "\x1b[12345;80R"},
+        {"\x1b[24;80H", false, 0, 0, "\x1b[24;80H"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = c.bytes;
+        int rows = 0, cols = 0;
+        EXPECT_EQ(takeCursorReport(bytes, rows, cols), c.found) << c.bytes;
+        EXPECT_EQ(bytes, c.left) << c.bytes;
+        EXPECT_EQ(rows, c.rows) << c.bytes;
+        EXPECT_EQ(cols, c.cols) << c.bytes;
+    }
 }
 
 TEST(DoorRaw, RawAndTelnetCannotGoTogether)
