@@ -198,6 +198,20 @@ void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
         report_.append(reinterpret_cast<const char*>(p), n);
         return;
     }
+    if (!setup_.telnet && setup_.askWindowSize && n > 0) {
+        // Without telnet no window reports itself: while the too-small
+        // notice is up, each key asks again (the caller may have made the
+        // window larger), and the answer is taken out of the keys.
+        data.assign(reinterpret_cast<const char*>(p), n);
+        if (askedAgain_ && takeCursorReport(data, reportedRows_, reportedCols_)) {
+            askedAgain_ = false;
+            p = reinterpret_cast<const std::uint8_t*>(data.data());
+            n = data.size();
+        } else if (view_.notice) {
+            askedAgain_ = true;
+            out_ += AskWindowSize;
+        }
+    }
     if (n > 0 && framing_)
         keyCame_ = true;
     if (pump_.feed(p, n) > 0)

@@ -50,7 +50,8 @@ struct DoorSetup {
     bool terminalForced = false;
     TerminalKind terminal = TerminalKind::Bbs;
     // Without telnet: ask the caller's terminal for its window size by
-    // ANSI (a cursor position report) before the first screen.
+    // ANSI (a cursor position report) before the first screen, and again
+    // at each key while the too-small notice is up.
     bool askWindowSize = false;
     // Output no faster than this line speed (bits a second, ten to a
     // byte); 0: as fast as the connection takes it.
@@ -139,7 +140,7 @@ private:
     int writeFd_ = -1, ownWriteFd_ = -1;
     bool nonBlockingEachWrite_ = false;
     // The answer to AskWindowSize while it is awaited, and the size it gave.
-    bool awaitingReport_ = false;
+    bool awaitingReport_ = false, askedAgain_ = false;
     std::string report_;
     int reportedRows_ = 0, reportedCols_ = 0;
     // A screen is being sent up to frameEnd_ of out_; a key came meanwhile;

@@ -157,6 +157,13 @@ TEST(DoorRaw, NoTelnetOnTheSocketAndTheWindowAskedByAnsi)
             return rows.find("of at least 80 x 25;") != std::string::npos ? "" : rows;
         }));
         EXPECT_EQ(call.client.data.find("\xFF"), std::string::npos) << "no telnet negotiation";
+        // No window reports itself without telnet: a key while the notice
+        // is up asks again, and a window large enough brings the screen
+        // (the second intro screen: the key ended the first one's wait).
+        call.client.data.clear();
+        call.client.send(" ");
+        ASSERT_TRUE(call.answerWindowSize(25, 80));
+        ASSERT_TRUE(call.waitForWait(startToQuitScreens().waits.at(1), "the second intro screen, the window grown"));
         call.client.close();
         EXPECT_EQ(call.door->waitForExit(), 0);
         const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
