@@ -160,6 +160,10 @@ TEST(DoorRaw, NoTelnetOnTheSocketAndTheWindowAskedByAnsi)
         // No window reports itself without telnet: a key while the notice
         // is up asks again, and a window large enough brings the screen
         // (the second intro screen: the key ended the first one's wait).
+        ASSERT_TRUE(waitFor("the first intro screen's key wait", [&]() -> std::string {
+            call.client.pump(10);
+            return call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) == 0 ? "" : call.door->where();
+        }));
         call.client.data.clear();
         call.client.send(" ");
         ASSERT_TRUE(call.answerWindowSize(25, 80));
