@@ -342,7 +342,8 @@ TEST(DropFiles, TheExamplesRead)
     }
 }
 
-// The operator's page shows the systemd units exactly as the package has them.
+// The operator's page shows the systemd units and the logrotate file
+// exactly as the package has them.
 TEST(DropFiles, TheDoorPageShowsTheUnitsAsTheyAre)
 {
     const std::string page = readFile(std::string(BRISQUELL_SOURCE_DIR) + "/docs/door.md");
@@ -351,6 +352,10 @@ TEST(DropFiles, TheDoorPageShowsTheUnitsAsTheyAre)
         ASSERT_FALSE(text.empty()) << unit;
         EXPECT_NE(page.find("```ini\n" + text + "```"), std::string::npos) << unit << " differs from docs/door.md";
     }
+    const std::string rotation = readFile(std::string(BRISQUELL_SOURCE_DIR) + "/docs/examples/brisquell.logrotate");
+    ASSERT_FALSE(rotation.empty());
+    EXPECT_NE(page.find("```\n" + rotation + "```"), std::string::npos)
+        << "the logrotate file differs from docs/door.md";
 }
 
 TEST(DropFiles, KindByName)
