@@ -13,12 +13,12 @@
 
 namespace {
 
-// A BBS terminal's keys: CP437 bytes, and the DOS form of extended keys.
-KeyDecoder dosFormDecoder()
+// A BBS terminal's keys (CP437 bytes, and the DOS form of extended keys)
+// until the caller's terminal is known.
+KeyDecoder bbsDecoder()
 {
     KeyDecoder d;
-    d.utf8 = false;
-    d.dosForm = true;
+    d.charset = KeyCharset::Cp437;
     return d;
 }
 
@@ -28,7 +28,7 @@ DoorSession::DoorSession(const DoorSetup& setup, DoorClock& clock)
     : setup_(setup),
       clock_(clock),
       limits_(startLimits(clock.nowMs(), setup.minutesLeft, setup.idleMinutes)),
-      pump_(*this, EscapeWaitMs, dosFormDecoder()),
+      pump_(*this, EscapeWaitMs, bbsDecoder()),
       caps_(bbsTerminalCaps())
 {
     writeFd_ = setup.outFd;
@@ -69,6 +69,7 @@ void DoorSession::open()
             : setup_.telnet       ? terminalKindOf(telnet_.typeText)
                                   : TerminalKind::Bbs;
     caps_ = terminalCapsOf(kind_);
+    pump_.setCharset(keyCharsetOf(kind_));
     opened_ = true;
     takeWindowSize();
     if (kind_ == TerminalKind::Utf8)
