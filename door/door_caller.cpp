@@ -1,5 +1,6 @@
 #include "door/door_caller.h"
 
+#include <csignal>
 #include <utility>
 
 SessionEnd sessionEndOf(WayOut how, LimitEnd limit)
@@ -42,6 +43,11 @@ void DoorCaller::record(SessionEnd end)
     if (recorded_)
         return;
     recorded_ = true;
+    // Whatever way out the reader took from there, a stop or a flood ended it.
+    if (door_.stoppedBy())
+        end = door_.stoppedBy() == SIGHUP ? SessionEnd::HangUp : SessionEnd::Stopped;
+    else if (door_.flooded())
+        end = SessionEnd::Flood;
     SessionRecord r;
     r.startedAt = startedAt_;
     r.node = facts_.node;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "door/stop_signals.h"
 #include "render/bbs_target.h"
 #include "render/vt_target.h"
 
@@ -119,14 +120,16 @@ void DoorSession::queueOut(const std::string& bytes)
 
 void DoorSession::sendText(const std::string& text)
 {
+    outputMade(flood_);
     queueOut(text);
     flushOut();
 }
 
 void DoorSession::present(const Screen& s)
 {
-    if (gone_)
+    if (gone_ || stoppedBy_)
         return;
+    outputMade(flood_);
     last_ = &s;
     if (opened_)
         takeWindowSize();
@@ -146,6 +149,9 @@ void DoorSession::restore()
 // Bytes from the caller: telnet taken out, keys decoded into the queue.
 void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
 {
+    inputTaken(flood_, n, clock_.nowMs());
+    if (flood_.flooded)
+        ended_ = true;  // nothing more is read: the session ends
     std::string data, replies;
     const std::uint8_t* p = bytes;
     if (setup_.telnet) {
@@ -158,28 +164,59 @@ void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
         keyArrived(limits_, clock_.nowMs());
 }
 
+// A stop signal came: nothing more is read, and what is still to be sent
+// has StopFlushMs.
+void DoorSession::takeStop()
+{
+    const int sig = takeStopSignal(setup_.stopFd);
+    if (sig == 0 || stoppedBy_)
+        return;
+    stoppedBy_ = sig;
+    ended_ = true;
+    stopFlushUntil_ = clock_.nowMs() + StopFlushMs;
+}
+
+// Reads up to room bytes of the caller's that poll said are there; false
+// when the caller hung up.
+bool DoorSession::readCaller(std::size_t room)
+{
+    std::uint8_t buf[4096];
+    const ssize_t n = ::read(setup_.inFd, buf, std::min(room, sizeof buf));
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return true;  // a non-blocking descriptor that had nothing after all
+    if (n <= 0) {
+        ended_ = true;  // the caller hung up
+        return false;
+    }
+    take(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
 Waited DoorSession::wait(int ms)
 {
     if (ended_ || gone_)
         return Waited::End;
-    pollfd p{setup_.inFd, POLLIN, 0};
-    const int r = clock_.wait(&p, 1, ms);
+    // Reading stopped for a flood: only a stop signal is watched meanwhile.
+    const int paused = readingPausedMs(flood_, clock_.nowMs());
+    if (paused > 0 && (ms < 0 || ms > paused))
+        ms = paused;
+    pollfd p[2] = {{setup_.stopFd, POLLIN, 0}, {setup_.inFd, POLLIN, 0}};
+    const nfds_t count = paused > 0 ? 1 : 2;
+    const int r = clock_.wait(setup_.stopFd >= 0 ? p : p + 1, setup_.stopFd >= 0 ? count : count - 1, ms);
     if (r < 0 && errno != EINTR) {
         ended_ = true;
         return Waited::End;
     }
-    const std::size_t room = std::min<std::size_t>(4096, pump_.feedRoom());
-    if (r <= 0 || room == 0)
-        return Waited::Nothing;
-    std::uint8_t buf[4096];
-    const ssize_t n = ::read(setup_.inFd, buf, room);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return Waited::Nothing;  // a non-blocking descriptor that had nothing after all
-    if (n <= 0) {
-        ended_ = true;  // the caller hung up
-        return Waited::End;
+    if (r > 0 && setup_.stopFd >= 0 && (p[0].revents & POLLIN)) {
+        takeStop();
+        if (stoppedBy_)
+            return Waited::End;
     }
-    take(buf, static_cast<std::size_t>(n));
+    const std::size_t room = std::min<std::size_t>(4096, pump_.feedRoom());
+    if (r <= 0 || room == 0 || paused > 0 || !p[1].revents)
+        return Waited::Nothing;
+    if (!readCaller(room) || ended_)
+        return Waited::End;
     if (!out_.empty())
         flushOut();
     // A window-size report in a key wait: the screen as the window now takes it.
@@ -231,37 +268,44 @@ void DoorSession::flushOut()
         const std::int64_t now = clock_.nowMs();
         if (stuckSince < 0)
             stuckSince = now;
-        const std::int64_t giveUp = giveUpAt(limits_, stuckSince);
+        std::int64_t giveUp = giveUpAt(limits_, stuckSince);
+        if (stoppedBy_ && (giveUp < 0 || stopFlushUntil_ < giveUp))
+            giveUp = stopFlushUntil_;
         if (giveUp >= 0 && now >= giveUp) {
-            givenUp(limits_, now);
-            gone_ = true;  // not read for as long as a caller may stay idle
+            if (!stoppedBy_)
+                givenUp(limits_, now);
+            gone_ = true;  // not read for as long as a caller may stay idle, or stopped
             break;
         }
         // The caller is read meanwhile only while what it makes the door
         // hold has room: beyond that its bytes wait in the connection, and
-        // a caller who sends without reading is held back there.
+        // a caller who sends without reading is held back there (and by
+        // the flood guard).
         const std::size_t room = std::min<std::size_t>(1024, pump_.feedRoom());
-        const bool readKeys = !ended_ && room > 0 && out_.size() < heldLimit;
+        const bool readKeys = !ended_ && room > 0 && out_.size() < heldLimit && readingPausedMs(flood_, now) == 0;
         const bool oneFd = setup_.inFd == writeFd_;
-        pollfd p[2] = {{writeFd_, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
+        pollfd p[3] = {{writeFd_, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
+                       {setup_.stopFd, static_cast<short>(stoppedBy_ ? 0 : POLLIN), 0},
                        {setup_.inFd, POLLIN, 0}};
-        const nfds_t count = readKeys && !oneFd ? 2 : 1;
-        const int timeout = giveUp < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(giveUp - now, 1 << 30));
+        const nfds_t count = readKeys && !oneFd ? 3 : 2;
+        int timeout = giveUp < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(giveUp - now, 1 << 30));
+        const int paused = readingPausedMs(flood_, now);
+        if (paused > 0 && !ended_ && (timeout < 0 || paused < timeout))
+            timeout = paused;  // reading again after the pause
         if (clock_.wait(p, count, timeout) <= 0)
             continue;
         if (p[0].revents & (POLLERR | POLLNVAL)) {
             gone_ = true;
             break;
         }
-        const bool input = (p[0].revents & POLLIN) || (count == 2 && (p[1].revents & (POLLIN | POLLHUP)));
-        if (input) {
-            std::uint8_t buf[1024];
-            const ssize_t n = ::read(setup_.inFd, buf, room);
-            if (n > 0)
-                take(buf, static_cast<std::size_t>(n));
-            else if (n == 0)
-                ended_ = true;
+        if (p[1].revents & POLLIN) {
+            takeStop();
+            continue;
         }
+        const bool input =
+            (readKeys && oneFd && (p[0].revents & POLLIN)) || (count == 3 && (p[2].revents & (POLLIN | POLLHUP)));
+        if (input)
+            readCaller(room);
     }
     if (gone_ || sent_ == out_.size()) {
         out_.clear();
@@ -271,7 +315,7 @@ void DoorSession::flushOut()
 
 Due DoorSession::due()
 {
-    if (gone_)
+    if (gone_ || stoppedBy_ || flood_.flooded)
         return {KeyEndOfInput};  // the caller's side is closed: nothing more can reach them
     const LimitCheck c = checkLimits(limits_, clock_.nowMs());
     switch (c.event) {
@@ -285,7 +329,7 @@ Due DoorSession::due()
 
 int DoorSession::next()
 {
-    if (gone_)
+    if (gone_ || stoppedBy_ || flood_.flooded)
         return KeyEndOfInput;  // the caller's side is closed: nothing more can reach them
     return pump_.next();
 }

@@ -18,7 +18,11 @@
 // bounded (keys, answers to telnet requests, one screen); beyond that the
 // door stops reading until its output moves. A caller who never reads is
 // given up after the inactivity limit. A caller that hangs up ends the door
-// at the next key wait. The door session writes no file.
+// at the next key wait. A caller who sends without anything coming of it is
+// held back, then ended, by its flood guard. A stop signal ends every wait
+// at once: nothing more is read, no further screen is drawn, and what is
+// still to go (the reset of the attributes) has StopFlushMs to go out. The
+// door session writes no file.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,6 +30,7 @@
 
 #include "door/door_clock.h"
 #include "door/door_limits.h"
+#include "door/flood_guard.h"
 #include "door/telnet_filter.h"
 #include "door/terminal_kind.h"
 #include "dos/display.h"
@@ -42,6 +47,8 @@ struct DoorSetup {
     // the caller announces over telnet, and is the BBS one without telnet.
     bool terminalForced = false;
     TerminalKind terminal = TerminalKind::Bbs;
+    // The pipe the stop signals write to (catchStopSignals); -1: none.
+    int stopFd = -1;
 };
 
 class DoorSession final : public Display, public KeySource, private ByteWait {
@@ -55,6 +62,8 @@ public:
     // How long the opening waits for the caller's terminal type and window
     // size before the first screen.
     static constexpr int AnswerWaitMs = 1000;
+    // How long output may still take once a stop signal came.
+    static constexpr int StopFlushMs = 500;
 
     DoorSession(const DoorSetup& setup, DoorClock& clock);
     ~DoorSession();
@@ -69,6 +78,11 @@ public:
     bool hungUp() const { return gone_; }
     // Nothing more will come from the caller, or nothing more reach them.
     bool callerGone() const { return gone_ || ended_; }
+    // The stop signal that ends the session; 0: none came.
+    int stoppedBy() const { return stoppedBy_; }
+    // The caller sent noise until the flood guard ended the session.
+    bool flooded() const { return flood_.flooded; }
+    int stopFd() const { return setup_.stopFd; }
     const TelnetFilter& telnet() const { return telnet_; }
     // The target chosen by open(), and the terminal type the caller
     // announced ("" when none came, or it was no terminal's name; letters
@@ -95,10 +109,13 @@ private:
     ssize_t writeSome(const char* bytes, std::size_t n);
     void awaitAnswers();
     bool takeWindowSize();
+    void takeStop();
+    bool readCaller(std::size_t room);
 
     DoorSetup setup_;
     DoorClock& clock_;
     DoorLimits limits_;
+    FloodGuard flood_;
     TelnetFilter telnet_;
     // The caller's keys; while the door waits to send, they are read only
     // while the pump has room, and beyond that wait in the connection.
@@ -112,6 +129,8 @@ private:
     std::size_t sent_ = 0;
     std::uint64_t bytesSent_ = 0;
     bool gone_ = false, ended_ = false;
+    int stoppedBy_ = 0;
+    std::int64_t stopFlushUntil_ = -1;
     bool outSocket_ = false;
     // Where the output is written: the board's descriptor, or a non-blocking
     // one of the door's own on the same pipe or terminal.

@@ -183,7 +183,7 @@ TEST(Limits, ACallerWhoFloodsRequestsWithoutReadingIsHeldBackAndGivenUp)
     TestClock clock;
     DoorSession door({pair.fd[0], pair.fd[0], true, -1, 10}, clock);
     // At every wait the caller sends requests (DO 5, which the door
-    // refuses) for as long as the connection takes them, up to far more
+    // refuses once) for as long as the connection takes them, up to far more
     // than the door may hold; it never reads.
     std::string requests;
     for (int i = 0; i < 1365; ++i)
@@ -203,7 +203,11 @@ TEST(Limits, ACallerWhoFloodsRequestsWithoutReadingIsHeldBackAndGivenUp)
     ASSERT_TRUE(door.hungUp()) << "the screens all fitted";
     EXPECT_EQ(clock.now - before, 10 * M) << "given up after the idle limit without progress";
     const std::size_t taken = sent - static_cast<std::size_t>(unreadBytes(pair.fd[0]));
-    EXPECT_LE(taken, 16u * 1024) << "of " << sent << " bytes of requests, the door took in " << taken;
+    // Refused once, the requests draw no answers to hold; they are noise,
+    // and the flood guard stops reading them.
+    EXPECT_LE(taken, FloodGuard::FloodBytes * FloodGuard::FloodEndAfter + 4096)
+        << "of " << sent << " bytes of requests, the door took in " << taken;
+    EXPECT_TRUE(door.flooded());
     EXPECT_EQ(name(door.next()), name(KeyEndOfInput));
 }
 
@@ -443,6 +447,34 @@ TEST(DoorWarning, NamesTheCallerAndTheMinutesLeft)
         }
         EXPECT_EQ(std::memcmp(&r.waits[2], &r.waits[0], sizeof(Screen)), 0) << "taken down whole";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Limits, NoiseIsHeldBackAndThenEndsTheSession)
+{
+    FloodGuard g;
+    inputTaken(g, FloodGuard::FloodBytes - 1, 0);
+    EXPECT_EQ(readingPausedMs(g, 0), 0) << "short of the amount";
+    inputTaken(g, 1, 0);
+    EXPECT_EQ(readingPausedMs(g, 0), FloodGuard::FloodPauseMs);
+    EXPECT_EQ(readingPausedMs(g, FloodGuard::FloodPauseMs), 0) << "reading again after the pause";
+    // output counts the noise from nought: a caller whose keys draw screens is never held back for long
+    for (int i = 0; i < 100; ++i) {
+        outputMade(g);
+        inputTaken(g, FloodGuard::FloodBytes - 1, 1000 + i);
+    }
+    EXPECT_FALSE(g.flooded);
+    EXPECT_EQ(readingPausedMs(g, 1000), 0);
+    outputMade(g);
+    for (int i = 1; i < FloodGuard::FloodEndAfter; ++i) {
+        inputTaken(g, FloodGuard::FloodBytes, 2000);
+        EXPECT_FALSE(g.flooded) << i;
+    }
+    inputTaken(g, FloodGuard::FloodBytes, 3000);
+    EXPECT_TRUE(g.flooded);
 }
 
 }  // namespace

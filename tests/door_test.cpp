@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "content/issue.h"
+#include "door/flood_guard.h"
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
 #include "support/bbs_screen_match.h"
@@ -478,7 +480,8 @@ TEST(DoorSafety, ACallerThatStopsReadingGetsTheRestWhenReadingAgain)
 TEST(DoorSafety, ACallerWhoSendsWithoutReadingCannotGrowTheDoor)
 {
     // A caller who never reads and sends request after request (IAC DO 5,
-    // each of which the door refuses) as fast as the connection takes them.
+    // which the door refuses once) as fast as the connection takes them:
+    // the door holds no more for it, and ends the session as a flood.
     CallOptions o;
     o.clientReceiveBuffer = o.boardSendBuffer = 1;
     Call call(o);
@@ -496,27 +499,75 @@ TEST(DoorSafety, ACallerWhoSendsWithoutReadingCannotGrowTheDoor)
     // its answers too.
     constexpr std::size_t Flood = 64u << 20;
     std::size_t sent = 0;
-    int heldBack = 0;  // looks in a row that found the door not reading what waits
-    while (sent < Flood && heldBack < 3) {
+    long peakKb = before.peakResidentKb;
+    while (sent < Flood && call.door->running()) {
         const std::size_t at = sent % 3;  // whole requests, however the sends are cut
         const ssize_t w = ::send(fd, requests.data() + at, requests.size() - at, MSG_NOSIGNAL);
         if (w > 0) {
             sent += static_cast<std::size_t>(w);
-            heldBack = 0;
             continue;
         }
-        ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
-        heldBack = call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) > 0 ? heldBack + 1 : 0;
+        ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK || errno == EPIPE || errno == ECONNRESET)
+            << std::strerror(errno);
+        const ProcessView now = lookAt(call.door->pid());
+        if (now.memoryKnown)
+            peakKb = std::max(peakKb, now.peakResidentKb);
         pollfd p{fd, POLLOUT, 0};
         ::poll(&p, 1, 100);
     }
-    const ProcessView after = lookAt(call.door->pid());
-    ASSERT_TRUE(after.memoryKnown);
-    EXPECT_TRUE(call.door->running()) << call.door->where();
-    const long grownKb = after.peakResidentKb - before.peakResidentKb;
-    EXPECT_LT(grownKb, 2048) << sent << " bytes of requests sent; the door's peak resident memory went from "
-                             << before.peakResidentKb << " kB to " << after.peakResidentKb << " kB";
+    EXPECT_LT(peakKb - before.peakResidentKb, 2048)
+        << sent << " bytes of requests sent; the door's peak resident memory went from " << before.peakResidentKb
+        << " kB to " << peakKb << " kB";
     EXPECT_LT(sent, Flood) << "the door took in every request";
+    EXPECT_EQ(call.door->waitForExit(), 0);
+    const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
+    ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
+    EXPECT_EQ(lines[0]["end"], "flood");
+}
+
+TEST(DoorSafety, NoiseFromACallerEndsTheSessionAsAFlood)
+{
+    // What a hostile caller may send for ever: keys the main menu ignores,
+    // Are You There, a subnegotiation that never ends, requests for
+    // options. The door holds it back and ends the session, with its line.
+    std::string ays, openSub = "\xFF\xFA\x18";
+    for (int i = 0; i < 2048; ++i)
+        ays += "\xFF\xF6";
+    for (int i = 0; i < 4096; ++i)
+        openSub += 'A';
+    std::string storm;
+    for (int i = 0; i < 1365; ++i) {
+        storm += "\xFF\xFD";
+        storm += static_cast<char>(40 + i % 200);
+    }
+    const std::pair<const char*, std::string> noises[] = {{"keys", std::string(4096, 'x')},
+                                                          {"are you there", ays},
+                                                          {"an open subnegotiation", openSub},
+                                                          {"requests", storm}};
+    for (const auto& [name, noise] : noises) {
+        SCOPED_TRACE(name);
+        Call call;
+        ASSERT_TRUE(call.door);
+        ASSERT_TRUE(call.waitForDoorToTakeInput());
+        const int fd = call.client->fd();
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        std::size_t sent = 0;
+        while (call.door->running()) {
+            const ssize_t w = ::send(fd, noise.data(), noise.size(), MSG_NOSIGNAL);
+            if (w > 0) {
+                sent += static_cast<std::size_t>(w);
+                continue;
+            }
+            call.client->pump(0);  // the caller reads what comes (answers, lines)
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 20);
+        }
+        EXPECT_EQ(call.door->waitForExit(), 0);
+        const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
+        ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
+        EXPECT_EQ(lines[0]["end"], "flood") << sent << " bytes sent";
+        EXPECT_GE(sent, FloodGuard::FloodBytes * FloodGuard::FloodEndAfter);
+    }
 }
 
 TEST(DoorSafety, HangUpsAtRandomMomentsEndTheDoor)
@@ -559,6 +610,42 @@ TEST(DoorSafety, HangUpsAtRandomMomentsEndTheDoor)
         EXPECT_EQ(lines[0].text + "\n", err) << "the session's line, and nothing else";
         EXPECT_EQ(lines[0]["end"], "hang-up");
     }
+}
+
+TEST(DoorSafety, AStopSignalEndsTheSessionAsASession)
+{
+    // What a board, a service manager or a sysop sends, at the main menu
+    // and in an article: the session ends at once with its line, the
+    // caller's attributes reset, status 0.
+    const std::vector<DoorPress> toMenu = {letter('x'), letter('x')};
+    const std::vector<DoorPress> toArticle = {letter('x'), letter('x'), letter('f'), letter('b'), PgDn};
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        for (const std::vector<DoorPress>* before : {&toMenu, &toArticle}) {
+            SCOPED_TRACE(testing::Message()
+                         << "signal " << sig << (before == &toMenu ? " at the main menu" : " in an article"));
+            const DoorReference want = doorReference({}, *before);
+            ASSERT_GE(want.waits.size(), before->size() + 1);
+            CallOptions o;
+            o.via = sig == SIGINT ? Via::Stdio : Via::Door32;
+            Call call(o);
+            ASSERT_TRUE(call.door);
+            for (std::size_t i = 0; i < before->size(); ++i) {
+                ASSERT_TRUE(call.waitForWait(want.waits[i], (*before)[i].label));
+                call.client->send((*before)[i].bytes);
+            }
+            ASSERT_TRUE(call.waitForWait(want.waits[before->size()], "the signal"));
+            ASSERT_EQ(::kill(call.door->pid(), sig), 0);
+            EXPECT_EQ(call.door->waitForExit(), 0) << call.door->where();
+            call.hangUpBoard();
+            while (call.client->pump(20000)) {}
+            EXPECT_EQ(call.client->screen.attr(), 0x07) << "the caller's attributes are reset";
+            const std::string err = call.door->stderrText();
+            const std::vector<SessionLine> lines = sessionLines(err);
+            ASSERT_EQ(lines.size(), 1u) << err;
+            EXPECT_EQ(lines[0].text + "\n", err) << "the session's line, and nothing else";
+            EXPECT_EQ(lines[0]["end"], sig == SIGHUP ? "hang-up" : "stopped");
+            EXPECT_EQ(lines[0]["sent"], std::to_string(call.client->received));
+        }
 }
 
 TEST(DoorStart, ABadDropFileEndsWithStatusTwoBeforeAnythingIsSent)
