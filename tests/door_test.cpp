@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -836,6 +837,36 @@ TEST(DoorStart, TheLogFileTakesTheLinesInsteadOfStandardError)
     EXPECT_EQ(call.door->waitForExit(), 2);
     EXPECT_NE(call.door->stderrText().find("symbolic link"), std::string::npos) << call.door->stderrText();
     EXPECT_EQ(readFile(target), "kept\n");
+}
+
+TEST(DoorStart, ALogThatCannotTakeTheLineGetsItOnStandardError)
+{
+    // A log at the file-size limit (as a full disk): the whole line does
+    // not fit, or nothing does. The session still ends with status 0, and
+    // the line and the reason go to standard error.
+    for (const rlim_t room : {rlim_t{0}, rlim_t{10}}) {
+        SCOPED_TRACE(room);
+        TempDir dir;
+        const std::string log = dir.file("door.log"), earlier = "an earlier session's line\n";
+        writeFile(log, earlier);
+        CallOptions o;
+        o.args = {"--idle", "0", "--log", log, "/0"};
+        Call call(o);
+        ASSERT_TRUE(call.door);
+        const DoorReference want = doorReference({"/0"}, {letter('I')});
+        ASSERT_TRUE(call.waitForWait(want.waits[0], "I"));
+        const rlimit limit{earlier.size() + room, earlier.size() + room};
+        ASSERT_EQ(::prlimit(call.door->pid(), RLIMIT_FSIZE, &limit, nullptr), 0) << std::strerror(errno);
+        call.client->send("I");
+        EXPECT_EQ(call.door->waitForExit(), 0) << "not ended by the file-size limit's signal";
+        const std::string err = call.door->stderrText();
+        EXPECT_NE(err.find("could not be written to the log"), std::string::npos) << err;
+        const std::vector<SessionLine> lines = sessionLines(err);
+        ASSERT_EQ(lines.size(), 1u) << err;
+        EXPECT_TRUE(lines[0].wellFormed) << err;
+        EXPECT_EQ(lines[0]["end"], "instant-quit");
+        EXPECT_EQ(readFile(log).size(), earlier.size() + room);
+    }
 }
 
 TEST(DoorStart, OtherArgumentsKeepTheirMeaning)
