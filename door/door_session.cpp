@@ -283,11 +283,14 @@ void DoorSession::flushOut()
         // the flood guard).
         const std::size_t room = std::min<std::size_t>(1024, pump_.feedRoom());
         const bool readKeys = !ended_ && room > 0 && out_.size() < heldLimit && readingPausedMs(flood_, now) == 0;
+        // Three entries whatever is watched (-1 where nothing is), so that
+        // a wait to send differs from a key wait (two) as a watcher of the
+        // process sees its system calls.
         const bool oneFd = setup_.inFd == writeFd_;
         pollfd p[3] = {{writeFd_, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
                        {setup_.stopFd, static_cast<short>(stoppedBy_ ? 0 : POLLIN), 0},
-                       {setup_.inFd, POLLIN, 0}};
-        const nfds_t count = readKeys && !oneFd ? 3 : 2;
+                       {readKeys && !oneFd ? setup_.inFd : -1, POLLIN, 0}};
+        const nfds_t count = 3;
         int timeout = giveUp < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(giveUp - now, 1 << 30));
         const int paused = readingPausedMs(flood_, now);
         if (paused > 0 && !ended_ && (timeout < 0 || paused < timeout))

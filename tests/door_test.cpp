@@ -186,7 +186,7 @@ struct Call {
         const auto begin = Clock::now();
         // Input all taken before the door is seen waiting: the wait came
         // after that input was dealt with.
-        while (!(unreadBytes(line.boardFd) == 0 && door->blockedInKeyWait())) {
+        while (!(unreadBytes(line.boardFd) == 0 && door->blockedWaiting())) {
             if (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count() > deadlineMs)
                 return ::testing::AssertionFailure() << "the door did not take its input; it is at " << door->where()
                                                      << ", " << unreadBytes(line.boardFd) << " bytes unread";
@@ -807,10 +807,11 @@ TEST(DoorStart, TheLogFileTakesTheLinesInsteadOfStandardError)
         Call call(o);
         ASSERT_TRUE(call.door);
         if (c.status == 0) {
-            EXPECT_TRUE(waitFor("the main menu's key wait", [&]() -> std::string {
-                call.client->pump(10);
-                return call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) == 0 ? "" : call.door->where();
-            }));
+            // The main menu on the caller's screen, not only a wait: a key
+            // sent while the door still waits for the opening's answers is
+            // one typed ahead, which the main menu drops.
+            const DoorReference want = doorReference({"/0"}, {letter('I')});
+            ASSERT_TRUE(call.waitForWait(want.waits[0], "I"));
             call.client->send("I");
         }
         EXPECT_EQ(call.door->waitForExit(), c.status);
