@@ -34,6 +34,8 @@ DoorCaller::DoorCaller(DoorSession& door, DoorClock& clock, CallerFacts facts)
 
 std::string DoorCaller::callerName() { return shownName(facts_.name); }
 
+std::string DoorCaller::boardName() { return shownName(facts_.board); }
+
 int DoorCaller::minutesLeft() { return ::minutesLeft(door_.limits(), clock_.nowMs()); }
 
 void DoorCaller::ended(WayOut how) { record(sessionEndOf(how, door_.limits().ended)); }

@@ -99,8 +99,9 @@ int nodeNumber(std::string_view v)
     return std::stoi(std::string(v));
 }
 
-constexpr Field D32CommType{1, "comm type"}, D32Handle{2, "comm or socket handle"}, D32RealName{6, "real name"},
-    D32Alias{7, "alias"}, D32Minutes{9, "time left"}, D32Emulation{10, "emulation"}, D32Node{11, "node"};
+constexpr Field D32CommType{1, "comm type"}, D32Handle{2, "comm or socket handle"}, D32Board{4, "board's name"},
+    D32RealName{6, "real name"}, D32Alias{7, "alias"}, D32Minutes{9, "time left"}, D32Emulation{10, "emulation"},
+    D32Node{11, "node"};
 
 void door32(Reader& r)
 {
@@ -124,6 +125,7 @@ void door32(Reader& r)
     const std::string_view alias = r.optional(D32Alias);
     r.result.file.callerName = std::string(alias.empty() ? r.optional(D32RealName) : alias);
     r.result.file.node = nodeNumber(r.optional(D32Node));
+    r.result.file.boardName = std::string(r.optional(D32Board));
     r.result.ok = true;
 }
 
@@ -149,8 +151,8 @@ void doorSys(Reader& r)
     r.result.ok = true;
 }
 
-constexpr Field DiFirstName{7, "caller's first name"}, DiLastName{8, "caller's last name"}, DiGraphics{10, "graphics"},
-    DiMinutes{12, "minutes left"};
+constexpr Field DiBoard{1, "board's name"}, DiFirstName{7, "caller's first name"}, DiLastName{8, "caller's last name"},
+    DiGraphics{10, "graphics"}, DiMinutes{12, "minutes left"};
 
 void dorInfo(Reader& r)
 {
@@ -170,6 +172,7 @@ void dorInfo(Reader& r)
     if (!name.empty() && !last.empty())
         name += ' ';
     r.result.file.callerName = name + std::string(last);
+    r.result.file.boardName = std::string(r.optional(DiBoard));
     r.result.ok = true;
 }
 

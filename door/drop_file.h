@@ -25,6 +25,9 @@ struct DropFile {
     // file has it (any bytes, CP437 as a board writes them); may be empty.
     std::string callerName = {};
     int node = -1;  // -1: not given
+    // The board's name (DOOR32.SYS line 4, DORINFO1.DEF line 1) as the file
+    // has it; empty where the file gives none.
+    std::string boardName = {};
 };
 
 struct DropFileReading {

@@ -203,8 +203,8 @@ Started startConsole(const StartOptions& options)
         forceTerminal(setup, options);
         if (r.file.serialLine && !takeSerialLine(r.file.handle, error))
             return Started{false, false, error};
-        return startDoor(setup, r.file.ansi, r.file.serialLine, {r.file.callerName, r.file.node, logFd},
-                         options.onLimit);
+        return startDoor(setup, r.file.ansi, r.file.serialLine,
+                         {r.file.callerName, r.file.node, logFd, r.file.boardName}, options.onLimit);
     }
 
     const bool inTty = ::isatty(0) == 1, outTty = ::isatty(1) == 1;

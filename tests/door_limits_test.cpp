@@ -18,6 +18,7 @@
 #include "dos/ansi.h"
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
+#include "reader/ways_out.h"
 #include "support/door_run.h"
 #include "support/process_watch.h"
 #include "support/run_reader.h"
@@ -387,10 +388,11 @@ TEST(DoorWarning, OverTheScreenAndTakenDownByAnyKey)
     EXPECT_EQ(screenRows(r.waits[2]), screenRows(r.waits[0]));
     EXPECT_EQ(std::memcmp(&r.waits[2], &r.waits[0], sizeof(Screen)), 0) << "cells, cursor, window and colours";
 
-    // The end: the last closing screen and the reset text, no key awaited.
+    // The end: the last closing screen as a door shows it (no board's name
+    // known here) and the reset text, no key awaited.
     Screen want = r.waits[2];
     AnsiState st;
-    const std::string out = shown(theIssue().closingScreens[2]) + shown("\x1b[0;m");
+    const std::string out = shown(doorsLastScreen(theIssue().closingScreens[2], "").c_str()) + shown("\x1b[0;m");
     ansiFeed(st, want, reinterpret_cast<const std::uint8_t*>(out.data()), out.size());
     EXPECT_EQ(screenRows(r.end), screenRows(want));
 }
@@ -475,6 +477,28 @@ TEST(Limits, NoiseIsHeldBackAndThenEndsTheSession)
     }
     inputTaken(g, FloodGuard::FloodBytes, 3000);
     EXPECT_TRUE(g.flooded);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Limits, TheDoorsLastScreenSendsTheCallerBackToTheBoard)
+{
+    const std::string asking = "\x1b[2J\x1b[17C\x1b[1;37mStrike a key to return to the operating system\x1b[23;1H";
+    const std::string longName(60, 'B');
+    struct Ending {
+        std::string screen, board, want;
+    };
+    const Ending cases[] = {
+        {asking, "Tallowick BBS", "\x1b[2J\x1b[17C\x1b[1;37mReturning you to Tallowick BBS\x1b[23;1H"},
+        {asking, "", "\x1b[2J\x1b[17C\x1b[1;37mReturning you to the board\x1b[23;1H"},
+        {asking, longName,
+         "\x1b[2J\x1b[17C\x1b[1;37mReturning you to " + longName.substr(0, MaxBoardBytes) + "\x1b[23;1H"},
+        {"\x1b[2JGoodbye", "Tallowick BBS", "\x1b[2JGoodbye\r\nReturning you to Tallowick BBS"},
+    };
+    for (const Ending& c : cases)
+        EXPECT_EQ(doorsLastScreen(c.screen, c.board), c.want) << c.board;
 }
 
 }  // namespace

@@ -339,9 +339,14 @@ TEST(DoorSafety, F2AndATypedPathWriteNothingAnywhere)
     const std::vector<DoorPress> presses = tryingToSave();
     const DoorReference want = doorReference({}, presses);
     ASSERT_EQ(want.waits.size(), presses.size());
-    // F2 changes nothing on the screen: no dialog, nothing typed into one
-    const std::size_t f2 = 4;
-    for (std::size_t i = f2; i <= f2 + 7; ++i)  // F2, "../x", Enter, F2, and the wait after
+    // F2, in both forms, shows the door's note over the page and no
+    // dialog; the key after it takes the note down, and the page is as it
+    // was, nothing typed going anywhere.
+    const std::size_t f2 = 4, dosF2 = f2 + 6;
+    for (std::size_t i : {f2 + 1, dosF2 + 1})
+        EXPECT_NE(screenRows(want.waits[i]).find("Saving an article is for readers of"), std::string::npos)
+            << screenRows(want.waits[i]);
+    for (std::size_t i : {f2 + 2, f2 + 3, f2 + 4, f2 + 5, dosF2, dosF2 + 2})
         EXPECT_EQ(std::memcmp(want.waits[i].cells, want.waits[f2].cells, sizeof want.waits[f2].cells), 0) << i;
 
     for (Via via : {Via::Door32, Via::Stdio}) {
@@ -890,10 +895,14 @@ TEST(DoorTime, ARealRunWithTheShortestTimeLeft)
     const DoorPress timeWarning{"", {KeyTimeWarning}, "the time warning"};
     const DoorPress timeUp{"", {KeyTimeUp}, "the end of time"};
     // the drop file's alias, and the minute left, in the warning
-    KnownCaller ada("ada", 1);
+    KnownCaller ada("ada", 1, "Test Board 1.0");
     const DoorReference want = doorReference({}, {timeWarning, letter('x'), timeUp}, &ada);
     ASSERT_EQ(want.waits.size(), 3u);
     EXPECT_NE(screenRows(want.waits[1]).find("ada: 1 minute is left"), std::string::npos) << screenRows(want.waits[1]);
+    // the last screen sends the caller back to the board (by the drop file's
+    // name for it), and asks for no key
+    EXPECT_NE(screenRows(want.end).find("Returning you to Test Board 1.0"), std::string::npos) << screenRows(want.end);
+    EXPECT_EQ(screenRows(want.end).find("Strike a key"), std::string::npos) << screenRows(want.end);
     const auto start = Clock::now();
     CallOptions o;
     o.minutes = 1;

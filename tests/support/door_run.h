@@ -76,14 +76,18 @@ struct DoorReference {
 // would give them; it records nothing.
 class KnownCaller final : public CallerSide {
 public:
-    KnownCaller(std::string name, int minutes) : name_(std::move(name)), minutes_(minutes) {}
+    KnownCaller(std::string name, int minutes, std::string board = "")
+        : name_(std::move(name)), minutes_(minutes), board_(std::move(board))
+    {}
     std::string callerName() override { return name_; }
     int minutesLeft() override { return minutes_; }
+    std::string boardName() override { return board_; }
     void ended(WayOut) override {}
 
 private:
     std::string name_;
     int minutes_;
+    std::string board_;
 };
 
 DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses,
