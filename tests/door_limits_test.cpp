@@ -502,3 +502,26 @@ TEST(Limits, TheDoorsLastScreenSendsTheCallerBackToTheBoard)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Limits, EscapeAndAKeyInOnePacketAreBothKeysAtOnce)
+{
+    // A BBS terminal sends Esc alone: Esc and a letter typed after it come
+    // as two keys without the wait for the rest of a sequence, and a lone
+    // Esc comes after that wait.
+    Pair pair;
+    TestClock clock;
+    DoorSession door({pair.fd[0], pair.fd[0], false, -1, 10}, clock);
+    door.open();
+    ASSERT_EQ(::write(pair.fd[1], "\x1bI", 2), 2);
+    const std::int64_t before = clock.now;
+    EXPECT_EQ(door.next(), 27);
+    EXPECT_EQ(door.next(), 'I');
+    EXPECT_EQ(clock.now, before) << "no wait for the rest of a sequence";
+    ASSERT_EQ(::write(pair.fd[1], "\x1b", 1), 1);
+    EXPECT_EQ(door.next(), 27);
+    EXPECT_EQ(clock.now, before + DoorSession::EscapeWaitMs);
+}
+
+}  // namespace

@@ -101,6 +101,11 @@ const KeyCase Keys[] = {
     {"FocusEventYieldsNothing", "\x1b[I\x1b[O", {}},
     {"UnknownThenLetter", "\x1b[99~x", {'x'}},
     {"EscapeThenALetter", "\x1bx", {27, 'x'}},
+    {"EscapeThenALetterThatEndsNoSequence", "\x1bI", {27, 'I'}},
+    {"EscapeThenADigit",
+     "\x1b"
+     "5",
+     {27, '5'}},
     {"EscapeThenEnter", "\x1b\r", {27, 13}},
     {"EscapeThenAUtf8Character", "\x1b\xc3\xa9", {27, 0x82}},
     {"EscapeThenControlAt", std::string("\x1b\0", 2), {27, 0, 0x03}},
