@@ -6,8 +6,9 @@
 // for the session and no alternate screen. A caller's window smaller than
 // the screen (from its window-size reports) gets the too-small notice until
 // it grows. Keys come in
-// through the telnet filter (when telnet is on) and the key decoder with
-// the DOS form; the time left and the inactivity limit come out of the key
+// through the telnet filter (when telnet is on) and the key decoder in the
+// target's character set (CP437 and the DOS form for a BBS terminal, UTF-8
+// for the UTF-8 target); the time left and the inactivity limit come out of the key
 // waits as KeyIdleWarning, KeyTimeWarning and KeyTimeUp.
 //
 // Descriptors may be blocking or non-blocking, as boards pass them; the
