@@ -808,16 +808,18 @@ TEST(DoorStart, TheLogFileTakesTheLinesInsteadOfStandardError)
         SCOPED_TRACE(c.name);
         CallOptions o;
         o.dropFile = c.dropFile;
-        o.args = {"--idle", "0", "--log", log, "/0"};
+        o.args = {"--idle", "0", "--log", log};
         Call call(o);
         ASSERT_TRUE(call.door);
         if (c.status == 0) {
-            // The main menu on the caller's screen, not only a wait: a key
-            // sent while the door still waits for the opening's answers is
-            // one typed ahead, which the main menu drops.
-            const DoorReference want = doorReference({"/0"}, {letter('I')});
-            ASSERT_TRUE(call.waitForWait(want.waits[0], "I"));
-            call.client->send("I");
+            // through the intro screens to the main menu, and I there
+            const std::vector<DoorPress> presses = {letter(' '), letter(' '), letter('I')};
+            const DoorReference want = doorReference({}, presses);
+            ASSERT_EQ(want.waits.size(), presses.size());
+            for (std::size_t i = 0; i < presses.size(); ++i) {
+                ASSERT_TRUE(call.waitForWait(want.waits[i], presses[i].label));
+                call.client->send(presses[i].bytes);
+            }
         }
         EXPECT_EQ(call.door->waitForExit(), c.status);
         const std::string err = call.door->stderrText();
@@ -856,11 +858,18 @@ TEST(DoorStart, ALogThatCannotTakeTheLineGetsItOnStandardError)
         const std::string log = dir.file("door.log"), earlier = "an earlier session's line\n";
         writeFile(log, earlier);
         CallOptions o;
-        o.args = {"--idle", "0", "--log", log, "/0"};
+        o.args = {"--idle", "0", "--log", log};
         Call call(o);
         ASSERT_TRUE(call.door);
-        const DoorReference want = doorReference({"/0"}, {letter('I')});
-        ASSERT_TRUE(call.waitForWait(want.waits[0], "I"));
+        // through the intro screens to the main menu, and I there
+        const std::vector<DoorPress> presses = {letter(' '), letter(' '), letter('I')};
+        const DoorReference want = doorReference({}, presses);
+        ASSERT_EQ(want.waits.size(), presses.size());
+        for (std::size_t i = 0; i + 1 < presses.size(); ++i) {
+            ASSERT_TRUE(call.waitForWait(want.waits[i], presses[i].label));
+            call.client->send(presses[i].bytes);
+        }
+        ASSERT_TRUE(call.waitForWait(want.waits[2], "I"));
         const rlimit limit{earlier.size() + room, earlier.size() + room};
         ASSERT_EQ(::prlimit(call.door->pid(), RLIMIT_FSIZE, &limit, nullptr), 0) << std::strerror(errno);
         call.client->send("I");
@@ -877,15 +886,24 @@ TEST(DoorStart, ALogThatCannotTakeTheLineGetsItOnStandardError)
 
 TEST(DoorStart, OtherArgumentsKeepTheirMeaning)
 {
-    // /0 behind the door's own options is still plain mode; unknown ones are ignored.
-    const DoorReference want = doorReference({"/0"}, {letter('I')});
-    CallOptions o;
-    o.args = {"--idle=0", "/0", "--frobnicate"};
-    Call call(o);
-    ASSERT_TRUE(call.door);
-    ASSERT_TRUE(call.waitForWait(want.waits[0], "I"));
-    call.client->send("I");
-    EXPECT_EQ(call.door->waitForExit(), 0);
+    // /0 behind the door's own options is not the first argument: normal
+    // mode, the first intro screen; unknown arguments are ignored.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--idle=0", "/0", "--frobnicate"}, {"--telnet", "/0"}, {"--idle", "5", "/0"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const std::vector<DoorPress> presses = {letter(' '), letter(' '), letter('I')};
+        const DoorReference want = doorReference({}, presses);
+        ASSERT_EQ(want.waits.size(), presses.size());
+        CallOptions o;
+        o.args = args;
+        Call call(o);
+        ASSERT_TRUE(call.door);
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+            ASSERT_TRUE(call.waitForWait(want.waits[i], presses[i].label));
+            call.client->send(presses[i].bytes);
+        }
+        EXPECT_EQ(call.door->waitForExit(), 0);
+    }
 }
 
 TEST(DoorTime, ARealRunWithTheShortestTimeLeft)
