@@ -127,9 +127,14 @@ void DoorSession::sendText(const std::string& text)
 
 void DoorSession::present(const Screen& s)
 {
+    outputMade(flood_);
+    draw(s);
+}
+
+void DoorSession::draw(const Screen& s)
+{
     if (gone_ || stoppedBy_)
         return;
-    outputMade(flood_);
     last_ = &s;
     if (opened_)
         takeWindowSize();
@@ -176,20 +181,21 @@ void DoorSession::takeStop()
     stopFlushUntil_ = clock_.nowMs() + StopFlushMs;
 }
 
-// Reads up to room bytes of the caller's that poll said are there; false
+// Reads up to room bytes of the caller's that poll said are there: how
+// many came (0 when a non-blocking descriptor had nothing after all), or -1
 // when the caller hung up.
-bool DoorSession::readCaller(std::size_t room)
+ssize_t DoorSession::readCaller(std::size_t room)
 {
     std::uint8_t buf[4096];
     const ssize_t n = ::read(setup_.inFd, buf, std::min(room, sizeof buf));
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return true;  // a non-blocking descriptor that had nothing after all
+        return 0;
     if (n <= 0) {
         ended_ = true;  // the caller hung up
-        return false;
+        return -1;
     }
     take(buf, static_cast<std::size_t>(n));
-    return true;
+    return n;
 }
 
 Waited DoorSession::wait(int ms)
@@ -215,13 +221,16 @@ Waited DoorSession::wait(int ms)
     const std::size_t room = std::min<std::size_t>(4096, pump_.feedRoom());
     if (r <= 0 || room == 0 || paused > 0 || !p[1].revents)
         return Waited::Nothing;
-    if (!readCaller(room) || ended_)
+    const ssize_t n = readCaller(room);
+    if (n < 0 || ended_)
         return Waited::End;
+    if (n == 0)
+        return Waited::Nothing;
     if (!out_.empty())
         flushOut();
     // A window-size report in a key wait: the screen as the window now takes it.
     if (opened_ && last_ && takeWindowSize())
-        present(*last_);
+        draw(*last_);  // the caller's own doing: no output of the reader's
     return Waited::Bytes;
 }
 

@@ -111,7 +111,8 @@ private:
     void awaitAnswers();
     bool takeWindowSize();
     void takeStop();
-    bool readCaller(std::size_t room);
+    ssize_t readCaller(std::size_t room);
+    void draw(const Screen& s);
 
     DoorSetup setup_;
     DoorClock& clock_;

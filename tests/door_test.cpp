@@ -541,15 +541,19 @@ TEST(DoorSafety, NoiseFromACallerEndsTheSessionAsAFlood)
         ays += "\xFF\xF6";
     for (int i = 0; i < 4096; ++i)
         openSub += 'A';
-    std::string storm;
+    std::string storm, resizes;
     for (int i = 0; i < 1365; ++i) {
         storm += "\xFF\xFD";
         storm += static_cast<char>(40 + i % 200);
     }
+    // windows too small, each drawing the notice again: the caller's own doing
+    for (int i = 0; i < 200; ++i)
+        resizes += windowSize(60 + i % 2, 20);
     const std::pair<const char*, std::string> noises[] = {{"keys", std::string(4096, 'x')},
                                                           {"are you there", ays},
                                                           {"an open subnegotiation", openSub},
-                                                          {"requests", storm}};
+                                                          {"requests", storm},
+                                                          {"window sizes", resizes}};
     for (const auto& [name, noise] : noises) {
         SCOPED_TRACE(name);
         Call call;
