@@ -1,5 +1,6 @@
 #include "door/door_caller.h"
 
+#include <csignal>
 #include <utility>
 
 #include "dos/cp437.h"
@@ -78,6 +79,8 @@ DoorCaller::DoorCaller(DoorSession& door, DoorClock& clock, CallerFacts facts)
 
 std::string DoorCaller::callerName() { return shownName(facts_.name); }
 
+std::string DoorCaller::boardName() { return shownName(facts_.board); }
+
 int DoorCaller::minutesLeft() { return ::minutesLeft(door_.limits(), clock_.nowMs()); }
 
 void DoorCaller::ended(WayOut how) { record(sessionEndOf(how, door_.limits().ended)); }
@@ -87,6 +90,11 @@ void DoorCaller::record(SessionEnd end)
     if (recorded_)
         return;
     recorded_ = true;
+    // Whatever way out the reader took from there, a stop or a flood ended it.
+    if (door_.stoppedBy())
+        end = door_.stoppedBy() == SIGHUP ? SessionEnd::HangUp : SessionEnd::Stopped;
+    else if (door_.flooded())
+        end = SessionEnd::Flood;
     SessionRecord r;
     r.startedAt = startedAt_;
     r.node = facts_.node;

@@ -25,9 +25,10 @@ SessionEnd sessionEndOf(WayOut how, LimitEnd limit);
 std::string shownName(const std::string& name);
 
 struct CallerFacts {
-    std::string name;  // as the drop file has it; empty: not known
-    int node = -1;     // -1: not known
-    int logFd = 2;     // where the session's line goes
+    std::string name;        // as the drop file has it; empty: not known
+    int node = -1;           // -1: not known
+    int logFd = 2;           // where the session's line goes
+    std::string board = {};  // the board's name, as the drop file has it; empty: not known
 };
 
 class DoorCaller final : public CallerSide {
@@ -36,6 +37,7 @@ public:
     DoorCaller(DoorSession& door, DoorClock& clock, CallerFacts facts);
 
     std::string callerName() override;
+    std::string boardName() override;
     int minutesLeft() override;
     void ended(WayOut how) override;
 

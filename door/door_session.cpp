@@ -9,17 +9,18 @@
 #include <unistd.h>
 
 #include "door/cursor_report.h"
+#include "door/stop_signals.h"
 #include "render/bbs_target.h"
 #include "render/vt_target.h"
 
 namespace {
 
-// A BBS terminal's keys: CP437 bytes, and the DOS form of extended keys.
-KeyDecoder dosFormDecoder()
+// A BBS terminal's keys (CP437 bytes, and the DOS form of extended keys)
+// until the caller's terminal is known.
+KeyDecoder bbsDecoder()
 {
     KeyDecoder d;
-    d.utf8 = false;
-    d.dosForm = true;
+    d.charset = KeyCharset::Cp437;
     return d;
 }
 
@@ -29,7 +30,7 @@ DoorSession::DoorSession(const DoorSetup& setup, DoorClock& clock)
     : setup_(setup),
       clock_(clock),
       limits_(startLimits(clock.nowMs(), setup.minutesLeft, setup.idleMinutes)),
-      pump_(*this, EscapeWaitMs, dosFormDecoder()),
+      pump_(*this, EscapeWaitMs, bbsDecoder()),
       caps_(bbsTerminalCaps())
 {
     writeFd_ = setup.outFd;
@@ -72,6 +73,7 @@ void DoorSession::open()
             : setup_.telnet       ? terminalKindOf(telnet_.typeText)
                                   : TerminalKind::Bbs;
     caps_ = terminalCapsOf(kind_);
+    pump_.setCharset(keyCharsetOf(kind_));
     opened_ = true;
     takeWindowSize();
     if (kind_ == TerminalKind::Utf8)
@@ -141,13 +143,20 @@ void DoorSession::queueOut(const std::string& bytes)
 
 void DoorSession::sendText(const std::string& text)
 {
+    outputMade(flood_);
     queueOut(text);
     flushOut();
 }
 
 void DoorSession::present(const Screen& s)
 {
-    if (gone_)
+    outputMade(flood_);
+    draw(s);
+}
+
+void DoorSession::draw(const Screen& s)
+{
+    if (gone_ || stoppedBy_)
         return;
     last_ = &s;
     if (opened_)
@@ -186,6 +195,9 @@ void DoorSession::restore()
 // Bytes from the caller: telnet taken out, keys decoded into the queue.
 void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
 {
+    inputTaken(flood_, n, clock_.nowMs());
+    if (flood_.flooded)
+        ended_ = true;  // nothing more is read: the session ends
     std::string data, replies;
     const std::uint8_t* p = bytes;
     if (setup_.telnet) {
@@ -218,33 +230,68 @@ void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
         keyArrived(limits_, clock_.nowMs());
 }
 
+// A stop signal came: nothing more is read, and what is still to be sent
+// has StopFlushMs.
+void DoorSession::takeStop()
+{
+    const int sig = takeStopSignal(setup_.stopFd);
+    if (sig == 0 || stoppedBy_)
+        return;
+    stoppedBy_ = sig;
+    ended_ = true;
+    stopFlushUntil_ = clock_.nowMs() + StopFlushMs;
+}
+
+// Reads up to room bytes of the caller's that poll said are there: how
+// many came (0 when a non-blocking descriptor had nothing after all), or -1
+// when the caller hung up.
+ssize_t DoorSession::readCaller(std::size_t room)
+{
+    std::uint8_t buf[4096];
+    const ssize_t n = ::read(setup_.inFd, buf, std::min(room, sizeof buf));
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
+    if (n <= 0) {
+        ended_ = true;  // the caller hung up
+        return -1;
+    }
+    take(buf, static_cast<std::size_t>(n));
+    return n;
+}
+
 Waited DoorSession::wait(int ms)
 {
     if (ended_ || gone_)
         return Waited::End;
-    pollfd p{setup_.inFd, POLLIN, 0};
-    const int r = clock_.wait(&p, 1, ms);
+    // Reading stopped for a flood: only a stop signal is watched meanwhile.
+    const int paused = readingPausedMs(flood_, clock_.nowMs());
+    if (paused > 0 && (ms < 0 || ms > paused))
+        ms = paused;
+    pollfd p[2] = {{setup_.stopFd, POLLIN, 0}, {setup_.inFd, POLLIN, 0}};
+    const nfds_t count = paused > 0 ? 1 : 2;
+    const int r = clock_.wait(setup_.stopFd >= 0 ? p : p + 1, setup_.stopFd >= 0 ? count : count - 1, ms);
     if (r < 0 && errno != EINTR) {
         ended_ = true;
         return Waited::End;
     }
-    const std::size_t room = std::min<std::size_t>(4096, pump_.feedRoom());
-    if (r <= 0 || room == 0)
-        return Waited::Nothing;
-    std::uint8_t buf[4096];
-    const ssize_t n = ::read(setup_.inFd, buf, room);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return Waited::Nothing;  // a non-blocking descriptor that had nothing after all
-    if (n <= 0) {
-        ended_ = true;  // the caller hung up
-        return Waited::End;
+    if (r > 0 && setup_.stopFd >= 0 && (p[0].revents & POLLIN)) {
+        takeStop();
+        if (stoppedBy_)
+            return Waited::End;
     }
-    take(buf, static_cast<std::size_t>(n));
+    const std::size_t room = std::min<std::size_t>(4096, pump_.feedRoom());
+    if (r <= 0 || room == 0 || paused > 0 || !p[1].revents)
+        return Waited::Nothing;
+    const ssize_t n = readCaller(room);
+    if (n < 0 || ended_)
+        return Waited::End;
+    if (n == 0)
+        return Waited::Nothing;
     if (!out_.empty())
         flushOut();
     // A window-size report in a key wait: the screen as the window now takes it.
     if (opened_ && last_ && takeWindowSize())
-        present(*last_);
+        draw(*last_);  // the caller's own doing: no output of the reader's
     return Waited::Bytes;
 }
 
@@ -275,7 +322,7 @@ void DoorSession::flushOut()
     const std::size_t heldLimit = out_.size() + MaxHeldReplies;
     while (sent_ < out_.size() && !gone_) {
         std::size_t n = out_.size() - sent_;
-        if (setup_.paceBaud > 0) {
+        if (setup_.paceBaud > 0 && !stoppedBy_) {  // stopped: the reset goes out at once
             const std::size_t allowed = paceAllowance(clock_.nowMs());
             if (allowed == 0) {
                 takeKeysFor(paceWaitMs(), out_.size() < heldLimit);
@@ -303,37 +350,47 @@ void DoorSession::flushOut()
         const std::int64_t now = clock_.nowMs();
         if (stuckSince < 0)
             stuckSince = now;
-        const std::int64_t giveUp = giveUpAt(limits_, stuckSince);
+        std::int64_t giveUp = giveUpAt(limits_, stuckSince);
+        if (stoppedBy_ && (giveUp < 0 || stopFlushUntil_ < giveUp))
+            giveUp = stopFlushUntil_;
         if (giveUp >= 0 && now >= giveUp) {
-            givenUp(limits_, now);
-            gone_ = true;  // not read for as long as a caller may stay idle
+            if (!stoppedBy_)
+                givenUp(limits_, now);
+            gone_ = true;  // not read for as long as a caller may stay idle, or stopped
             break;
         }
         // The caller is read meanwhile only while what it makes the door
         // hold has room: beyond that its bytes wait in the connection, and
-        // a caller who sends without reading is held back there.
+        // a caller who sends without reading is held back there (and by
+        // the flood guard).
         const std::size_t room = std::min<std::size_t>(1024, pump_.feedRoom());
-        const bool readKeys = !ended_ && room > 0 && out_.size() < heldLimit;
+        const bool readKeys = !ended_ && room > 0 && out_.size() < heldLimit && readingPausedMs(flood_, now) == 0;
+        // Three entries whatever is watched (-1 where nothing is), so that
+        // a wait to send differs from a key wait (two) as a watcher of the
+        // process sees its system calls.
         const bool oneFd = setup_.inFd == writeFd_;
-        pollfd p[2] = {{writeFd_, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
-                       {setup_.inFd, POLLIN, 0}};
-        const nfds_t count = readKeys && !oneFd ? 2 : 1;
-        const int timeout = giveUp < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(giveUp - now, 1 << 30));
+        pollfd p[3] = {{writeFd_, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
+                       {setup_.stopFd, static_cast<short>(stoppedBy_ ? 0 : POLLIN), 0},
+                       {readKeys && !oneFd ? setup_.inFd : -1, POLLIN, 0}};
+        const nfds_t count = 3;
+        int timeout = giveUp < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(giveUp - now, 1 << 30));
+        const int paused = readingPausedMs(flood_, now);
+        if (paused > 0 && !ended_ && (timeout < 0 || paused < timeout))
+            timeout = paused;  // reading again after the pause
         if (clock_.wait(p, count, timeout) <= 0)
             continue;
         if (p[0].revents & (POLLERR | POLLNVAL)) {
             gone_ = true;
             break;
         }
-        const bool input = (p[0].revents & POLLIN) || (count == 2 && (p[1].revents & (POLLIN | POLLHUP)));
-        if (input) {
-            std::uint8_t buf[1024];
-            const ssize_t got = ::read(setup_.inFd, buf, room);
-            if (got > 0)
-                take(buf, static_cast<std::size_t>(got));
-            else if (got == 0)
-                ended_ = true;
+        if (p[1].revents & POLLIN) {
+            takeStop();
+            continue;
         }
+        const bool input =
+            (readKeys && oneFd && (p[0].revents & POLLIN)) || (count == 3 && (p[2].revents & (POLLIN | POLLHUP)));
+        if (input)
+            readCaller(room);
         if (framing_ && keyCame_)
             cutFrame();
     }
@@ -345,7 +402,7 @@ void DoorSession::flushOut()
 
 Due DoorSession::due()
 {
-    if (gone_)
+    if (gone_ || stoppedBy_ || flood_.flooded)
         return {KeyEndOfInput};  // the caller's side is closed: nothing more can reach them
     const LimitCheck c = checkLimits(limits_, clock_.nowMs());
     switch (c.event) {
@@ -359,7 +416,7 @@ Due DoorSession::due()
 
 int DoorSession::next()
 {
-    if (gone_)
+    if (gone_ || stoppedBy_ || flood_.flooded)
         return KeyEndOfInput;  // the caller's side is closed: nothing more can reach them
     if (keepKeys_) {
         keepKeys_ = false;  // the kept key is this one
@@ -374,16 +431,18 @@ int DoorSession::next()
 void DoorSession::takeKeysFor(int ms, bool mayRead)
 {
     const std::size_t room = std::min<std::size_t>(1024, pump_.feedRoom());
-    pollfd p{setup_.inFd, POLLIN, 0};
-    const bool readKeys = mayRead && !ended_ && room > 0;
-    if (clock_.wait(&p, readKeys ? 1 : 0, ms) <= 0 || !readKeys || !(p.revents & (POLLIN | POLLHUP)))
+    const bool readKeys = mayRead && !ended_ && room > 0 && readingPausedMs(flood_, clock_.nowMs()) == 0;
+    // a stop signal ends the pause at once
+    pollfd p[2] = {{setup_.stopFd, static_cast<short>(stoppedBy_ ? 0 : POLLIN), 0},
+                   {readKeys ? setup_.inFd : -1, POLLIN, 0}};
+    if (clock_.wait(p, 2, ms) <= 0)
         return;
-    std::uint8_t buf[1024];
-    const ssize_t got = ::read(setup_.inFd, buf, room);
-    if (got > 0)
-        take(buf, static_cast<std::size_t>(got));
-    else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
-        ended_ = true;
+    if (p[0].revents & POLLIN) {
+        takeStop();
+        return;
+    }
+    if (readKeys && (p[1].revents & (POLLIN | POLLHUP)))
+        readCaller(room);
 }
 
 // What pacing lets go now: the line's bytes a second since the last look,

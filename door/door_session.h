@@ -6,8 +6,9 @@
 // for the session and no alternate screen. A caller's window smaller than
 // the screen (from its window-size reports) gets the too-small notice until
 // it grows. Keys come in
-// through the telnet filter (when telnet is on) and the key decoder with
-// the DOS form; the time left and the inactivity limit come out of the key
+// through the telnet filter (when telnet is on) and the key decoder in the
+// target's character set (CP437 and the DOS form for a BBS terminal, UTF-8
+// for the UTF-8 target); the time left and the inactivity limit come out of the key
 // waits as KeyIdleWarning, KeyTimeWarning and KeyTimeUp.
 //
 // Descriptors may be blocking or non-blocking, as boards pass them; the
@@ -18,7 +19,11 @@
 // bounded (keys, answers to telnet requests, one screen); beyond that the
 // door stops reading until its output moves. A caller who never reads is
 // given up after the inactivity limit. A caller that hangs up ends the door
-// at the next key wait. The door session writes no file.
+// at the next key wait. A caller who sends without anything coming of it is
+// held back, then ended, by its flood guard. A stop signal ends every wait
+// at once: nothing more is read, no further screen is drawn, and what is
+// still to go (the reset of the attributes) has StopFlushMs to go out. The
+// door session writes no file.
 //
 // A key that comes while a screen is still being sent (the caller's line
 // is slow, or paced) cuts the rest of that screen, at the start of an
@@ -33,6 +38,7 @@
 
 #include "door/door_clock.h"
 #include "door/door_limits.h"
+#include "door/flood_guard.h"
 #include "door/telnet_filter.h"
 #include "door/terminal_kind.h"
 #include "dos/display.h"
@@ -56,6 +62,8 @@ struct DoorSetup {
     // Output no faster than this line speed (bits a second, ten to a
     // byte); 0: as fast as the connection takes it.
     int paceBaud = 0;
+    // The pipe the stop signals write to (catchStopSignals); -1: none.
+    int stopFd = -1;
 };
 
 class DoorSession final : public Display, public KeySource, private ByteWait {
@@ -69,6 +77,8 @@ public:
     // How long the opening waits for the caller's terminal type and window
     // size before the first screen.
     static constexpr int AnswerWaitMs = 1000;
+    // How long output may still take once a stop signal came.
+    static constexpr int StopFlushMs = 500;
 
     DoorSession(const DoorSetup& setup, DoorClock& clock);
     ~DoorSession();
@@ -83,6 +93,11 @@ public:
     bool hungUp() const { return gone_; }
     // Nothing more will come from the caller, or nothing more reach them.
     bool callerGone() const { return gone_ || ended_; }
+    // The stop signal that ends the session; 0: none came.
+    int stoppedBy() const { return stoppedBy_; }
+    // The caller sent noise until the flood guard ended the session.
+    bool flooded() const { return flood_.flooded; }
+    int stopFd() const { return setup_.stopFd; }
     const TelnetFilter& telnet() const { return telnet_; }
     // The target chosen by open(), and the terminal type the caller
     // announced ("" when none came, or it was no terminal's name; letters
@@ -117,10 +132,14 @@ private:
     void cutFrame();
     std::size_t paceAllowance(std::int64_t nowMs);
     int paceWaitMs() const;
+    void takeStop();
+    ssize_t readCaller(std::size_t room);
+    void draw(const Screen& s);
 
     DoorSetup setup_;
     DoorClock& clock_;
     DoorLimits limits_;
+    FloodGuard flood_;
     TelnetFilter telnet_;
     // The caller's keys; while the door waits to send, they are read only
     // while the pump has room, and beyond that wait in the connection.
@@ -134,6 +153,8 @@ private:
     std::size_t sent_ = 0;
     std::uint64_t bytesSent_ = 0;
     bool gone_ = false, ended_ = false;
+    int stoppedBy_ = 0;
+    std::int64_t stopFlushUntil_ = -1;
     bool outSocket_ = false;
     // Where the output is written: the board's descriptor, or a non-blocking
     // one of the door's own on the same pipe or terminal.

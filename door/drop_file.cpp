@@ -114,8 +114,8 @@ int baudOf(std::string_view v)
 }
 
 constexpr Field D32CommType{1, "comm type"}, D32Handle{2, "comm or socket handle"}, D32Baud{3, "baud rate"},
-    D32RealName{6, "real name"}, D32Alias{7, "alias"}, D32Minutes{9, "time left"}, D32Emulation{10, "emulation"},
-    D32Node{11, "node"};
+    D32Board{4, "board's name"}, D32RealName{6, "real name"}, D32Alias{7, "alias"}, D32Minutes{9, "time left"},
+    D32Emulation{10, "emulation"}, D32Node{11, "node"};
 
 void door32(Reader& r)
 {
@@ -140,6 +140,7 @@ void door32(Reader& r)
     r.result.file.callerName = std::string(alias.empty() ? r.optional(D32RealName) : alias);
     r.result.file.node = nodeNumber(r.optional(D32Node));
     r.result.file.baud = comm != 0 ? baudOf(r.optional(D32Baud)) : 0;
+    r.result.file.boardName = std::string(r.optional(D32Board));
     r.result.ok = true;
 }
 
@@ -166,8 +167,8 @@ void doorSys(Reader& r)
     r.result.ok = true;
 }
 
-constexpr Field DiBaud{4, "baud rate"}, DiFirstName{7, "caller's first name"}, DiLastName{8, "caller's last name"},
-    DiGraphics{10, "graphics"}, DiMinutes{12, "minutes left"};
+constexpr Field DiBoard{1, "board's name"}, DiBaud{4, "baud rate"}, DiFirstName{7, "caller's first name"},
+    DiLastName{8, "caller's last name"}, DiGraphics{10, "graphics"}, DiMinutes{12, "minutes left"};
 
 void dorInfo(Reader& r)
 {
@@ -187,6 +188,7 @@ void dorInfo(Reader& r)
     if (!name.empty() && !last.empty())
         name += ' ';
     r.result.file.callerName = name + std::string(last);
+    r.result.file.boardName = std::string(r.optional(DiBoard));
     r.result.file.baud = baudOf(r.optional(DiBaud));
     r.result.ok = true;
 }

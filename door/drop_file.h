@@ -29,6 +29,9 @@ struct DropFile {
     std::string callerName = {};
     int node = -1;  // -1: not given
     int baud = 0;   // the caller's line speed as the file gives it; 0: local, or not given
+    // The board's name (DOOR32.SYS line 4, DORINFO1.DEF line 1) as the file
+    // has it; empty where the file gives none.
+    std::string boardName = {};
 };
 
 struct DropFileReading {

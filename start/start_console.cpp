@@ -23,6 +23,7 @@
 #include "door/drop_file.h"
 #include "door/serial_line.h"
 #include "door/session_log.h"
+#include "door/stop_signals.h"
 #include "dos/recording_keys.h"
 #include "local/local_session.h"
 #include "local/terminal_keys.h"
@@ -175,14 +176,16 @@ void forceTerminal(DoorSetup& setup, const StartOptions& options)
 // named; -1 with error when that cannot be opened.
 int openLog(const StartOptions& options, std::string& error)
 {
+    // A log over the file-size limit is a failed write, told on standard
+    // error, not the end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     return options.logFile.empty() ? 2 : openSessionLog(options.logFile, error);
 }
 
-Started startDoor(const DoorSetup& setup, bool ansi, bool serialLine, CallerFacts facts, void (*onLimit)(int event))
+Started startDoor(DoorSetup setup, bool ansi, bool serialLine, CallerFacts facts, void (*onLimit)(int event))
 {
-    // A hang-up on the caller's terminal is the end of input, seen and
-    // recorded as such, not a signal that ends the door unrecorded.
-    std::signal(SIGHUP, SIG_IGN);
+    // TERM, HUP, INT and QUIT end the session as a session, recorded.
+    setup.stopFd = catchStopSignals();
     static SystemClock clock;
     static DoorSession door{setup, clock};
     static DoorCaller caller{door, clock, std::move(facts)};
@@ -197,8 +200,11 @@ Started startDoor(const DoorSetup& setup, bool ansi, bool serialLine, CallerFact
     // A caller on a terminal of this host (a board's stdio door on a
     // pseudo-terminal): its keys come raw, its modes are put back at the
     // end. A serial line is raw already.
-    if (!serialLine && ::isatty(setup.inFd) == 1)
+    if (!serialLine && ::isatty(setup.inFd) == 1) {
         beginTerminalSession(setup.inFd, -1, TerminalCaps{});
+        signalKeysOff(setup.inFd);  // Ctrl-C and Ctrl-\ are a caller's keys
+        catchStopSignals();         // over the terminal session's own handlers
+    }
     door.open();
     resetConsole({.keys = &door,
                   .outFd = setup.outFd,
@@ -243,8 +249,8 @@ Started startConsole(const StartOptions& options)
         forceTerminal(setup, options);
         if (r.file.serialLine && !takeSerialLine(r.file.handle, error))
             return Started{false, false, error};
-        return startDoor(setup, r.file.ansi, r.file.serialLine, {r.file.callerName, r.file.node, logFd},
-                         options.onLimit);
+        return startDoor(setup, r.file.ansi, r.file.serialLine,
+                         {r.file.callerName, r.file.node, logFd, r.file.boardName}, options.onLimit);
     }
 
     const bool inTty = ::isatty(0) == 1, outTty = ::isatty(1) == 1;

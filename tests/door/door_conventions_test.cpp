@@ -438,7 +438,8 @@ TEST(DoorSlowLine, AKeyWhileTheDoorWaitsToSendCutsTheScreen)
     ASSERT_TRUE(call.door);
     auto held = [&] { return call.client->received + static_cast<std::size_t>(unreadBytes(call.client->fd())); };
     auto taken = [&]() -> std::string {
-        return unreadBytes(call.boardFd) == 0 && call.door->blockedInKeyWait() ? "" : call.door->where();
+        // in its key wait, or waiting for room to send the screen that key drew
+        return unreadBytes(call.boardFd) == 0 && call.door->blockedWaiting() ? "" : call.door->where();
     };
     std::size_t cut = presses.size();
     for (std::size_t i = 0; i + 1 < presses.size(); ++i) {

@@ -342,6 +342,20 @@ TEST(DropFiles, TheExamplesRead)
     }
 }
 
+// The board's name, for the door's last screen: DOOR32.SYS line 4 and
+// DORINFO1.DEF line 1; DOOR.SYS has none.
+TEST(DropFiles, TheBoardsNameIsRead)
+{
+    const std::pair<const char*, const char*> examples[] = {
+        {"DOOR32.SYS", "Tallowick BBS 1.0"}, {"DOOR.SYS", ""}, {"DORINFO1.DEF", "Tallowick BBS"}};
+    for (const auto& [file, board] : examples) {
+        const std::string path = std::string(BRISQUELL_SOURCE_DIR) + "/docs/examples/" + file;
+        const DropFileReading r = parseDropFile(dropFileKindOf(path), readFile(path));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.file.boardName, board) << file;
+    }
+}
+
 // The operator's page shows the systemd units and the logrotate file
 // exactly as the package has them.
 TEST(DropFiles, TheDoorPageShowsTheUnitsAsTheyAre)
