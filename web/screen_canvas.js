@@ -215,6 +215,16 @@ window.BrisquellScreen = (function () {
         }
         window.addEventListener('beforeprint', snapshotForPrint);
 
+        // A copy of rows of the screen: their text, without the blanks that
+        // pad each row to the screen's width.
+        document.addEventListener('copy', (e) => {
+            const selection = document.getSelection();
+            if (!selection || selection.isCollapsed || !layer.contains(selection.anchorNode) || !e.clipboardData)
+                return;
+            e.clipboardData.setData('text/plain', selection.toString().replace(/ +$/gm, ''));
+            e.preventDefault();
+        });
+
         return {
             // What the module draws with (browser/browser_session.cpp).
             begin(info) {

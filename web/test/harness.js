@@ -126,9 +126,11 @@ async function waitInPage(page, what, fn, ...args) {
 
 // The page of a fresh reader, everything it asks for and says recorded.
 // options: address, the page's address to open ("#/W/A/3"); prepare(page),
-// run before the page loads (a viewport, touch).
+// run before the page loads (a viewport, touch). The site comes from the
+// server, not from what the service worker keeps (offline.test.js tests that).
 async function openReader(browser, origin, { address = '', prepare = null } = {}) {
     const page = await browser.newPage();
+    await page.setBypassServiceWorker(true);
     if (prepare)
         await prepare(page);
     const faults = [];

@@ -30,7 +30,7 @@ function line(page) {
 const Failures = [
     { what: 'brisquell.wasm missing', missing: 'brisquell.wasm', says: /brisquell\.wasm.*reload/i },
     { what: 'brisquell.js missing', missing: 'brisquell.js', says: /brisquell\.js.*reload/i },
-    { what: 'the terminal\'s script missing', missing: 'xterm/xterm.js', says: /could not start the magazine/ },
+    { what: 'the page\'s script missing', missing: 'page.js', says: /could not start the magazine/ },
     { what: 'a browser without WebAssembly', noWasm: true, says: /needs WebAssembly/ },
     { what: 'opened as a file', file: true, says: /web server.*http\.server/ },
 ];
