@@ -57,7 +57,9 @@ function findOnPath(names) {
 
 // Debian's Chromium (BRISQUELL_CHROMIUM names another), a fresh profile,
 // nothing fetched on its own account; extraArgs for Chromium after those.
-async function launchBrowser(extraArgs = []) {
+// Its pages get the site from the server, past the service worker that an
+// earlier page registered (as with a fresh visit), unless serviceWorkers.
+async function launchBrowser(extraArgs = [], { serviceWorkers = false } = {}) {
     const executablePath = process.env.BRISQUELL_CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
     assert.ok(executablePath, 'no chromium on the PATH (set BRISQUELL_CHROMIUM)');
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-chromium-'));
@@ -69,6 +71,14 @@ async function launchBrowser(extraArgs = []) {
         executablePath, headless: true, args, userDataDir: profile,
         defaultViewport: { width: 1280, height: 800 },
     });
+    if (!serviceWorkers) {
+        const newPage = browser.newPage.bind(browser);
+        browser.newPage = async (...args) => {
+            const page = await newPage(...args);
+            await page.setBypassServiceWorker(true);
+            return page;
+        };
+    }
     return {
         browser,
         async close() {
@@ -126,11 +136,9 @@ async function waitInPage(page, what, fn, ...args) {
 
 // The page of a fresh reader, everything it asks for and says recorded.
 // options: address, the page's address to open ("#/W/A/3"); prepare(page),
-// run before the page loads (a viewport, touch). The site comes from the
-// server, not from what the service worker keeps (offline.test.js tests that).
+// run before the page loads (a viewport, touch).
 async function openReader(browser, origin, { address = '', prepare = null } = {}) {
     const page = await browser.newPage();
-    await page.setBypassServiceWorker(true);
     if (prepare)
         await prepare(page);
     const faults = [];
