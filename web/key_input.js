@@ -47,6 +47,13 @@ window.BrisquellKeyInput = (function () {
             e.preventDefault();
             send(bytes);
         }, true);
+        // A click on the screen (not a drag that selects) gives the field
+        // the focus again, for the soft keyboard and input methods.
+        field.parentElement.addEventListener('click', () => {
+            const selection = document.getSelection();
+            if (active() && (!selection || selection.isCollapsed))
+                field.focus({ preventScroll: true });
+        });
         // The soft keyboard and input methods: what they typed into the field.
         field.addEventListener('input', (e) => {
             if (e.isComposing)

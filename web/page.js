@@ -215,6 +215,7 @@
         stopped(what);
         started.reject(new Error('the reader stopped: ' + what));
     };
+    keyField.focus({ preventScroll: true });
     BrisquellLoading.onModuleReady(() => {
         started.resolve();
         Module.callMain([]);

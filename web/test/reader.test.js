@@ -50,7 +50,7 @@ test('the page loads from its own folder without a console error and shows the f
     const native = h.nativeScreens(Intro, s.tempDir());
     await h.walk(reader, Intro, native);
     assert.deepEqual(reader.faults, []);
-    for (const url of reader.requests)
+    for (const url of reader.requests.filter((u) => !u.startsWith('data:')))  // (the first screen is in the page)
         assert.ok(url.startsWith(s.site.origin + '/'), `a request left the site: ${url}`);
     // The main menu's every colour is one of the VGA's sixteen.
     const colours = await reader.page.evaluate(() => {
