@@ -216,8 +216,12 @@
         started.reject(new Error('the reader stopped: ' + what));
     };
     keyField.focus({ preventScroll: true });
-    BrisquellLoading.onModuleReady(() => {
+    // Not before the page's other scripts have run (they listen for the
+    // first key wait, or replay an address from it).
+    const afterScripts = (fn) => (document.readyState === 'loading'
+        ? document.addEventListener('DOMContentLoaded', fn, { once: true }) : setTimeout(fn, 0));
+    BrisquellLoading.onModuleReady(() => afterScripts(() => {
         started.resolve();
         Module.callMain([]);
-    });
+    }));
 })();

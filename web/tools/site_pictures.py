@@ -152,7 +152,7 @@ def main():
     page = open(a.template, encoding="utf-8").read()
     style = "".join(open(css, encoding="utf-8").read() for css in a.style)
     script = "".join(open(js, encoding="utf-8").read() for js in a.script)
-    picture = f'<img id="first-screen" alt="" src="data:image/png;base64,{base64.b64encode(first).decode()}">'
+    picture = f'<img id="first-screen" alt="" elementtiming="first-screen" src="data:image/png;base64,{base64.b64encode(first).decode()}">'
     for mark, what in (("<!-- style -->", f"<style>\n{style}</style>"), ("<!-- first screen -->", picture),
                        ("<!-- rows -->", rows), ("<!-- script -->", f"<script>\n{script}</script>")):
         if mark not in page:
