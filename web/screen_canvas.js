@@ -6,10 +6,8 @@
 // colours: the same picture as the content tool's PNGs, pixel for pixel.
 //
 // The canvas is shown as one image, as large as the window allows with
-// square pixels: a whole number of device pixels a canvas pixel when that
-// fills the window nearly as well, otherwise the nearest canvas pixel for
-// each device pixel (never smoothed), placed on the device-pixel grid, so
-// that the art joins with no seam at any size.
+// square pixels, never smoothed, on the device-pixel grid
+// (screen_fit.js), so that the art joins with no seam at any size.
 //
 // Blinking cells blink, 229 ms in each phase, as on the VGA; the cursor (an
 // underline in the cell's colour) shows only where the reader shows it, and
@@ -23,8 +21,7 @@
 // tool's own drawing of it) with its rows in the text layer; the module's
 // first drawing of the same screen takes its place with no pixel changed.
 //
-// This script stands inline in index.html, after the screen's markup, so
-// that the first screen is sized before it is first painted.
+// This script stands inline in index.html, after the screen's markup.
 window.BrisquellScreen = (function () {
     'use strict';
 
@@ -33,9 +30,6 @@ window.BrisquellScreen = (function () {
     // The VGA's sixteen colours in attribute order (brown is dark yellow).
     const Vga = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
         0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
-    // A whole number of device pixels a canvas pixel, where it fills at
-    // least this share of what a scale to the window would.
-    const WholeScaleShare = 0.93;
 
     const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
     const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
@@ -168,21 +162,12 @@ window.BrisquellScreen = (function () {
         // the text layer's rows stretched over it.
         const measure = document.createElement('canvas').getContext('2d');
         function fit() {
-            const dpr = window.devicePixelRatio || 1;
-            const W = stage.clientWidth, H = stage.clientHeight;
-            if (W === 0 || H === 0)
+            const fitted = BrisquellScreenFit.fit(box, stage);
+            if (!fitted)
                 return;
-            const full = Math.min((W * dpr) / Width, (H * dpr) / Height);
-            const whole = Math.floor(full);
-            scale = whole >= 1 && whole / full >= WholeScaleShare ? whole : full;
-            const dw = Math.min(Math.round(Width * scale), Math.floor(W * dpr));
-            const dh = Math.min(Math.round(Height * scale), Math.floor(H * dpr));
-            const width = dw / dpr, height = dh / dpr;
-            const snap = (v) => Math.max(0, Math.round(v * dpr)) / dpr;
-            box.style.width = `${width}px`;
-            box.style.height = `${height}px`;
-            box.style.left = `${snap((W - width) / 2)}px`;
-            box.style.top = `${snap((H - height) / 2)}px`;
+            const { width, height } = fitted;
+            scale = fitted.scale;
+            const dpr = window.devicePixelRatio || 1;
             // the rows: a row of the font as tall as a cell, stretched to the width
             const rowHeight = height / Rows;
             const size = rowHeight * 0.9;

@@ -3,11 +3,12 @@
 goes into index.html itself (the first intro screen as the tool draws it,
 and its rows as text for the text layer over it), and the web app's icon
 (the main menu on a square of black). Also puts the page's style and its
-first script inline in index.html, so that the first screen needs nothing
-but the page to be shown.
+first scripts inline in index.html (the one that sizes the screen before
+the first screen's picture, the one that draws the screen after it), so
+that the first screen needs nothing but the page to be shown.
 
     site_pictures.py TOOL MANIFEST TEMPLATE INDEX_OUT ICON_OUT WEB_MANIFEST_OUT
-                     --style CSS... --script JS...
+                     --style CSS... --fit-script JS... --script JS...
 
 The web app manifest names the magazine as its manifest titles it.
 
@@ -19,6 +20,8 @@ import base64
 import html
 import json
 import os
+import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -73,6 +76,17 @@ def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
 
 
+def deflate(data):
+    """data compressed for a PNG: by zopfli, some 12% smaller than zlib at its best."""
+    tool = shutil.which("zopfli")
+    if not tool:
+        sys.exit("site_pictures.py: no zopfli on the PATH (install the zopfli package)")
+    with tempfile.NamedTemporaryFile() as f:
+        f.write(data)
+        f.flush()
+        return subprocess.run([tool, "--zlib", "-c", f.name], check=True, stdout=subprocess.PIPE).stdout
+
+
 def palette_png(width, height, rows):
     """The same pixels as a PNG of four bits a pixel and a palette."""
     palette = sorted({p for row in rows for p in row})
@@ -85,8 +99,17 @@ def palette_png(width, height, rows):
         line = [index[p] for p in row] + [0]
         raw.extend((line[x] << 4) | line[x + 1] for x in range(0, width, 2))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 4, 3, 0, 0, 0)) +
-            chunk(b"PLTE", b"".join(bytes(p) for p in palette)) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+            chunk(b"PLTE", b"".join(bytes(p) for p in palette)) + chunk(b"IDAT", deflate(bytes(raw))) +
             chunk(b"IEND", b""))
+
+
+def without_comments(text, css):
+    """The style or script without its comments (whole-line // comments of
+    a script; /* */ comments of a style), which the first screen would wait
+    for on a slow line."""
+    if css:
+        return re.sub(r"/\*.*?\*/\n?", "", text, flags=re.S)
+    return "".join(line for line in text.splitlines(keepends=True) if not line.lstrip().startswith("//"))
 
 
 def first_intro(manifest):
@@ -118,6 +141,7 @@ def main():
     for name in ("tool", "manifest", "template", "index_out", "icon_out", "web_manifest_out"):
         parser.add_argument(name)
     parser.add_argument("--style", nargs="+", default=[])
+    parser.add_argument("--fit-script", nargs="+", default=[])
     parser.add_argument("--script", nargs="+", default=[])
     a = parser.parse_args()
 
@@ -150,11 +174,12 @@ def main():
         f.write("\n")
 
     page = open(a.template, encoding="utf-8").read()
-    style = "".join(open(css, encoding="utf-8").read() for css in a.style)
-    script = "".join(open(js, encoding="utf-8").read() for js in a.script)
+    read = lambda files, css: "".join(without_comments(open(f, encoding="utf-8").read(), css) for f in files)
+    style, script, fit_script = read(a.style, True), read(a.script, False), read(a.fit_script, False)
     picture = f'<img id="first-screen" alt="" elementtiming="first-screen" src="data:image/png;base64,{base64.b64encode(first).decode()}">'
     for mark, what in (("<!-- style -->", f"<style>\n{style}</style>"), ("<!-- first screen -->", picture),
-                       ("<!-- rows -->", rows), ("<!-- script -->", f"<script>\n{script}</script>")):
+                       ("<!-- rows -->", rows),
+                       ("<!-- fit script -->", f"<script>\n{fit_script}</script>"), ("<!-- script -->", f"<script>\n{script}</script>")):
         if mark not in page:
             sys.exit(f"site_pictures.py: {a.template} has no {mark}")
         page = page.replace(mark, what)
