@@ -17,9 +17,9 @@
 // Over the canvas lies a text layer of the 25 rows, transparent, each row
 // stretched to the canvas's width: what a selection takes and copies, and
 // what assistive technology reads. The page's first screen, before the
-// module has come, is a picture the build put in index.html (the content
-// tool's own drawing of it) with its rows in the text layer; the module's
-// first drawing of the same screen takes its place with no pixel changed.
+// module has come, is painted into the same canvas from the cells the build
+// put in index.html (first_screen.js), its rows in the text layer; the
+// module's first drawing of the same screen changes no pixel of it.
 //
 // This script stands inline in index.html, after the screen's markup.
 window.BrisquellScreen = (function () {
@@ -88,10 +88,6 @@ window.BrisquellScreen = (function () {
             rowsDirty = false;
             if (!painted) {
                 painted = true;
-                // The first screen's picture gives way to the canvas showing the same.
-                const first = document.getElementById('first-screen');
-                if (first)
-                    first.remove();
                 canvas.hidden = false;
             }
             scheduleBlink();

@@ -7,7 +7,7 @@
 //    the whole site (every file its service worker keeps, and the worker),
 //    raw, gzip and brotli (the precompressed files beside each), served as
 //    a static server with precompressed files serves them.
-// 2. The first screen painted (index.html's picture of it), the reader's
+// 2. The first screen painted (from the cells in index.html), the reader's
 //    first key wait (its own drawing of that screen) and the main menu (two
 //    key presses later), from the start of navigation, beside a static page
 //    of the same weight on the wire (its text painted), each load of the
@@ -107,7 +107,7 @@ function staticPage() {
     const rows = index.match(/<div class="screen-rows">(.*?)<\/div><\/div>/s)[1].replace(/<\/div><div>/g, '\n')
         .replace(/<\/?div>/g, '');
     const make = (n) => Buffer.from('<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>Brisquell Magazine' +
-        '</title></head><body style="background:#000;color:#aaa"><pre elementtiming="first-screen">' + rows + '</pre><!-- ' +
+        '</title></head><body style="background:#000;color:#aaa"><pre>' + rows + '</pre><!-- ' +
         crypto.randomBytes(n).toString('base64') + ' --></body></html>');
     const weigh = (want, pack) => {
         let lo = 0, hi = want * 2;
@@ -128,9 +128,11 @@ function staticPage() {
     };
 }
 
-// One load of a page: ms from the start of navigation to the first screen
-// painted (the element marked first-screen); for the magazine, to the
-// reader's first key wait and to the main menu's; what was fetched.
+// One load of a page: ms from the start of navigation to its first paint
+// (the first contentful paint: the static page's text; the magazine's
+// first screen, its canvas shown before that paint, or the load does not
+// count); for the magazine, to the reader's first key wait and to the main
+// menu's.
 async function load(browser, url, conditions, { reader = true } = {}) {
     const page = await browser.newPage();
     const session = await page.createCDPSession();
@@ -138,18 +140,31 @@ async function load(browser, url, conditions, { reader = true } = {}) {
     await session.send('Network.setCacheDisabled', { cacheDisabled: true });
     if (conditions)
         await session.send('Network.emulateNetworkConditions', { offline: false, ...conditions });
-    // Marked before the page loads: the element timing of the first screen.
+    // Watched from before the page loads: its first contentful paint, and
+    // when the screen's canvas was shown.
     await page.evaluateOnNewDocument(() => {
-        window.firstScreen = new Promise((resolve) => {
+        window.firstPaint = new Promise((resolve) => {
             new PerformanceObserver((list) => {
                 for (const e of list.getEntries())
-                    if (e.identifier === 'first-screen')
-                        resolve(e.renderTime || e.loadTime);
-            }).observe({ type: 'element', buffered: true });
+                    if (e.name === 'first-contentful-paint')
+                        resolve(e.startTime);
+            }).observe({ type: 'paint', buffered: true });
         });
+        new MutationObserver((changes, observer) => {
+            const canvas = document.querySelector('#screen canvas');
+            if (canvas && !canvas.hidden) {
+                window.canvasShown = performance.now();
+                observer.disconnect();
+            }
+        }).observe(document, { subtree: true, childList: true, attributes: true });
     });
     await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
-    const shown = await page.evaluate(() => window.firstScreen);
+    const shown = await page.evaluate(() => window.firstPaint);
+    if (reader) {
+        const canvasShown = await page.evaluate(() => window.canvasShown);
+        if (!(canvasShown <= shown))
+            throw new Error(`the first paint (${shown} ms) came before the first screen (${canvasShown} ms)`);
+    }
     const result = { shown };
     if (reader) {
         const at = (n) => page.waitForFunction((k) => window.brisquell && window.brisquell.state().keyWaits >= k &&

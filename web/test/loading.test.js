@@ -88,15 +88,14 @@ test('the first screen is painted from index.html before the module arrives, and
     await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
     const release = await moduleHeld(page);
     await page.goto(s.site.origin + '/', { waitUntil: 'domcontentloaded', timeout: h.Ceiling });
-    await h.waitInPage(page, 'the first screen\'s picture', () => document.getElementById('first-screen').complete);
     const before = await page.evaluate(() => ({
         module: typeof window.Module === 'object' && typeof window.Module.callMain === 'function',
-        picture: !!document.getElementById('first-screen'),
+        shown: !document.querySelector('#screen canvas').hidden,
         rows: Array.from(document.querySelectorAll('#screen .screen-rows > div'), (d) => d.textContent),
         scale: window.brisquellScreen.state().scale,
     }));
     assert.equal(before.module, false, 'the module has not arrived');
-    assert.ok(before.picture, 'the first screen\'s picture is in the page');
+    assert.ok(before.shown, 'the first screen is shown');
     assert.equal(before.scale, 2);
     assert.equal((await line(page)).visible, false, 'no loading line over the first screen');
     const native = h.nativeScreens([], s.tempDir());
@@ -118,7 +117,6 @@ test('the first screen is painted from index.html before the module arrives, and
 
     release();
     await h.waitInPage(page, 'the first screen from the reader', () => window.brisquell && window.brisquell.state().waiting);
-    assert.equal(await page.evaluate(() => document.getElementById('first-screen')), null, 'the picture has given way');
     assert.ok(first.equals(await shot()), 'the reader\'s first screen shows exactly as the picture did');
     assert.equal((await line(page)).visible, false);
     await page.close();
@@ -131,7 +129,8 @@ test('opened at an address, the loading line is on screen until the reader has r
     const loading = await line(page);
     assert.ok(loading.visible && !loading.failed, `the loading line shows: ${JSON.stringify(loading)}`);
     assert.match(loading.text, /Loading Brisquell Magazine/);
-    assert.equal(await page.evaluate(() => document.getElementById('first-screen')), null, 'no first screen under it');
+    assert.equal(await page.evaluate(() => document.querySelector('#screen canvas').hidden), true,
+        'no first screen under it');
     release();
     await h.waitInPage(page, 'the screen', (key) => window.brisquell && window.brisquell.state().waiting &&
         window.brisquell.place() === key, menuSection.key);

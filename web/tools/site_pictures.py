@@ -1,22 +1,25 @@
 #!/usr/bin/env python3
 """The site's pictures, drawn by the content tool: the first screen, which
-goes into index.html itself (the first intro screen as the tool draws it,
-and its rows as text for the text layer over it), and the web app's icon
-(the main menu on a square of black). Also puts the page's style and its
-first scripts inline in index.html (the one that sizes the screen before
-the first screen's picture, the one that draws the screen after it), so
+goes into index.html itself, and the web app's icon (the main menu on a
+square of black). The first screen is the first intro screen's cells as
+the tool draws them (its HTML drawing of the screen: each cell's character
+and colours) with the glyphs of the VGA font they use, for the page to
+paint before the reader's module has come (first_screen.js), and its rows
+as text for the text layer over it; the cells, drawn in the font, must
+give the tool's PNG of the screen pixel for pixel. Also puts the page's
+style and its first scripts inline in index.html (the one that sizes the
+screen, the first screen's, the one that draws the screen after it), so
 that the first screen needs nothing but the page to be shown.
 
-    site_pictures.py TOOL MANIFEST TEMPLATE INDEX_OUT ICON_OUT WEB_MANIFEST_OUT
-                     --style CSS... --fit-script JS... --script JS...
+    site_pictures.py TOOL MANIFEST CP437_TABLE.cpp FONT.h TEMPLATE INDEX_OUT
+                     ICON_OUT WEB_MANIFEST_OUT --style CSS... --fit-script JS...
+                     --first-script JS --script JS...
 
-The web app manifest names the magazine as its manifest titles it.
-
-The tool's PNGs are 24-bit; the site's are the same pixels in a palette
-of the colours they use (four bits a pixel), a third of the size.
+The web app manifest names the magazine as its manifest titles it. The
+tool's PNGs are 24-bit; the icon is the same pixels in a palette of the
+colours they use (four bits a pixel), a third of the size.
 """
 import argparse
-import base64
 import html
 import json
 import os
@@ -112,6 +115,54 @@ def without_comments(text, css):
     return "".join(line for line in text.splitlines(keepends=True) if not line.lstrip().startswith("//"))
 
 
+Vga = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+       0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+
+
+def hex_table(source, name, size):
+    """The numbers of the C++ table name[...] in source (comments left out)."""
+    text = re.sub(r"//.*", "", open(source, encoding="utf-8").read())
+    body = text[text.index(name):]
+    body = body[body.index("{") + 1:body.index("};")]
+    numbers = [int(h, 16) for h in re.findall(r"0x([0-9A-Fa-f]+)", body)]
+    if len(numbers) != size:
+        sys.exit(f"site_pictures.py: {source}: {len(numbers)} numbers in {name}, not {size}")
+    return numbers
+
+
+def screen_cells(page, unicode):
+    """The 2000 cells (byte, attribute) of the tool's HTML drawing of a screen."""
+    byte = {}
+    for b, u in enumerate(unicode):
+        byte.setdefault(u, b)
+    byte[0x20] = 0x20
+    markup = page[page.index('<pre class="screen">') + len('<pre class="screen">'):page.index("</pre>")]
+    cells = []
+    for m in re.finditer(r'<span class="([^"]*)">(.*?)</span>', markup, re.S):
+        classes = m.group(1).split()
+        colour = lambda kind: int(next(c for c in classes if re.fullmatch(kind + r"[0-9]+", c))[1:])
+        attr = colour("b") * 16 + colour("f") + (0x80 if "k" in classes else 0)
+        cells += [(byte[ord(ch)], attr) for ch in html.unescape(m.group(2)) if ch != "\n"]
+    if len(cells) != 2000:
+        sys.exit(f"site_pictures.py: {len(cells)} cells in the tool's drawing of the first screen, not 2000")
+    return cells
+
+
+def drawn(cells, font):
+    """The cells as the VGA draws them: rows of (r, g, b), 720 x 400."""
+    rows = []
+    for y in range(400):
+        row = []
+        for x in range(720):
+            ch, attr = cells[(y // 16) * 80 + x // 9]
+            bits, col = font[ch * 16 + y % 16], x % 9
+            on = bits & (0x80 >> col) if col < 8 else (0xC0 <= ch <= 0xDF and bits & 1)
+            c = Vga[attr & 15] if on else Vga[(attr >> 4) & 7]
+            row.append((c >> 16, (c >> 8) & 0xFF, c & 0xFF))
+        rows.append(row)
+    return rows
+
+
 def first_intro(manifest):
     """The manifest's first intro screen, as a path."""
     for line in open(manifest, encoding="utf-8"):
@@ -138,17 +189,32 @@ def run(tool, *args):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("tool", "manifest", "template", "index_out", "icon_out", "web_manifest_out"):
+    for name in ("tool", "manifest", "cp437", "font", "template", "index_out", "icon_out", "web_manifest_out"):
         parser.add_argument(name)
     parser.add_argument("--style", nargs="+", default=[])
     parser.add_argument("--fit-script", nargs="+", default=[])
+    parser.add_argument("--first-script", required=True)
     parser.add_argument("--script", nargs="+", default=[])
     a = parser.parse_args()
 
+    unicode = hex_table(a.cp437, "Cp437ToUnicode[256]", 256)
+    font = hex_table(a.font, "VgaFont8x16[256][16]", 4096)
     with tempfile.TemporaryDirectory() as pictures:
         run(a.tool, "export", "--png", pictures, "--manifest", a.manifest)
-        first = palette_png(*read_png(os.path.join(pictures, "intro-1.png")))
+        _, _, first_picture = read_png(os.path.join(pictures, "intro-1.png"))
         width, height, menu = read_png(os.path.join(pictures, "main-menu.png"))
+        drawing = os.path.join(pictures, "first.html")
+        run(a.tool, "show", "--html", drawing, "--manifest", a.manifest, first_intro(a.manifest))
+        cells = screen_cells(open(drawing, encoding="utf-8").read(), unicode)
+    if drawn(cells, font) != first_picture:
+        sys.exit("site_pictures.py: the first screen's cells, drawn in the font, are not the tool's picture of it")
+    used = sorted({ch for ch, _ in cells})
+    first_script = open(a.first_script, encoding="utf-8").read()
+    for mark, value in (("const Cells = '';", "".join(f"{ch:02x}{attr:02x}" for ch, attr in cells)),
+                        ("const Glyphs = '';", "".join(f"{ch:02x}" + bytes(font[ch * 16:ch * 16 + 16]).hex() for ch in used))):
+        if mark not in first_script:
+            sys.exit(f"site_pictures.py: {a.first_script} has no {mark}")
+        first_script = first_script.replace(mark, mark[:-3] + f"'{value}';")
     text = run(a.tool, "show", "--text", "--manifest", a.manifest, first_intro(a.manifest)).decode("utf-8")
     lines = (text.split("\n") + [""] * Rows)[:Rows]
     rows = "".join(f"<div>{html.escape(line.ljust(Cols)[:Cols])}</div>" for line in lines)
@@ -176,8 +242,7 @@ def main():
     page = open(a.template, encoding="utf-8").read()
     read = lambda files, css: "".join(without_comments(open(f, encoding="utf-8").read(), css) for f in files)
     style, script, fit_script = read(a.style, True), read(a.script, False), read(a.fit_script, False)
-    picture = f'<img id="first-screen" alt="" elementtiming="first-screen" src="data:image/png;base64,{base64.b64encode(first).decode()}">'
-    for mark, what in (("<!-- style -->", f"<style>\n{style}</style>"), ("<!-- first screen -->", picture),
+    for mark, what in (("<!-- style -->", f"<style>\n{style}</style>"), ("<!-- first screen -->", f"<script>\n{without_comments(first_script, False)}</script>"),
                        ("<!-- rows -->", rows),
                        ("<!-- fit script -->", f"<script>\n{fit_script}</script>"), ("<!-- script -->", f"<script>\n{script}</script>")):
         if mark not in page:
