@@ -220,16 +220,20 @@ async function keyToFrame(browser, origin, presses) {
     await page.goto(origin + '/', { waitUntil: 'load' });
     await page.evaluate(() => window.brisquell.ready);
     // In the page: when each key went in, when the reader next waited, when
-    // the terminal drew and when that drawing was first shown.
+    // the canvas drew and when that drawing was first shown.
     await page.evaluate(() => {
         const log = window.benchLog = [];
         let current = null;
         // A drawing whose screen differs from the one the reader waits
         // with after the key is a half-written screen.
         const text = () => window.brisquell.screenText().join('\n');
-        window.addEventListener('keydown', () => {
-            if (current)
+        // (counted at the reader's key wait: by the next key's event the
+        // page may hold the cells of the next screen already)
+        window.brisquell.on('wait', () => {
+            if (current && current.halfWritten === undefined)
                 current.halfWritten = current.drawn.filter((t) => t !== text()).length;
+        });
+        window.addEventListener('keydown', () => {
             current = { key: performance.now(), renders: 0, drawn: [] };
             log.push(current);
         }, true);
@@ -273,7 +277,7 @@ async function keyToFrame(browser, origin, presses) {
         toWait: median(log.map((e) => e.wait - e.key)),
         toFrame: median(log.map((e) => e.frame - e.key)),
         mostRenders: Math.max(...log.map((e) => e.renders)),
-        halfWritten: log.reduce((n, e) => n + e.halfWritten, 0),
+        halfWritten: log.reduce((n, e) => n + (e.halfWritten || 0), 0),
     };
 }
 
@@ -326,7 +330,7 @@ async function inBrowser(fn) {
 
         const keys = await inBrowser((browser) => keyToFrame(browser, served.origin, 50));
         console.log(`50 PgDn: key to the reader's wait ${keys.toWait.toFixed(1)} ms, key to the frame shown ` +
-            `${keys.toFrame.toFixed(1)} ms (medians); at most ${keys.mostRenders} drawing(s) of the terminal a key, ` +
+            `${keys.toFrame.toFixed(1)} ms (medians); at most ${keys.mostRenders} drawing(s) of the screen a key, ` +
             `${keys.halfWritten} of them with a half-written screen`);
     } finally {
         served.server.close();
