@@ -333,6 +333,31 @@ test('the cursor shows only in the name entry, blinking there, and steady under 
     }
 });
 
+test('blinking text blinks in the canvas, glyph and background in turn, and stays shown under reduced motion', async () => {
+    const reader = await openAtMainMenu();
+    // A full block blinking yellow on blue in the top-left cell, as the module hands it in.
+    const blinking = (0 << 16) | (0xdb << 8) | 0x9e;
+    await reader.page.evaluate((cell) => {
+        const c = window.brisquell.cursor();
+        window.brisquellScreen.take([cell], c.row, c.col, false);
+        window.brisquellScreen.paint();
+    }, blinking);
+    // The cell's colour once the blink is in the phase wanted, read in the same turn.
+    const inPhase = async (on) => (await reader.page.waitForFunction((want) => {
+        if (window.brisquell.view().blinkOn !== want)
+            return false;
+        const d = document.querySelector('#screen canvas').getContext('2d').getImageData(4, 8, 1, 1).data;
+        return ((d[0] << 16) | (d[1] << 8) | d[2]).toString(16).padStart(6, '0');
+    }, { timeout: h.Ceiling, polling: 20 }, on)).jsonValue();
+    for (const phase of [false, true, false])
+        assert.equal(await inPhase(phase), phase ? 'ffff55' : '0000aa', `the blinking cell, ${phase ? 'shown' : 'hidden'}`);
+    await reader.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    assert.equal(await inPhase(true), 'ffff55', 'shown under reduced motion');
+    assert.equal((await reader.page.evaluate(() => window.brisquell.view())).blinkOn, true, 'and stays so');
+    assert.deepEqual(reader.faults, []);
+    await reader.page.close();
+});
+
 test('print gives the screen as it stands, its colours kept, fitted to the page', async () => {
     const reader = await openAtMainMenu();
     await showAt(reader.page, { width: 1280, height: 800, scale: 1 });
