@@ -20,8 +20,8 @@ self.addEventListener('activate', (e) => {
         .then(() => self.clients.claim()));
 });
 
-// The site's own files from the cache (the page at any address is
-// index.html); anything else, or a file not kept, from the network.
+// The site's own files from the cache (the page, at any of its addresses,
+// is index.html); anything else, or a file not kept, from the network.
 self.addEventListener('fetch', (e) => {
     const url = new URL(e.request.url);
     if (e.request.method !== 'GET' || url.origin !== self.location.origin)
@@ -30,7 +30,7 @@ self.addEventListener('fetch', (e) => {
     const path = url.pathname.startsWith(scope.pathname) ? url.pathname.slice(scope.pathname.length) : null;
     if (path === null)
         return;
-    const file = e.request.mode === 'navigate' || path === '' ? 'index.html' : path;
+    const file = path === '' ? 'index.html' : path;
     e.respondWith(caches.open(Cache).then((cache) => cache.match(file, { ignoreSearch: true }))
         .then((kept) => kept || fetch(e.request)));
 });
