@@ -25,7 +25,7 @@ const Ceiling = 60000;
 const Types = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
     '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.txt': 'text/plain', '.png': 'image/png',
-    '.json': 'application/json',
+    '.json': 'application/json', '.webmanifest': 'application/manifest+json',
 };
 
 // A static server for the site folder on 127.0.0.1, on a port of the kernel's choosing.
