@@ -272,11 +272,13 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(run->status, 0) << run->err; }
     static std::string page(const std::string& name) { return readFile(site->file(name)); }
+    // The pages of the site (the VGA's font beside them is not one).
     static std::vector<std::string> files()
     {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(site->path))
-            names.push_back(e.path().filename().string());
+            if (e.path().filename() != "vga.ttf")
+                names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -295,9 +297,12 @@ TEST_F(ExportHtml, EveryScreenHasAPageShowingWhatTheReaderShows)
         ASSERT_TRUE(fileExists(site->file(name))) << name;
         EXPECT_EQ(visibleRows(page(name)), utf8Rows(screen)) << name;
     }
-    // and nothing else but the index
+    // and nothing else but the index and the font
     EXPECT_EQ(files().size(), want.size() + 1);
     EXPECT_TRUE(fileExists(site->file("index.html")));
+    EXPECT_TRUE(fileExists(site->file("vga.ttf")));
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(site->path), fs::directory_iterator())),
+              want.size() + 2);
 }
 
 TEST_F(ExportHtml, LinksStayInsideTheFolderAndNothingIsFetchedOrRun)
@@ -308,7 +313,9 @@ TEST_F(ExportHtml, LinksStayInsideTheFolderAndNothingIsFetchedOrRun)
         EXPECT_EQ(html.find("<script"), std::string::npos);
         EXPECT_EQ(html.find(" src="), std::string::npos);
         EXPECT_EQ(html.find("http"), std::string::npos);
-        EXPECT_EQ(html.find("url("), std::string::npos);
+        // the one thing a page loads: the VGA's font beside it
+        for (std::size_t at = html.find("url("); at != std::string::npos; at = html.find("url(", at + 1))
+            EXPECT_EQ(html.compare(at, 13, "url(vga.ttf) "), 0) << html.substr(at, 40);
         for (const std::string& link : linksOf(html)) {
             if (link == "data:,")  // the empty icon, so that no browser asks for one
                 continue;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tools/command_args.h"
 #include "tools/commands.h"
 #include "tools/manifest.h"
@@ -22,27 +24,6 @@ int usage(const std::string& why)
     std::fprintf(stderr, "brisquell-content outline: %s\nusage: brisquell-content outline [--manifest MANIFEST] OUT\n",
                  why.c_str());
     return 2;
-}
-
-// A JSON string: quotes, backslashes and control bytes escaped; other bytes
-// as the manifest has them (UTF-8).
-std::string quoted(const std::string& s)
-{
-    std::string out = "\"";
-    for (const char c : s) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", b);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 std::string upper(std::string key)
@@ -62,23 +43,19 @@ template <typename T> std::vector<const T*> byKey(const std::vector<T>& all)
     return out;
 }
 
-std::string itemJson(const ItemSpec& it)
+nlohmann::ordered_json itemJson(const ItemSpec& it)
 {
     static constexpr const char* Kinds[] = {"screen", "article", "submenu"};
-    std::string out = "{\"key\":" + quoted(upper(it.key)) + ",\"title\":" + quoted(it.title) +
-                      ",\"kind\":" + quoted(Kinds[static_cast<int>(it.kind)]);
+    nlohmann::ordered_json out = {
+        {"key", upper(it.key)}, {"title", it.title}, {"kind", Kinds[static_cast<int>(it.kind)]}};
     if (it.kind == ItemSpecKind::Article)
-        out += ",\"pages\":" + std::to_string(it.article.pageCount);
+        out["pages"] = it.article.pageCount;
     if (it.kind == ItemSpecKind::Submenu) {
-        out += ",\"items\":[";
-        const char* comma = "";
-        for (const ItemSpec* sub : byKey(it.items)) {
-            out += comma + itemJson(*sub);
-            comma = ",";
-        }
-        out += "]";
+        out["items"] = nlohmann::ordered_json::array();
+        for (const ItemSpec* sub : byKey(it.items))
+            out["items"].push_back(itemJson(*sub));
     }
-    return out + "}";
+    return out;
 }
 
 }  // namespace
@@ -86,33 +63,29 @@ std::string itemJson(const ItemSpec& it)
 std::string issueOutlineJson(const IssuePlan& issue)
 {
     // the title and the masthead line, when the manifest gives them, for the page's titles
-    std::string out = "{";
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
     const Masthead& m = issue.masthead;
     if (!m.title.empty())
-        out += "\"title\":" + quoted(m.title) + ",";
+        out["title"] = m.title;
     if (!m.title.empty() && !m.volume.empty() && !m.number.empty() && !m.date.empty())
-        out += "\"masthead\":" +
-               quoted(utf8FromCp437(mastheadLine(cp437FromUtf8(m.title), m.volume, m.number, cp437FromUtf8(m.date)))) +
-               ",";
-    out += "\"intros\":" + std::to_string(issue.intros.size()) +
-           ",\"closings\":" + std::to_string(issue.closings.size()) + ",\"sections\":[";
-    const char* comma = "";
+        out["masthead"] =
+            utf8FromCp437(mastheadLine(cp437FromUtf8(m.title), m.volume, m.number, cp437FromUtf8(m.date)));
+    out["intros"] = issue.intros.size();
+    out["closings"] = issue.closings.size();
+    out["sections"] = nlohmann::ordered_json::array();
     for (const SectionSpec* s : byKey(issue.sections)) {
-        out += comma;
-        comma = ",";
-        out += "{\"key\":" + quoted(upper(s->key)) + ",\"title\":" + quoted(s->title) +
-               ",\"kind\":" + quoted(s->isArticle ? "article" : "menu") + ",\"items\":[";
-        const char* itemComma = "";
-        for (const ItemSpec* it : byKey(s->items)) {
-            out += itemComma + itemJson(*it);
-            itemComma = ",";
-        }
-        out += "]";
+        nlohmann::ordered_json section = {{"key", upper(s->key)},
+                                          {"title", s->title},
+                                          {"kind", s->isArticle ? "article" : "menu"},
+                                          {"items", nlohmann::ordered_json::array()}};
+        for (const ItemSpec* it : byKey(s->items))
+            section["items"].push_back(itemJson(*it));
         if (s->isArticle)
-            out += ",\"pages\":" + std::to_string(s->article.pageCount);
-        out += "}";
+            section["pages"] = s->article.pageCount;
+        out["sections"].push_back(section);
     }
-    return out + "]}\n";
+    // a title in CP437 rather than UTF-8 comes out with U+FFFD for its odd bytes
+    return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 int outlineCommand(const std::vector<std::string>& args)

@@ -83,7 +83,7 @@ int showCommand(const std::vector<std::string>& args)
     if (html != a.values.end()) {
         const bool recorded = readSauceFile(file, record);
         const HtmlPage page{
-            std::filesystem::path(file).filename().string(), {}, recorded ? sauceCredits(record) : std::string()};
+            std::filesystem::path(file).filename().string(), {}, recorded ? sauceCredits(record) : std::string(), {}};
         std::string why;
         if (!writeWholeFile(html->second, screenHtml(screenOfText(t.text, t.role), page), &why)) {
             std::fprintf(stderr, "%s: cannot be written: %s\n", html->second.c_str(), why.c_str());
