@@ -6,6 +6,7 @@
 // written through, and a file that cannot be written whole is not left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -20,6 +21,7 @@
 #include "content/issue.h"
 #include "reader/article_saving.h"
 #include "support/content_tool.h"
+#include "support/issue_copy.h"
 #include "support/issue_manifest.h"
 #include "support/issue_views.h"
 #include "tools/article_text.h"
@@ -124,6 +126,31 @@ TEST(ExportText, FilesAreNamedBySectionAndTitle)
         EXPECT_TRUE(fileExists(out.file(name))) << name;
 }
 
+// A title as long as the manifest lets it be gives a file name of a sensible
+// length: every article is written, none stops at "File name too long".
+TEST(ExportText, LongTitlesGiveShortFileNames)
+{
+    IssueCopy issue(BRISQUELL_SOURCE_DIR "/tests/fixtures/issue-small");
+    std::string title;
+    while (title.size() < 240)
+        title += "Ever Longer Words ";
+    issue.editManifest("\"A Long Letter\"", "\"" + title + "\"");
+    issue.editManifest("\"Kitchen Table\"", "\"" + title + "\"");
+    TempDir out;
+    const ToolRun r = runTool({"export", "--text", out.path, "--manifest", issue.manifest()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> written = lines(r.out);
+    EXPECT_EQ(written.size(), 5u) << r.out;
+    EXPECT_NE(std::find(written.begin(), written.end(),
+                        "k-ever-longer-words-ever-longer-words-ever--b-ever-longer-words-ever-longer-words-ever.txt"),
+              written.end())
+        << r.out;
+    for (const std::string& name : written) {
+        EXPECT_LE(name.size(), 100u) << name;
+        EXPECT_TRUE(fileExists(out.file(name))) << name;
+    }
+}
+
 // Pages at the edges of the saving rules (a line past 80 columns, escapes at
 // column 80 or cut off by the page's end, control bytes and glyphs) are
 // written as the reader's own F2 writes them, and read back as UTF-8.
@@ -160,6 +187,7 @@ TEST(ExportText, SavedFormIsTheReadersOnEveryRule)
 // is what their screens show, row by row, a blank line between pages.
 TEST(ExportText, PictureArticlesAreTheRowsTheirScreensShow)
 {
+    firstArticleSection();  // the issue has one, or the test is skipped
     TempDir out;
     ASSERT_EQ(runTool({"export", "--text", out.path, "--manifest", Manifest}).status, 0);
     int sections = 0;

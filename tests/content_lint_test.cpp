@@ -53,10 +53,10 @@ struct Found {
     std::string word;
 };
 
-std::vector<Found> found(const std::string& line, const StyleRules& rules)
+std::vector<Found> found(const std::string& line, const StyleRules& rules, const std::string& file = {})
 {
     std::vector<Found> out;
-    for (const WordIssue& w : wordIssues(line, rules))
+    for (const WordIssue& w : wordIssues(line, rules, file))
         out.push_back({w.at, line.substr(w.at, w.length)});
     return out;
 }
@@ -92,6 +92,31 @@ TEST(LintWords, EachRuleFindsItsWrongFormsAsWholeWords)
     EXPECT_EQ(wordIssues("The colour", rules)[0].message, "\"colour\": write \"color\" (US spelling, STYLE.md)");
 }
 
+// A phrase kept in one text or folder is kept there only; elsewhere the rule holds.
+TEST(LintWords, PhrasesKeptInATextOrFolderHoldOnlyThere)
+{
+    const StyleRules rules = rulesOf("spell sweaters jumpers\n"
+                                     "trade BBS\n"
+                                     "keep jumpers in h/story/\n"
+                                     "keep \"oak bbs\" in w/serial/page-11.txt\n");
+    struct Case {
+        const char* line;
+        const char* file;
+        std::vector<Found> found;
+    };
+    const Case cases[] = {
+        {"she set the jumpers", "h/story/page-09.txt", {}},
+        {"she set the jumpers", "h/story", {}},
+        {"she set the jumpers", "h/story-2/page-01.txt", {{12, "jumpers"}}},
+        {"she set the jumpers", "h/page-01.txt", {{12, "jumpers"}}},
+        {"she set the jumpers", "", {{12, "jumpers"}}},
+        {"hollow oak bbs, a bbs", "w/serial/page-11.txt", {{18, "bbs"}}},
+        {"hollow oak bbs", "w/serial/page-10.txt", {{11, "bbs"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(found(c.line, rules, c.file), c.found) << c.line << " in " << c.file;
+}
+
 TEST(LintRules, LinesThatAreNoRuleAreFaultsWithTheirLine)
 {
     TempDir dir;
@@ -100,7 +125,8 @@ TEST(LintRules, LinesThatAreNoRuleAreFaultsWithTheirLine)
                                       "key-colour 16\n"
                                       "name \"Open quote\n"
                                       "shout LOUD\n"
-                                      "group KILN\n");
+                                      "group KILN\n"
+                                      "keep jumpers at story\n");
     StyleRules rules;
     Faults faults;
     EXPECT_FALSE(readStyleRules(dir.file("rules.txt"), rules, faults));
@@ -115,6 +141,8 @@ TEST(LintRules, LinesThatAreNoRuleAreFaultsWithTheirLine)
                   file + ":4: a double quote is not closed",
                   file + ":5: \"shout LOUD\" is not a rule (spell, name, trade, keep, key-colour, artist, group)",
                   file + ":6: \"group KILN\" is not a rule (spell, name, trade, keep, key-colour, artist, group)",
+                  file + ":7: \"keep jumpers at story\" is not a rule (spell, name, trade, keep, key-colour, artist, "
+                         "group)",
               }));
     ASSERT_EQ(rules.words.size(), 1u);
     EXPECT_EQ(rules.words[0].right, "color");

@@ -62,9 +62,9 @@ TEST(MenuMain, ASectionAddedIsAManifestLineAndACommand)
     EXPECT_EQ(kept.status, 1);
     EXPECT_NE(kept.err.find("left as it is"), std::string::npos) << kept.err;
     const ToolRun before = runTool({"check", copy.manifest()});
-    EXPECT_NE(before.err.find("section W \"Weather Desk\" is live, but the main menu does not show its key"),
-              std::string::npos)
+    EXPECT_NE(before.err.find("section W \"Weather Desk\" is live, but the main menu"), std::string::npos)
         << before.err;
+    EXPECT_NE(before.err.find("does not show its key"), std::string::npos) << before.err;
 
     const ToolRun drawn = runTool({"menu", "main", "--write", "--force", "--manifest", copy.manifest()});
     ASSERT_EQ(drawn.status, 0) << drawn.err;

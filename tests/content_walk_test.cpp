@@ -1,8 +1,8 @@
 // Every screen of the issue fed through the emulated console as the reader's
 // stream delivers it (each LF as CR LF, one LF added by showScreen, and for
 // article pages the leading LF of the pager prompt): nothing is drawn in the
-// bottom-right cell, no screen scrolls (the pager prompt only under the one
-// page that is meant to end low), and the
+// bottom-right cell, no screen scrolls (nor does the pager prompt under a
+// page), and the
 // screens that hand over to a key wait leave the cursor where the reader
 // expects it.
 #include <gtest/gtest.h>
@@ -149,18 +149,16 @@ TEST(ContentWalk, NoScreenScrollsWhenShown)
     EXPECT_GT(pictures, 0);
 }
 
-// The pager prompt after a page scrolls only the last Tallowick News page,
-// which ends on row 24 by the issue's layout, and that by one row.
-TEST(ShippedIssueWalk, OnlyTheLastNewsPageScrollsUnderThePrompt)
+// The pager prompt after a page scrolls none of the shipped issue's pages:
+// the last Tallowick News page ends on row 23 like the others.
+TEST(ShippedIssueWalk, NoPageScrollsUnderThePrompt)
 {
     for (const Shown& s : everyScreen()) {
         const Walk w = walk(s);
         SCOPED_TRACE(s.name);
+        EXPECT_EQ(w.scrolls, 0);
         if (s.name == "N page 4") {
-            EXPECT_EQ(w.scrolls, 1);
-            EXPECT_EQ(w.endRow, 24);
-        } else {
-            EXPECT_EQ(w.scrolls, 0);
+            EXPECT_EQ(w.endRow, 23);
         }
     }
 }

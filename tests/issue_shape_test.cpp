@@ -236,7 +236,7 @@ TEST(IssueShape, CookingSubmenuHoldsFiveRecipeScreens)
 {
     const Menu& sub = *item(*section('F').menu, 'A').submenu;
     EXPECT_EQ(len(sub.menuScreen), 1085u);
-    const std::size_t sizes[] = {737, 734, 1124, 816, 376};
+    const std::size_t sizes[] = {737, 734, 1124, 672, 520};
     ASSERT_EQ(sub.itemCount, 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(sub.items[i].key, 'A' + i);
@@ -294,7 +294,7 @@ TEST(IssueShape, IdenticalTextsAreNotShared)
 
 // Pages of savable articles: plain text after the clear, 22 line feeds on
 // every page but the last, 3 to 20 on the last, lines of at most 78, and the
-// longest page exactly 1,555 bytes (one in Fillers B).
+// longest page exactly 1,506 bytes (one in Humor and Fun A).
 TEST(IssueShape, SavablePagesKeepThePageForm)
 {
     std::size_t longest = 0;
@@ -343,9 +343,9 @@ TEST(IssueShape, SavablePagesKeepThePageForm)
     }
     EXPECT_EQ(articles, 25);
     EXPECT_EQ(pages, 211);
-    EXPECT_EQ(longest, 1555u);
+    EXPECT_EQ(longest, 1506u);
     EXPECT_EQ(atLongest, 1);
-    EXPECT_EQ(longestIn, item(*section('F').menu, 'B').article);
+    EXPECT_EQ(longestIn, item(*section('H').menu, 'A').article);
 }
 
 TEST(IssueShape, EveryScreenBeginsWithAClear)
@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372748, 0x529d96f0be367186},
-        {"plain", {"/0"}, walk + "Q ", 353504, 0x6cd41c0ab6ab5cc0},
+        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x2fd497d9ae9fc8a2},
+        {"plain", {"/0"}, walk + "Q ", 353492, 0x8b7ac477d08756b},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -59,6 +59,6 @@ int lintCommand(const std::vector<std::string>& args)
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %zu warning%s against %s%s\n", manifest.c_str(), warnings.size(),
                  warnings.size() == 1 ? "" : "s", rulesFile.c_str(),
-                 checked.empty() ? "" : " (the issue has faults too: see brisquell-content check)");
+                 faultCount(checked) == 0 ? "" : " (the issue has faults too: see brisquell-content check)");
     return 0;
 }

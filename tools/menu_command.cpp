@@ -139,7 +139,7 @@ int menuCommand(const std::vector<std::string>& args)
         return 1;
     }
     fs::create_directories(fs::path(picture->path).parent_path(), ec);
-    if (!writeWholeFile(picture->path, bytes, &why)) {
+    if (!writeNamedFile(picture->path, bytes, &why)) {
         std::fprintf(stderr, "%s: cannot be written: %s\n", picture->path.c_str(), why.c_str());
         return 1;
     }

@@ -103,7 +103,7 @@ int outlineCommand(const std::vector<std::string>& args)
         return 1;
     }
     std::string why;
-    if (!writeWholeFile(a.words[0], issueOutlineJson(issue), &why)) {
+    if (!writeNamedFile(a.words[0], issueOutlineJson(issue), &why)) {
         std::fprintf(stderr, "%s: cannot be written: %s\n", a.words[0].c_str(), why.c_str());
         return 1;
     }

@@ -61,7 +61,7 @@ int proofCommand(const std::vector<std::string>& args)
         markThumbnail(sheet, index);
     const std::string bytes = encodePng(sheet);
     std::string why = "the picture cannot be encoded";
-    if (bytes.empty() || !writeWholeFile(out, bytes, &why)) {
+    if (bytes.empty() || !writeNamedFile(out, bytes, &why)) {
         std::fprintf(stderr, "%s: cannot be written: %s\n", out.c_str(), why.c_str());
         return 1;
     }

@@ -99,7 +99,7 @@ void lintLines(const TextSpec& t, const StyleRules& rules, Faults& warnings)
     std::size_t from = 0;
     while (from <= t.text.size()) {
         const std::size_t end = std::min(t.text.find('\n', from), t.text.size());
-        for (const WordIssue& w : wordIssues(t.text.substr(from, end - from), rules))
+        for (const WordIssue& w : wordIssues(t.text.substr(from, end - from), rules, t.file))
             warnAt(t, lines, from + w.at, w.message, "", warnings);
         from = end + 1;
     }
@@ -152,7 +152,7 @@ void lintScreen(const TextSpec& t, TextRole role, bool menu, const StyleRules& r
     const ScreenTrace trace = traceScreen(t.text, role);
     const LineIndex lines(t.text);
     for (int y = 0; y < ScreenRows; ++y) {
-        for (const WordIssue& w : wordIssues(rowText(trace.screen, y), rules)) {
+        for (const WordIssue& w : wordIssues(rowText(trace.screen, y), rules, t.file)) {
             const int by = trace.drawnBy[y][w.at];
             if (by >= 0)
                 warnAt(t, lines, static_cast<std::size_t>(by), w.message, onScreen(y + 1, static_cast<int>(w.at) + 1),
@@ -185,12 +185,16 @@ void lintItems(const std::vector<ItemSpec>& items, const StyleRules& rules, Faul
 
 }  // namespace
 
-std::vector<WordIssue> wordIssues(const std::string& line, const StyleRules& rules)
+std::vector<WordIssue> wordIssues(const std::string& line, const StyleRules& rules, const std::string& file)
 {
     std::vector<bool> kept(line.size(), false);
-    for (const std::string& k : rules.keep)
-        for (std::size_t at : placesOf(line, k, true))
-            std::fill(kept.begin() + static_cast<long>(at), kept.begin() + static_cast<long>(at + k.size()), true);
+    for (const KeptPhrase& k : rules.keep) {
+        if (!keptIn(k, file))
+            continue;
+        for (std::size_t at : placesOf(line, k.phrase, true))
+            std::fill(kept.begin() + static_cast<long>(at), kept.begin() + static_cast<long>(at + k.phrase.size()),
+                      true);
+    }
     std::vector<WordIssue> found;
     auto add = [&](std::size_t at, std::size_t length, const std::string& message) {
         if (!kept[at])

@@ -18,8 +18,9 @@ struct WordIssue {
     std::string message;
 };
 
-// The words of one line that break the rules, in order of place.
-std::vector<WordIssue> wordIssues(const std::string& line, const StyleRules& rules);
+// The words of one line that break the rules, in order of place. file is the
+// text the line is in, as the manifest names it, for the phrases kept there.
+std::vector<WordIssue> wordIssues(const std::string& line, const StyleRules& rules, const std::string& file = {});
 
 // One text's warnings: a page or help text by its lines, a screen or picture
 // page by the rows it shows. A menu picture (menu true) is also checked for

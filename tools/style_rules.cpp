@@ -81,7 +81,12 @@ bool readStyleRules(const std::string& path, StyleRules& rules, Faults& faults)
             }
             rules.words.push_back({k, w[1], std::vector<std::string>(w.begin() + 2, w.end()), number});
         } else if (kind == "keep" && w.size() == 2) {
-            rules.keep.push_back(w[1]);
+            rules.keep.push_back({w[1], ""});
+        } else if (kind == "keep" && w.size() == 4 && w[2] == "in" && !w[3].empty()) {
+            std::string where = w[3];
+            while (where.size() > 1 && where.back() == '/')
+                where.pop_back();
+            rules.keep.push_back({w[1], where});
         } else if (kind == "key-colour" && w.size() == 2) {
             const std::string& n = w[1];
             const bool number15 = !n.empty() && n.size() <= 2 &&
@@ -100,4 +105,11 @@ bool readStyleRules(const std::string& path, StyleRules& rules, Faults& faults)
         }
     }
     return faults.size() == before;
+}
+
+bool keptIn(const KeptPhrase& k, const std::string& file)
+{
+    if (k.where.empty() || file == k.where)
+        return true;
+    return file.size() > k.where.size() && file.compare(0, k.where.size(), k.where) == 0 && file[k.where.size()] == '/';
 }

@@ -12,6 +12,8 @@
 //                           RIGHT; so is RIGHT in another case, but for a lower-case
 //                           RIGHT capitalised or all in capitals
 //   keep   PHRASE           words inside PHRASE (in any case) break none of the rules above
+//   keep   PHRASE in PATH   the same, only in the text PATH or the texts under the folder
+//                           PATH (as the manifest names them: "h-humor-and-fun/c-story")
 //   key-colour N            keys in menu pictures are drawn in DOS colour N (0-15),
 //                           and no other letters or digits are
 //   artist NAME             an artist who signs pictures with NAME
@@ -31,6 +33,11 @@ struct WordRule {
     int line = 0;
 };
 
+// A phrase kept as written; where is empty for every text, else a text or a folder.
+struct KeptPhrase {
+    std::string phrase, where;
+};
+
 struct ArtGroup {
     std::string name, signature;
 };
@@ -38,7 +45,7 @@ struct ArtGroup {
 struct StyleRules {
     std::string file;
     std::vector<WordRule> words;
-    std::vector<std::string> keep;
+    std::vector<KeptPhrase> keep;
     int keyColour = -1;  // none given
     std::vector<std::string> artists;
     std::vector<ArtGroup> groups;
@@ -49,3 +56,6 @@ std::string styleRulesBeside(const std::string& manifestPath);
 
 // Reads the rules; every line it cannot understand is a fault.
 bool readStyleRules(const std::string& path, StyleRules& rules, Faults& faults);
+
+// Whether a kept phrase holds in the text the manifest names file.
+bool keptIn(const KeptPhrase& k, const std::string& file);
