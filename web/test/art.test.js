@@ -8,7 +8,6 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
@@ -220,13 +219,8 @@ test('the check sees a seam of one canvas pixel between rows', async (t) => {
 // exports them (intro-1.png, main-menu.png, w-a-01.png ...).
 let kitPictures = null;
 function kitPicture(name) {
-    if (!kitPictures) {
-        kitPictures = s.tempDir();
-        const tool = path.join(h.Site, '..', 'host', 'brisquell-content');
-        const manifest = path.join(__dirname, '..', '..', 'content', 'issue.manifest');
-        const run = spawnSync(tool, ['export', '--png', kitPictures, '--manifest', manifest], { encoding: 'utf8' });
-        assert.equal(run.status, 0, `the content tool's export: ${run.stderr}`);
-    }
+    if (!kitPictures)
+        kitPictures = h.exportPictures(s.tempDir());
     return decodePng(fs.readFileSync(path.join(kitPictures, name)));
 }
 

@@ -6,7 +6,6 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
@@ -141,12 +140,7 @@ test('opened at an address, the loading line is on screen until the reader has r
 // The content tool's drawings of the issue's screens, made once.
 let exported = null;
 function pictures() {
-    if (!exported) {
-        exported = s.tempDir();
-        const run = spawnSync(path.join(h.Site, '..', 'host', 'brisquell-content'),
-            ['export', '--png', exported, '--manifest', path.join(__dirname, '..', '..', 'content', 'issue.manifest')],
-            { encoding: 'utf8' });
-        assert.equal(run.status, 0, run.stderr);
-    }
+    if (!exported)
+        exported = h.exportPictures(s.tempDir());
     return exported;
 }

@@ -7,7 +7,6 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test, after } = require('node:test');
@@ -83,11 +82,7 @@ test('the web app manifest names the magazine, its icon is the main menu, and no
         const icon = decodePng(fs.readFileSync(path.join(h.Site, manifest.icons[0].src)));
         assert.equal(`${icon.width}x${icon.height}`, manifest.icons[0].sizes);
         assert.equal(icon.width, icon.height, 'square');
-        const pictures = tempDir();
-        const run = spawnSync(path.join(h.Site, '..', 'host', 'brisquell-content'),
-            ['export', '--png', pictures, '--manifest', path.join(__dirname, '..', '..', 'content', 'issue.manifest')],
-            { encoding: 'utf8' });
-        assert.equal(run.status, 0, run.stderr);
+        const pictures = h.exportPictures(tempDir());
         const menu = decodePng(fs.readFileSync(path.join(pictures, 'main-menu.png')));
         const top = (icon.height - menu.height) / 2, left = (icon.width - menu.width) / 2;
         const wrong = [];
