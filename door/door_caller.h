@@ -18,8 +18,10 @@
 // that limit, not by a hang-up.
 SessionEnd sessionEndOf(WayOut how, LimitEnd limit);
 
-// The name as the door's windows show it: bytes of the control range
-// (which the console would act on) as '?'.
+// The name as the door's windows show it, in CP437: a name in UTF-8 with
+// each character as its CP437 glyph ('?' where CP437 has none), any other
+// bytes as they stand; the control range (which the console would act on)
+// as '?'.
 std::string shownName(const std::string& name);
 
 struct CallerFacts {

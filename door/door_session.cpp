@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "door/cursor_report.h"
 #include "render/bbs_target.h"
 #include "render/vt_target.h"
 
@@ -64,6 +65,8 @@ void DoorSession::open()
         out_ += telnetOpening(telnet_);
         flushOut();
         awaitAnswers();
+    } else if (setup_.askWindowSize) {
+        askWindowSize();
     }
     kind_ = setup_.terminalForced ? setup_.terminal
             : setup_.telnet       ? terminalKindOf(telnet_.typeText)
@@ -87,6 +90,26 @@ void DoorSession::awaitAnswers()
     }
 }
 
+// The caller's terminal asked by ANSI for its window size, up to
+// AnswerWaitMs; keys typed meanwhile are kept, and taken in once the
+// answer came or the time is over.
+void DoorSession::askWindowSize()
+{
+    awaitingReport_ = true;
+    sendText(AskWindowSize);
+    const std::int64_t until = clock_.nowMs() + AnswerWaitMs;
+    while (!gone_ && !ended_ && report_.size() < 4096 && !takeCursorReport(report_, reportedRows_, reportedCols_)) {
+        const std::int64_t left = until - clock_.nowMs();
+        if (left <= 0 || wait(static_cast<int>(left)) == Waited::End)
+            break;
+    }
+    awaitingReport_ = false;
+    std::string keys;
+    keys.swap(report_);
+    if (!keys.empty())
+        take(reinterpret_cast<const std::uint8_t*>(keys.data()), keys.size());
+}
+
 // The view takes the caller's last window-size report: a window smaller
 // than the screen gets the notice. A larger one is the terminal's size on
 // the UTF-8 target, as on a local terminal; a BBS terminal is drawn as one
@@ -95,9 +118,9 @@ void DoorSession::awaitAnswers()
 bool DoorSession::takeWindowSize()
 {
     int rows = ScreenRows, cols = ScreenCols;
-    const int width = telnet_.width, height = telnet_.height;
-    if (setup_.telnet && width > 0 && height > 0 &&
-        (width < ScreenCols || height < ScreenRows || kind_ == TerminalKind::Utf8)) {
+    const int width = setup_.telnet ? telnet_.width : reportedCols_;
+    const int height = setup_.telnet ? telnet_.height : reportedRows_;
+    if (width > 0 && height > 0 && (width < ScreenCols || height < ScreenRows || kind_ == TerminalKind::Utf8)) {
         rows = height;
         cols = width;
     }
@@ -132,7 +155,25 @@ void DoorSession::present(const Screen& s)
     frame_.clear();
     renderFrame(view_, s, caps_, frame_);
     queueOut(frame_);
+    framing_ = true;
+    keyCame_ = cut_ = false;
+    frameEnd_ = out_.size();
     flushOut();
+    framing_ = false;
+}
+
+void DoorSession::cutFrame()
+{
+    keyCame_ = false;
+    const std::size_t at = out_.find('\x1b', sent_);
+    if (at == std::string::npos || at >= frameEnd_)
+        return;  // nothing is left but the end of a row
+    out_.erase(at, frameEnd_ - at);
+    frameEnd_ = at;
+    framing_ = false;
+    // What the terminal shows is no longer known: the next frame is whole.
+    forgetView(view_);
+    cut_ = keepKeys_ = true;
 }
 
 void DoorSession::restore()
@@ -153,6 +194,26 @@ void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
         p = reinterpret_cast<const std::uint8_t*>(data.data());
         n = data.size();
     }
+    if (awaitingReport_) {
+        report_.append(reinterpret_cast<const char*>(p), n);
+        return;
+    }
+    if (!setup_.telnet && setup_.askWindowSize && n > 0) {
+        // Without telnet no window reports itself: while the too-small
+        // notice is up, each key asks again (the caller may have made the
+        // window larger), and the answer is taken out of the keys.
+        data.assign(reinterpret_cast<const char*>(p), n);
+        if (askedAgain_ && takeCursorReport(data, reportedRows_, reportedCols_)) {
+            askedAgain_ = false;
+            p = reinterpret_cast<const std::uint8_t*>(data.data());
+            n = data.size();
+        } else if (view_.notice) {
+            askedAgain_ = true;
+            out_ += AskWindowSize;
+        }
+    }
+    if (n > 0 && framing_)
+        keyCame_ = true;
     if (pump_.feed(p, n) > 0)
         keyArrived(limits_, clock_.nowMs());
 }
@@ -213,10 +274,22 @@ void DoorSession::flushOut()
     // What the caller's requests may add while the door waits to send.
     const std::size_t heldLimit = out_.size() + MaxHeldReplies;
     while (sent_ < out_.size() && !gone_) {
-        const ssize_t w = writeSome(out_.data() + sent_, out_.size() - sent_);
+        std::size_t n = out_.size() - sent_;
+        if (setup_.paceBaud > 0) {
+            const std::size_t allowed = paceAllowance(clock_.nowMs());
+            if (allowed == 0) {
+                takeKeysFor(paceWaitMs(), out_.size() < heldLimit);
+                if (framing_ && keyCame_)
+                    cutFrame();
+                continue;
+            }
+            n = std::min(n, allowed);
+        }
+        const ssize_t w = writeSome(out_.data() + sent_, n);
         if (w > 0) {
             sent_ += static_cast<std::size_t>(w);
             bytesSent_ += static_cast<std::uint64_t>(w);
+            paceMilli_ -= static_cast<std::int64_t>(w) * 1000;
             stuckSince = -1;
             continue;
         }
@@ -255,12 +328,14 @@ void DoorSession::flushOut()
         const bool input = (p[0].revents & POLLIN) || (count == 2 && (p[1].revents & (POLLIN | POLLHUP)));
         if (input) {
             std::uint8_t buf[1024];
-            const ssize_t n = ::read(setup_.inFd, buf, room);
-            if (n > 0)
-                take(buf, static_cast<std::size_t>(n));
-            else if (n == 0)
+            const ssize_t got = ::read(setup_.inFd, buf, room);
+            if (got > 0)
+                take(buf, static_cast<std::size_t>(got));
+            else if (got == 0)
                 ended_ = true;
         }
+        if (framing_ && keyCame_)
+            cutFrame();
     }
     if (gone_ || sent_ == out_.size()) {
         out_.clear();
@@ -286,5 +361,48 @@ int DoorSession::next()
 {
     if (gone_)
         return KeyEndOfInput;  // the caller's side is closed: nothing more can reach them
+    if (keepKeys_) {
+        keepKeys_ = false;  // the kept key is this one
+    } else if (cut_ && last_ && pump_.queued() == 0) {
+        // The key that cut the screen drew none: the screen whole, before the wait.
+        cut_ = false;
+        present(*last_);
+    }
     return pump_.next();
+}
+
+void DoorSession::takeKeysFor(int ms, bool mayRead)
+{
+    const std::size_t room = std::min<std::size_t>(1024, pump_.feedRoom());
+    pollfd p{setup_.inFd, POLLIN, 0};
+    const bool readKeys = mayRead && !ended_ && room > 0;
+    if (clock_.wait(&p, readKeys ? 1 : 0, ms) <= 0 || !readKeys || !(p.revents & (POLLIN | POLLHUP)))
+        return;
+    std::uint8_t buf[1024];
+    const ssize_t got = ::read(setup_.inFd, buf, room);
+    if (got > 0)
+        take(buf, static_cast<std::size_t>(got));
+    else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+        ended_ = true;
+}
+
+// What pacing lets go now: the line's bytes a second since the last look,
+// at most a tenth of a second's worth at once (after a pause, no burst).
+std::size_t DoorSession::paceAllowance(std::int64_t nowMs)
+{
+    const std::int64_t perSecond = std::max(setup_.paceBaud / 10, 1);
+    if (paceAtMs_ >= 0)
+        paceMilli_ += (nowMs - paceAtMs_) * perSecond;
+    paceAtMs_ = nowMs;
+    paceMilli_ = std::min(paceMilli_, std::max<std::int64_t>(perSecond / 10, 2) * 1000);
+    return paceMilli_ > 0 ? static_cast<std::size_t>(paceMilli_ / 1000) : 0;
+}
+
+// Until the next byte may go, but no less than 20 ms, so that a slow line
+// is written a few bytes at a time rather than one.
+int DoorSession::paceWaitMs() const
+{
+    const std::int64_t perSecond = std::max(setup_.paceBaud / 10, 1);
+    const std::int64_t untilByte = (1000 - paceMilli_ + perSecond - 1) / perSecond;
+    return static_cast<int>(std::clamp<std::int64_t>(untilByte, 20, 1000));
 }

@@ -19,6 +19,13 @@
 // door stops reading until its output moves. A caller who never reads is
 // given up after the inactivity limit. A caller that hangs up ends the door
 // at the next key wait. The door session writes no file.
+//
+// A key that comes while a screen is still being sent (the caller's line
+// is slow, or paced) cuts the rest of that screen, at the start of an
+// escape sequence, and is kept for the next key wait rather than dropped
+// as keys typed ahead are; the next screen is drawn in full, and when that
+// key draws none, the screen cut short is drawn again in full before the
+// next wait.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -42,6 +49,13 @@ struct DoorSetup {
     // the caller announces over telnet, and is the BBS one without telnet.
     bool terminalForced = false;
     TerminalKind terminal = TerminalKind::Bbs;
+    // Without telnet: ask the caller's terminal for its window size by
+    // ANSI (a cursor position report) before the first screen, and again
+    // at each key while the too-small notice is up.
+    bool askWindowSize = false;
+    // Output no faster than this line speed (bits a second, ten to a
+    // byte); 0: as fast as the connection takes it.
+    int paceBaud = 0;
 };
 
 class DoorSession final : public Display, public KeySource, private ByteWait {
@@ -83,7 +97,7 @@ public:
     // The caller's attributes back to normal; the connection stays open for the board.
     void restore() override;
     int next() override;
-    bool pending() override { return pump_.pending(); }
+    bool pending() override { return !keepKeys_ && pump_.pending(); }
 
 private:
     // The door's wait for bytes, and its limits as what is due, for the pump.
@@ -94,7 +108,15 @@ private:
     void flushOut();
     ssize_t writeSome(const char* bytes, std::size_t n);
     void awaitAnswers();
+    void askWindowSize();
     bool takeWindowSize();
+    // Waits up to ms for the caller's bytes, taking them in when mayRead
+    // and there is room.
+    void takeKeysFor(int ms, bool mayRead);
+    // The rest of the screen being sent is left out: a key came.
+    void cutFrame();
+    std::size_t paceAllowance(std::int64_t nowMs);
+    int paceWaitMs() const;
 
     DoorSetup setup_;
     DoorClock& clock_;
@@ -117,4 +139,14 @@ private:
     // one of the door's own on the same pipe or terminal.
     int writeFd_ = -1, ownWriteFd_ = -1;
     bool nonBlockingEachWrite_ = false;
+    // The answer to AskWindowSize while it is awaited, and the size it gave.
+    bool awaitingReport_ = false, askedAgain_ = false;
+    std::string report_;
+    int reportedRows_ = 0, reportedCols_ = 0;
+    // A screen is being sent up to frameEnd_ of out_; a key came meanwhile;
+    // the last screen was cut; its key is kept from the next wait's drop.
+    bool framing_ = false, keyCame_ = false, cut_ = false, keepKeys_ = false;
+    std::size_t frameEnd_ = 0;
+    // Pacing: what may be sent now, in thousandths of a byte, as of paceAtMs_.
+    std::int64_t paceMilli_ = 0, paceAtMs_ = -1;
 };

@@ -60,6 +60,13 @@ int openSessionLog(const std::string& path, std::string& error)
         error = "cannot open the log " + path + ": it is not a regular file";
         return -1;
     }
+    // A second name is how a file the door may write is made to stand for
+    // one it should not; a log never needs one.
+    if (st.st_nlink > 1) {
+        ::close(fd);
+        error = "cannot open the log " + path + ": it has another name (a hard link)";
+        return -1;
+    }
     ::fcntl(fd, F_SETFL, O_APPEND);  // writes to a file never wait long; blocking is simpler
     return fd;
 }

@@ -35,8 +35,9 @@ std::string sessionLogLine(const SessionRecord& r);
 
 // Opens path for appending the log: never through a symbolic link (the
 // last name of the path may not be one), created with mode 0640 (less what
-// the umask takes away), and only a regular file. -1 with error (one line)
-// when it cannot be.
+// the umask takes away), and only a regular file with no other name (no
+// hard link); the directories on the way may be links, as the operator set
+// them up. -1 with error (one line) when it cannot be.
 int openSessionLog(const std::string& path, std::string& error);
 
 // Writes the record's line to fd in one write.

@@ -80,12 +80,20 @@ StartOptions takeStartOptions(std::vector<char*>& args)
             o.logFile = log;
             if ((missing || o.logFile.empty()) && o.error.empty())
                 o.error = "--log needs the name of a file";
+        } else if (const char* dir = optionValue(args, i, "--dropdir", missing)) {
+            o.dropDir = dir;
+            if ((missing || o.dropDir.empty()) && o.error.empty())
+                o.error = "--dropdir needs the name of a directory";
         } else if (const char* place = optionValue(args, i, "--at", missing)) {
             o.at = place;
             if (missing && o.error.empty())
                 o.error = "--at needs a place, such as W/A/3";
         } else if (std::strcmp(args[i], "--telnet") == 0) {
             o.telnet = true;
+        } else if (std::strcmp(args[i], "--raw") == 0) {
+            o.raw = true;
+        } else if (std::strcmp(args[i], "--pace") == 0) {
+            o.pace = true;
         } else if (std::strcmp(args[i], "--help") == 0) {
             o.help = true;
         } else if (std::strcmp(args[i], "--version") == 0) {
@@ -94,6 +102,10 @@ StartOptions takeStartOptions(std::vector<char*>& args)
             rest.push_back(args[i]);
         }
     }
+    if (o.error.empty() && o.telnet && o.raw)
+        o.error = "--raw and --telnet cannot go together";
+    if (o.error.empty() && !o.doorFile.empty() && !o.dropDir.empty())
+        o.error = "--door and --dropdir cannot go together";
     args = rest;
     return o;
 }
@@ -203,12 +215,15 @@ Started startConsole(const StartOptions& options)
 {
     if (!options.error.empty())
         return Started{false, false, options.error};
-    if (!options.doorFile.empty()) {
+    if (!options.doorFile.empty() || !options.dropDir.empty()) {
         std::string error;
         const int logFd = openLog(options, error);
         if (logFd < 0)
             return Started{false, false, error};
-        const DropFileReading r = readDropFile(options.doorFile);
+        DropFileReading r;
+        const std::string path = options.dropDir.empty() ? options.doorFile : findDropFile(options.dropDir, r.error);
+        if (!path.empty())
+            r = readDropFile(path);
         if (!r.ok) {
             SessionRecord bad;
             bad.startedAt = std::time(nullptr);
@@ -220,7 +235,9 @@ Started startConsole(const StartOptions& options)
         if (r.file.telnetSocket || r.file.serialLine)
             setup.inFd = setup.outFd = r.file.handle;
         // A serial line carries the caller's bytes as they are: no telnet.
-        setup.telnet = r.file.telnetSocket || (options.telnet && !r.file.serialLine);
+        setup.telnet = !options.raw && (r.file.telnetSocket || (options.telnet && !r.file.serialLine));
+        setup.askWindowSize = options.raw;
+        setup.paceBaud = options.pace ? r.file.baud : 0;
         setup.minutesLeft = r.file.minutesLeft;
         setup.idleMinutes = options.idleMinutes;
         forceTerminal(setup, options);
@@ -241,6 +258,7 @@ Started startConsole(const StartOptions& options)
             return Started{false, false, error};
         DoorSetup setup;
         setup.telnet = options.telnet;
+        setup.askWindowSize = options.raw;
         setup.idleMinutes = options.idleMinutes;
         forceTerminal(setup, options);
         return startDoor(setup, true, false, {"", -1, logFd}, options.onLimit);
