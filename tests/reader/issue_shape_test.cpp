@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x2a4d8b84ecd3949d},
-        {"plain", {"/0"}, walk + "Q ", 353492, 0x77ef16b7509cb28a},
+        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0xb1beea0f599d3a2a},
+        {"plain", {"/0"}, walk + "Q ", 353492, 0xb7a7e04b59080c33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
