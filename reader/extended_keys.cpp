@@ -20,7 +20,7 @@ const char* helpText(HelpKind kind) { return kind == MenuHelp ? theIssue().menuH
 std::uint8_t readExtendedKey(HelpKind kind)
 {
     const int code = readKey();
-    if (plainMode == 1)
+    if (plainMode)
         return 0x20;
     switch (code) {
     case scan::F1: showHelp(kind); return scan::F1;

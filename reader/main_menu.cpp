@@ -16,8 +16,8 @@ void runMainMenu(int argc, char** argv)
 {
     const Issue& issue = theIssue();
     if (argc > 1 && std::strcmp(argv[1], "/0") == 0)
-        plainMode = 1;
-    if (plainMode == 0) {
+        plainMode = true;
+    if (!plainMode) {
         placeScreen("intro", 1);
         showScreen(issue.introScreens[0]);
         waitKey();

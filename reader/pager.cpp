@@ -31,7 +31,7 @@ PagerResult mapKey(int key, std::int16_t page, std::int16_t count)
     case key::ExtendedKey:
         switch (readExtendedKey(ArticleHelp)) {
         case scan::F2:
-            if (doorMode == 1) {
+            if (doorMode) {
                 showSavingNote();  // a caller saves nothing on the host
                 return NoMove;
             }
