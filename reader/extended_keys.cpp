@@ -5,7 +5,7 @@
 #include "content/issue.h"
 #include "dos/key_codes.h"
 #include "dos/services.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "reader/presentation.h"
 #include "reader/run_mode.h"
 

@@ -7,7 +7,7 @@
 #include "dos/key_codes.h"
 #include "reader/extended_keys.h"
 #include "reader/key_wait.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "reader/run_mode.h"
 #include "reader/section_menu.h"
 #include "reader/ways_out.h"

@@ -6,7 +6,7 @@
 #include "reader/door_warning.h"
 #include "reader/extended_keys.h"
 #include "reader/key_wait.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "reader/presentation.h"
 #include "reader/run_mode.h"
 

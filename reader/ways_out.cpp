@@ -6,7 +6,7 @@
 #include "content/screen_stream.h"
 #include "dos/console.h"
 #include "dos/services.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "reader/run_mode.h"
 
 namespace {
