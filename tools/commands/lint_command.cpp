@@ -9,18 +9,14 @@
 #include "tools/checks/style_lint.h"
 #include "tools/checks/style_rules.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
+
+extern const char LintUsage[] = "lint [--json] [--rules RULES] [--manifest MANIFEST]\n";
 
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(
-        stderr,
-        "brisquell-content lint: %s\nusage: brisquell-content lint [--json] [--rules RULES] [--manifest MANIFEST]\n",
-        why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("lint", LintUsage, why); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "tools/base/write_file.h"
 #include "tools/checks/issue_check.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/draw/png_image.h"
 #include "tools/draw/proof_sheet.h"
@@ -25,16 +26,11 @@
 
 namespace fs = std::filesystem;
 
+extern const char PackUsage[] = "pack [--manifest MANIFEST] [--about TEXT] [--reader FILE] OUT\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content pack: %s\nusage: brisquell-content pack [--manifest MANIFEST] [--about TEXT] "
-                 "[--reader FILE] OUT\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("pack", PackUsage, why); }
 
 // A folder of its own for the exports, removed with it.
 struct Scratch {

@@ -31,23 +31,19 @@
 #include "tools/base/file_watch.h"
 #include "tools/checks/issue_check.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/commands/preview_notice.h"
 #include "tools/issue/loaded_issue.h"
+
+extern const char PreviewUsage[] = "preview [--manifest MANIFEST] [--at PATH] [--watch]\n";
 
 namespace {
 
 // The issue the reader runs on in this process: set once, before the reader starts.
 const LoadedIssue* running = nullptr;
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content preview: %s\nusage: brisquell-content preview [--manifest MANIFEST] [--at PATH] "
-                 "[--watch]\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("preview", PreviewUsage, why); }
 
 // What the reader would show differently: every text and every key, in order.
 std::string contentOf(const LoadedIssue& issue)

@@ -5,22 +5,18 @@
 #include "tools/base/write_file.h"
 #include "tools/checks/issue_check.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/draw/png_image.h"
 #include "tools/draw/proof_sheet.h"
 #include "tools/export/issue_site.h"
 #include "tools/export/proof_changes.h"
 
+extern const char ProofUsage[] = "proof [--manifest MANIFEST] [--since OLD [--changed-only]] OUT\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content proof: %s\nusage: brisquell-content proof [--manifest MANIFEST] [--since OLD "
-                 "[--changed-only]] OUT\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("proof", ProofUsage, why); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "tools/base/sauce.h"
 #include "tools/base/write_file.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/commands/text_lookup.h"
 #include "tools/draw/png_image.h"
@@ -16,16 +17,11 @@
 #include "tools/draw/screen_image.h"
 #include "tools/draw/text_screen.h"
 
+extern const char ShowUsage[] = "show [--text | --html OUT | --png OUT] [--manifest MANIFEST] FILE\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content show: %s\nusage: brisquell-content show [--text | --html OUT | --png OUT] "
-                 "[--manifest MANIFEST] FILE\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("show", ShowUsage, why); }
 
 int reportFaults(const LookedUpText& t)
 {
