@@ -9,7 +9,7 @@
 #include "render/palette.h"
 #include "support/content_tool.h"
 #include "support/png_read.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/draw/proof_sheet.h"
 #include "tools/draw/screen_image.h"
 #include "tools/export/issue_png.h"
@@ -62,7 +62,7 @@ IssuePlan loadPlan()
 {
     IssuePlan plan;
     Faults faults;
-    EXPECT_TRUE(loadIssue(Manifest, plan, faults));
+    EXPECT_TRUE(loadCheckedIssue(Manifest, plan, faults));
     return plan;
 }
 

@@ -10,7 +10,7 @@
 #include "support/content_tool.h"
 #include "support/issue_copy.h"
 #include "support/png_read.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/draw/proof_sheet.h"
 #include "tools/export/proof_changes.h"
 
@@ -22,7 +22,7 @@ IssuePlan loaded(const std::string& manifest)
 {
     IssuePlan plan;
     Faults faults;
-    EXPECT_TRUE(loadIssue(manifest, plan, faults));
+    EXPECT_TRUE(loadCheckedIssue(manifest, plan, faults));
     return plan;
 }
 

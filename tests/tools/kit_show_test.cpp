@@ -12,7 +12,7 @@
 #include "support/content_tool.h"
 #include "support/reader_pane.h"
 #include "support/wait_for.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,7 @@ IssuePlan loadPlan()
 {
     IssuePlan plan;
     Faults faults;
-    EXPECT_TRUE(loadIssue(Manifest, plan, faults));
+    EXPECT_TRUE(loadCheckedIssue(Manifest, plan, faults));
     return plan;
 }
 
@@ -116,7 +116,7 @@ std::string warningsOf(const std::string& path, const std::string& typed)
 {
     IssuePlan plan;
     Faults faults;
-    loadIssue(Manifest, plan, faults);
+    loadCheckedIssue(Manifest, plan, faults);
     std::string out;
     for (Fault f : faults) {
         if (f.file != path)

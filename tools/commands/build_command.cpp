@@ -1,7 +1,7 @@
 // build: the issue checked, then written as the reader's C++ units.
 #include <cstdio>
 
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
 #include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
@@ -19,7 +19,7 @@ int buildCommand(const std::vector<std::string>& args)
     const std::string& manifest = a.words[0];
     IssuePlan issue;
     Faults faults;
-    const bool fine = loadIssue(manifest, issue, faults);
+    const bool fine = loadCheckedIssue(manifest, issue, faults);
     tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", manifest.c_str(), faultCount(faults),

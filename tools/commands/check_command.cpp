@@ -3,7 +3,7 @@
 
 #include "tools/authoring/main_menu_boxes.h"
 #include "tools/base/fault_json.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/checks/menu_keys.h"
 #include "tools/commands/command_args.h"
 #include "tools/commands/command_usage.h"
@@ -30,7 +30,7 @@ int checkCommand(const std::vector<std::string>& args)
 
     IssuePlan issue;
     Faults faults;
-    const bool fine = loadIssue(manifest, issue, faults);
+    const bool fine = loadCheckedIssue(manifest, issue, faults);
     tell(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", manifest.c_str(), faultCount(faults),

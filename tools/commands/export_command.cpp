@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
 #include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
@@ -44,7 +44,7 @@ int exportCommand(const std::vector<std::string>& args)
 
     IssuePlan issue;
     Faults faults;
-    const bool fine = loadIssue(manifest, issue, faults);
+    const bool fine = loadCheckedIssue(manifest, issue, faults);
     tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; nothing is exported\n", manifest.c_str(), faultCount(faults),

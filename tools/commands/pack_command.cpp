@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "tools/base/write_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
 #include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
@@ -93,7 +93,7 @@ int packCommand(const std::vector<std::string>& args)
 
     IssuePlan issue;
     Faults faults;
-    const bool fine = loadIssue(manifest, issue, faults);
+    const bool fine = loadCheckedIssue(manifest, issue, faults);
     tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; nothing is packed\n", manifest.c_str(), faultCount(faults),

@@ -29,7 +29,7 @@
 #include "reader/place_keys.h"
 #include "start/start_console.h"
 #include "tools/base/file_watch.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
 #include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
@@ -146,7 +146,7 @@ void PreviewKeys::reload()
 {
     IssuePlan plan;
     Faults faults;
-    if (!loadIssue(preview_.manifest, plan, faults)) {
+    if (!loadCheckedIssue(preview_.manifest, plan, faults)) {
         faulty_ = true;
         if (display_) {
             display_->notice = faultNotice(faults);
@@ -191,7 +191,7 @@ int waitForMend(Preview& p, const std::string& address, const Faults& faults)
             if ((fds[1].revents & POLLIN) != 0 && p.watch.changed()) {
                 IssuePlan plan;
                 Faults now;
-                if (loadIssue(p.manifest, plan, now))
+                if (loadCheckedIssue(p.manifest, plan, now))
                     restartAt(p, address);
                 display.notice = faultNotice(now);
                 presentScreen();
@@ -232,7 +232,7 @@ int previewCommand(const std::vector<std::string>& args)
     }
     IssuePlan plan;
     Faults faults;
-    const bool fine = loadIssue(p.manifest, plan, faults);
+    const bool fine = loadCheckedIssue(p.manifest, plan, faults);
     tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; nothing to preview%s\n", p.manifest.c_str(), faultCount(faults),

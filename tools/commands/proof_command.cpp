@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "tools/base/write_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
 #include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
@@ -35,7 +35,7 @@ int proofCommand(const std::vector<std::string>& args)
 
     IssuePlan issue;
     Faults faults;
-    const bool fine = loadIssue(manifest, issue, faults);
+    const bool fine = loadCheckedIssue(manifest, issue, faults);
     tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; no proof sheet is made\n", manifest.c_str(), faultCount(faults),

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "tools/base/text_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/checks/screen_rules.h"
 #include "tools/checks/text_rules.h"
 #include "tools/issue/text_fields.h"
@@ -126,7 +126,7 @@ LookedUpText lookUpText(const std::string& file, const std::string& manifest)
     IssuePlan issue;
     if (!m.empty()) {
         Faults all;
-        loadIssue(m, issue, all);
+        loadCheckedIssue(m, issue, all);
         const std::string want = canonical(file);
         const Found found = findInIssue(issue, want);
         if (found.named) {

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/draw/proof_sheet.h"
 
 extern char** environ;
@@ -92,7 +92,7 @@ bool loadOlderIssue(const std::string& old, const std::string& manifest, const s
         }
     }
     Faults faults;
-    loadIssue(oldManifest, older, faults);
+    loadCheckedIssue(oldManifest, older, faults);
     if (older.intros.empty() && older.sections.empty() && older.mainMenu.text.empty()) {
         why = oldManifest + ": no issue could be read there";
         return false;
