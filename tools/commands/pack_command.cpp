@@ -23,6 +23,7 @@
 #include "tools/export/issue_ansi.h"
 #include "tools/export/issue_site.h"
 #include "tools/export/zip_archive.h"
+#include "tools/issue/screen_list.h"
 
 namespace fs = std::filesystem;
 
@@ -129,7 +130,7 @@ int packCommand(const std::vector<std::string>& args)
     addFolder(scratch.dir + "/html", "HTML", entries);
 
     std::vector<ProofScreen> screens;
-    for (SitePage& p : planSite(issue))
+    for (IssueScreen& p : issueScreens(issue))
         screens.push_back({std::to_string(screens.size() + 1) + ". " + p.name, p.screen});
     const std::string proof =
         encodePng(proofSheet("Proof sheet: " + std::to_string(screens.size()) + " screens in reading order", screens));

@@ -9,8 +9,8 @@
 #include "tools/commands/commands.h"
 #include "tools/draw/png_image.h"
 #include "tools/draw/proof_sheet.h"
-#include "tools/export/issue_site.h"
 #include "tools/export/proof_changes.h"
+#include "tools/issue/screen_list.h"
 
 extern const char ProofUsage[] = "proof [--manifest MANIFEST] [--since OLD [--changed-only]] OUT\n";
 
@@ -43,8 +43,8 @@ int proofCommand(const std::vector<std::string>& args)
         return 1;
     }
     std::vector<ProofScreen> screens;
-    const std::vector<SitePage> pages = planSite(issue);
-    for (const SitePage& p : pages)
+    const std::vector<IssueScreen> pages = issueScreens(issue);
+    for (const IssueScreen& p : pages)
         screens.push_back({std::to_string(screens.size() + 1) + ". " + p.name, p.screen});
     std::string heading =
         "Proof sheet of " + manifest + ": " + std::to_string(screens.size()) + " screens in reading order";
