@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tools/issue/plan_walk.h"
 #include "tools/issue/text_fields.h"
 
 namespace fs = std::filesystem;
@@ -148,33 +149,6 @@ void requireText(PlannedText& t, const Masthead& masthead, const std::string& en
     loadText(t, masthead, manifest, role, rules, reading, faults);
 }
 
-std::size_t articleBytes(const PlannedArticle& a)
-{
-    std::size_t n = 0;
-    for (const PlannedText& p : a.pages)
-        n += p.text.size();
-    return n;
-}
-
-std::size_t itemsBytes(const std::vector<PlannedItem>& items)
-{
-    std::size_t n = 0;
-    for (const PlannedItem& it : items)
-        n += it.screen.text.size() + articleBytes(it.article) + itemsBytes(it.items);
-    return n;
-}
-
-int itemsTexts(const std::vector<PlannedItem>& items)
-{
-    int n = 0;
-    for (const PlannedItem& it : items) {
-        if (it.kind != PlannedItemKind::Article)
-            ++n;
-        n += static_cast<int>(it.article.pages.size()) + itemsTexts(it.items);
-    }
-    return n;
-}
-
 }  // namespace
 
 bool readIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults, IssueReading& reading)
@@ -231,23 +205,14 @@ bool readIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
 
 std::size_t issueBytes(const IssuePlan& issue)
 {
-    std::size_t n = issue.mainMenu.text.size() + issue.menuHelp.text.size() + issue.articleHelp.text.size();
-    for (const PlannedText& t : issue.intros)
-        n += t.text.size();
-    for (const PlannedText& t : issue.closings)
-        n += t.text.size();
-    for (const PlannedSection& s : issue.sections)
-        n += s.menuPicture.text.size() + articleBytes(s.article) + itemsBytes(s.items);
+    std::size_t n = 0;
+    walkPlan(issue, [&n](const PlannedText& t, const PlanPlace&) { n += t.text.size(); });
     return n;
 }
 
 int issueTextCount(const IssuePlan& issue)
 {
-    int n = static_cast<int>(issue.intros.size() + issue.closings.size()) + 3;
-    for (const PlannedSection& s : issue.sections) {
-        if (!s.isArticle)
-            ++n;
-        n += static_cast<int>(s.article.pages.size()) + itemsTexts(s.items);
-    }
+    int n = 0;
+    walkPlan(issue, [&n](const PlannedText&, const PlanPlace&) { ++n; });
     return n;
 }
