@@ -4,7 +4,7 @@
 
 #include "tools/base/utf8.h"
 #include "tools/base/write_file.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 #include "tools/issue/manifest.h"
 
 // What a text is to the reader.

@@ -34,9 +34,9 @@ std::string firstPage(const std::string& base, const PlannedArticle& a)
 }
 
 // The screens in the reader's order, each with where its keys lead.
-class ScreenWalk {
+class ScreenListing {
 public:
-    explicit ScreenWalk(const IssuePlan& issue) : issue_(issue) {}
+    explicit ScreenListing(const IssuePlan& issue) : issue_(issue) {}
 
     std::vector<IssueScreen> screens()
     {
@@ -80,7 +80,7 @@ private:
         s.source = &text;
         s.role = role;
         s.leads = std::move(leads);
-        s.screen = screenOfText(text.text, role);
+        s.screen = unwatchedScreen(text.text, role);
         screens_.push_back(std::move(s));
     }
 
@@ -153,7 +153,7 @@ private:
 
 }  // namespace
 
-std::vector<IssueScreen> issueScreens(const IssuePlan& issue) { return ScreenWalk(issue).screens(); }
+std::vector<IssueScreen> issueScreens(const IssuePlan& issue) { return ScreenListing(issue).screens(); }
 
 std::string sectionStem(const PlannedSection& s) { return lower(s.key); }
 

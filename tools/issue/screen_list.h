@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "dos/screen.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 #include "tools/issue/manifest.h"
 
 // Where a key of a screen leads: the stem of the screen it opens, or empty
