@@ -6,6 +6,7 @@
 namespace {
 
 // clang-format off
+// Every command, in the order the usage lists them.
 constexpr Command Commands[] = {
     {"check", CheckUsage, checkCommand},
     {"build", BuildUsage, buildCommand},
@@ -25,8 +26,6 @@ constexpr Command Commands[] = {
 // clang-format on
 
 }  // namespace
-
-std::span<const Command> everyCommand() { return Commands; }
 
 const Command* commandNamed(std::string_view name)
 {

@@ -2,7 +2,6 @@
 // lines, tools/commands/command_usage.h) and what runs it. The program looks
 // its first word up here, and its usage is printed from here.
 #pragma once
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +12,6 @@ struct Command {
     int (*run)(const std::vector<std::string>& args);
 };
 
-// Every command, in the order the usage lists them.
-std::span<const Command> everyCommand();
 // The command of that name, or null.
 const Command* commandNamed(std::string_view name);
 // The usage of every command, each form a line.
