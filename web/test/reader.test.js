@@ -50,10 +50,8 @@ test('the page loads from its own folder without a console error and shows the f
     const native = h.nativeScreens(Intro, s.tempDir());
     await h.walk(reader, Intro, native);
     assert.deepEqual(reader.faults, []);
-    for (const url of reader.requests)
+    for (const url of reader.requests.filter((u) => !u.startsWith('data:')))  // (the first screen is in the page)
         assert.ok(url.startsWith(s.site.origin + '/'), `a request left the site: ${url}`);
-    const font = await reader.page.evaluate(() => document.fonts.check('20px "Brisquell Mono"'));
-    assert.ok(font, 'the bundled font is loaded');
     // The main menu's every colour is one of the VGA's sixteen.
     const colours = await reader.page.evaluate(() => {
         const seen = new Set();
@@ -134,13 +132,13 @@ test('the screen fills the window as far as its aspect allows, centred, at every
         // Fitted: the screen inside the window and filling it in one direction (to a font step,
         // or to the last whole device pixel a cell).
         await h.waitInPage(reader.page, `the screen fitted to ${width} x ${height}`, () => {
-            const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+            const r = document.querySelector('#screen canvas').getBoundingClientRect();
             const W = window.innerWidth, H = window.innerHeight, px = 1 / window.devicePixelRatio;
             return r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H &&
                 (r.width >= W * 0.93 || r.height >= H * 0.93 || r.width + 80 * px > W || r.height + 25 * px > H);
         });
         const box = await reader.page.evaluate(() => {
-            const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+            const r = document.querySelector('#screen canvas').getBoundingClientRect();
             return { left: r.left, right: window.innerWidth - r.right, top: r.top, bottom: window.innerHeight - r.bottom,
                 width: r.width, height: r.height };
         });
