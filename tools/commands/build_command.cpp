@@ -3,6 +3,7 @@
 
 #include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_issue.h"
 #include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/units/issue_writer.h"
@@ -18,14 +19,8 @@ int buildCommand(const std::vector<std::string>& args)
         return wrongUse("build", BuildUsage, "a MANIFEST and the OUTDIR to write the units into");
     const std::string& manifest = a.words[0];
     IssuePlan issue;
-    Faults faults;
-    const bool fine = loadCheckedIssue(manifest, issue, faults);
-    tellFaults(faults);
-    if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", manifest.c_str(), faultCount(faults),
-                     faultCount(faults) == 1 ? "" : "s");
+    if (!checkedIssueFor(manifest, issue, "the issue is not built"))
         return 1;
-    }
     Faults written;
     if (!writeIssueUnits(issue, a.words[1], written)) {
         tellFaults(written);

@@ -6,6 +6,7 @@
 
 #include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_issue.h"
 #include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/export/article_text.h"
@@ -43,14 +44,8 @@ int exportCommand(const std::vector<std::string>& args)
     const std::string manifest = manifestOf(a);
 
     IssuePlan issue;
-    Faults faults;
-    const bool fine = loadCheckedIssue(manifest, issue, faults);
-    tellFaults(faults);
-    if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; nothing is exported\n", manifest.c_str(), faultCount(faults),
-                     faultCount(faults) == 1 ? "" : "s");
+    if (!checkedIssueFor(manifest, issue, "nothing is exported"))
         return 1;
-    }
     std::vector<std::string> written;
     Faults failed;
     bool done = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tools/authoring/art_import.h"
+#include "tools/base/text_file.h"
 #include "tools/base/write_file.h"
 #include "tools/checks/screen_rules.h"
 #include "tools/checks/text_rules.h"
@@ -29,21 +30,6 @@ bool picturePageName(const std::string& name)
     return name.find_first_not_of("0123456789", prefix.size()) == name.size() - ext.size();
 }
 
-std::string readAll(const std::string& path, bool& found)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    found = f != nullptr;
-    std::string bytes;
-    if (!f)
-        return bytes;
-    char buf[1 << 16];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        bytes.append(buf, n);
-    found = !std::ferror(f);
-    std::fclose(f);
-    return bytes;
-}
-
 }  // namespace
 
 int importCommand(const std::vector<std::string>& args)
@@ -59,7 +45,7 @@ int importCommand(const std::vector<std::string>& args)
     const bool force = a.flags.count("--force") > 0;
 
     bool found = false;
-    const std::string bytes = readAll(from, found);
+    const std::string bytes = readFileBytes(from, found);
     if (!found) {
         std::fprintf(stderr, "%s: the file is missing or cannot be read\n", from.c_str());
         return 1;

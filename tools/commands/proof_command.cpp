@@ -5,6 +5,7 @@
 #include "tools/base/write_file.h"
 #include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_issue.h"
 #include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/draw/png_image.h"
@@ -34,14 +35,8 @@ int proofCommand(const std::vector<std::string>& args)
     const std::string& out = a.words[0];
 
     IssuePlan issue;
-    Faults faults;
-    const bool fine = loadCheckedIssue(manifest, issue, faults);
-    tellFaults(faults);
-    if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; no proof sheet is made\n", manifest.c_str(), faultCount(faults),
-                     faultCount(faults) == 1 ? "" : "s");
+    if (!checkedIssueFor(manifest, issue, "no proof sheet is made"))
         return 1;
-    }
     std::vector<ProofScreen> screens;
     const std::vector<IssueScreen> pages = issueScreens(issue);
     for (const IssueScreen& p : pages)

@@ -1,4 +1,5 @@
 #include "tools/export/proof_changes.h"
+#include "tools/base/scratch_folder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -142,23 +143,6 @@ void markThumbnail(RgbImage& sheet, int index)
 
 namespace {
 
-// A folder of its own for an older issue taken out of git, removed with it.
-struct Scratch {
-    std::string dir;
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "brisquell-proof-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            dir = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        if (!dir.empty())
-            fs::remove_all(dir, ec);
-    }
-};
-
 // A screen named as the static site names its page (export --html), which
 // the editor can open to see it.
 std::string sitePageName(const std::string& stem) { return stem + ".html"; }
@@ -169,7 +153,7 @@ bool sinceOlder(const std::string& manifest, const std::string& old, bool onlyCh
                 const std::vector<IssueScreen>& pages, std::vector<ProofScreen>& screens, std::vector<int>& marked,
                 std::string& heading)
 {
-    Scratch scratch;
+    ScratchFolder scratch("brisquell-proof");
     IssuePlan older;
     std::string why = std::strerror(errno);
     if (scratch.dir.empty() || !loadOlderIssue(old, manifest, scratch.dir, older, why)) {
