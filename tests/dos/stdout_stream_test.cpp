@@ -18,6 +18,7 @@
 #include "support/bbs_screen_match.h"
 #include "support/door_run.h"
 #include "support/issue_walk_keys.h"
+#include "support/own_pty.h"
 #include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/wait_for.h"
@@ -228,20 +229,10 @@ TEST(ReaderOutput, AReaderOnATerminalEndsWhenItsOutputPipeCloses)
     // while the reader waits for a key: it ends, the terminal put back.
     int out[2];
     ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    ChildSetup setup{.fds = {{out[1], 1}}, .alarmSeconds = 120};
+    setup.env = {{"LANG", "C.UTF-8"}, {"TERM", "xterm-256color"}};
+    const auto [pid, master] = startReaderOnPty({}, setup);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::setenv("LANG", "C.UTF-8", 1);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::alarm(120);
-        ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     ::close(out[1]);
     // Both are read meanwhile, so that the reader never waits to write.
     ::fcntl(out[0], F_SETFL, ::fcntl(out[0], F_GETFL) | O_NONBLOCK);
