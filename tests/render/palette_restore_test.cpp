@@ -58,6 +58,9 @@ bool waitsForKey(pid_t pid)
     return (call == 7 && static_cast<int>(a2) < 0) || (call == 0 && a0 == 0);
 }
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const WayOut& row, std::ostream* os) { *os << row.name; }
+
 class PaletteRestore : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(PaletteRestore, TheTerminalGetsItsOwnPaletteBackAfterTheLastFrame)
