@@ -177,6 +177,13 @@ int unsentBytes(int fd)
     return ::ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;  // a Unix socket: what its peer has not read
 }
 
+int sendRoom(int fd)
+{
+    int n = 0;
+    socklen_t len = sizeof n;
+    return ::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &n, &len) == 0 ? n : -1;
+}
+
 namespace {
 
 // Codes of the presses one by one; at the first code of each press (and
