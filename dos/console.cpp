@@ -13,8 +13,8 @@ Console& console() { return theConsole; }
 
 Screen& consoleScreen()
 {
-    if (!theConsole.held.texts.empty())
-        catchUpHeld(theConsole.held, theConsole.ansi, theConsole.screen_);
+    if (!theConsole.deferred.texts.empty())
+        interpretDeferred(theConsole.deferred, theConsole.ansi, theConsole.screen_);
     return theConsole.screen_;
 }
 
@@ -31,7 +31,7 @@ void resetConsole(const ConsoleSetup& setup)
     theConsole.streamUnseen = setup.streamUnseen;
     theConsole.replaying = false;
     theConsole.replayed.clear();
-    theConsole.held = HeldOutput{};
+    theConsole.deferred = DeferredOutput{};
     theConsole.onLimit = setup.onLimit;
     theConsole.caller = setup.caller;
 }
@@ -62,7 +62,7 @@ void streamWrite(const char* text, std::size_t n, TextWrite how)
     if (c.streamUnseen) {
         // the screen never sees it
     } else if (c.screenOnDemand && !c.display) {
-        holdText(c.held, c.ansi, c.screen_, text, n, how);
+        deferText(c.deferred, c.ansi, c.screen_, text, n, how);
     } else {
         interpretDosText(c.ansi, c.screen_, text, n);
         if (how.lineFeed)

@@ -1,5 +1,5 @@
 // The reader's place at each wait for a key: the path of keys from the main
-// menu to the screen on show (reader/place_path.h), for walks through every
+// menu to the screen on show (reader/place_tracking.h), for walks through every
 // kind of screen.
 #include <gtest/gtest.h>
 

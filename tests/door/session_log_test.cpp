@@ -243,7 +243,7 @@ Outcome runWay(const WayCase& c)
                       .display = &door,
                       .onLimit = answerDoorLimit,
                       .caller = &caller});
-        doorMode = 1;
+        doorMode = true;
         char program[] = "brisquell", plain[] = "/0";
         char* argv[] = {program, plain, nullptr};
         runMainMenu(2, argv);

@@ -231,7 +231,7 @@ DoorReference doorReference(const std::vector<std::string>& args, const std::vec
         WaitRecorder keys(presses, fds[1]);
         const int out = ::open("/dev/null", O_WRONLY);
         resetConsole({.keys = &keys, .outFd = out, .onLimit = answerDoorLimit, .caller = caller});
-        doorMode = 1;
+        doorMode = true;
         // the screen as it ends, after everything
         static int screenFd = fds[1];
         std::atexit([] {
