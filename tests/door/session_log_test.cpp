@@ -299,6 +299,9 @@ Outcome runWay(const WayCase& c)
     return o;
 }
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const WayCase& row, std::ostream* os) { *os << row.name; }
+
 class WaysOut : public ::testing::TestWithParam<WayCase> {};
 
 TEST_P(WaysOut, LeaveOneLineThatSaysHow)

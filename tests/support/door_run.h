@@ -96,3 +96,6 @@ DoorReference doorReference(const std::vector<std::string>& args, const std::vec
 // Bytes waiting unread on fd, and bytes written to it that it has not yet sent.
 int unreadBytes(int fd);
 int unsentBytes(int fd);
+// The most a socket holds sent and not yet read, as the kernel reports its
+// send buffer: screens that fit in it never make the door wait to send.
+int sendRoom(int fd);
