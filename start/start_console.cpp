@@ -124,8 +124,7 @@ Started startPage()
     // permissions at all; saved files are made as on any Unix account.
     ::umask(022);
     const BrowserSide side = beginBrowserSession();
-    resetConsole(
-        {.keys = side.keys, .outFd = 1, .toFile = false, .display = side.display, .savedFiles = side.savedFiles});
+    resetConsole({.keys = side.keys, .outFd = 1, .toFile = false, .display = side.display, .side = side.side});
     showPlaceToPage();
     return Started{};
 }
@@ -182,7 +181,7 @@ int openLog(const StartOptions& options, std::string& error)
     return options.logFile.empty() ? 2 : openSessionLog(options.logFile, error);
 }
 
-Started startDoor(DoorSetup setup, bool ansi, bool serialLine, CallerFacts facts, void (*onLimit)(int event))
+Started startDoor(DoorSetup setup, bool ansi, bool serialLine, CallerFacts facts)
 {
     // TERM, HUP, INT and QUIT end the session as a session, recorded.
     setup.stopFd = catchStopSignals();
@@ -206,12 +205,7 @@ Started startDoor(DoorSetup setup, bool ansi, bool serialLine, CallerFacts facts
         catchStopSignals();         // over the terminal session's own handlers
     }
     door.open();
-    resetConsole({.keys = &door,
-                  .outFd = setup.outFd,
-                  .toFile = false,
-                  .display = &door,
-                  .onLimit = onLimit,
-                  .caller = &caller});
+    resetConsole({.keys = &door, .outFd = setup.outFd, .toFile = false, .display = &door, .side = &caller});
     return s;
 }
 
@@ -250,7 +244,7 @@ Started startConsole(const StartOptions& options)
         if (r.file.serialLine && !takeSerialLine(r.file.handle, error))
             return Started{false, false, error};
         return startDoor(setup, r.file.ansi, r.file.serialLine,
-                         {r.file.callerName, r.file.node, logFd, r.file.boardName}, options.onLimit);
+                         {r.file.callerName, r.file.node, logFd, r.file.boardName});
     }
 
     const bool inTty = ::isatty(0) == 1, outTty = ::isatty(1) == 1;
@@ -267,7 +261,7 @@ Started startConsole(const StartOptions& options)
         setup.askWindowSize = options.raw;
         setup.idleMinutes = options.idleMinutes;
         forceTerminal(setup, options);
-        return startDoor(setup, true, false, {"", -1, logFd}, options.onLimit);
+        return startDoor(setup, true, false, {"", -1, logFd});
     }
     const TerminalCaps caps = terminalCapsFromEnvironment();
     // Keys from the terminal and standard output to a file or a pipe: the

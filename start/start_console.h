@@ -24,9 +24,6 @@ struct StartOptions {
     bool help = false;         // --help: tell the options and end
     bool version = false;      // --version: tell the version and end
     std::string error;         // a bad option, one line
-    // What the door's console does with a limit value from a key wait
-    // (ConsoleSetup::onLimit); not an argument.
-    void (*onLimit)(int event) = nullptr;
 };
 
 // Takes the start's arguments out of args (the program name first), leaving

@@ -50,7 +50,7 @@ set(forbidden_reader_main "render/;keys/;${sides}")
 set(forbidden_tools "content/;reader/;keys/;${sides}")
 set(forbidden_presentation "render/;keys/;${sides};${above_sides}")
 # Files a room may include although their folder is forbidden to it.
-set(allowed_tools "reader/presentation.h;content/issue.h;reader/main_menu.h;reader/open_at.h;reader/place_keys.h")
+set(allowed_tools "reader/presentation.h;content/issue.h;reader/main_menu.h;reader/open_at.h;reader/place_keys.h;reader/place_path.h")
 # The kit's floors: what each of its rooms may not include.
 set(kit_floor_commands "")
 set(kit_floor_units "tools/commands/;tools/export/;tools/authoring/")

@@ -9,8 +9,8 @@
 
 #include "dos/console.h"
 #include "dos/key_codes.h"
-#include "dos/place.h"
 #include "reader/main_menu.h"
+#include "reader/place_path.h"
 #include "support/issue_views.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"

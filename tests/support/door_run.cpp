@@ -234,7 +234,7 @@ private:
 }  // namespace
 
 DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses,
-                            CallerSide* caller)
+                            ConsoleSide* caller)
 {
     TempDir here;
     int fds[2];
@@ -247,7 +247,9 @@ DoorReference doorReference(const std::vector<std::string>& args, const std::vec
             ::_exit(126);
         WaitRecorder keys(presses, fds[1]);
         const int out = ::open("/dev/null", O_WRONLY);
-        resetConsole({.keys = &keys, .outFd = out, .onLimit = answerDoorLimit, .caller = caller});
+        ConsoleSide knowsNothing;
+        DoorLimitsAnswered side(caller ? *caller : knowsNothing);
+        resetConsole({.keys = &keys, .outFd = out, .side = &side});
         doorMode = 1;
         // the screen as it ends, after everything
         static int screenFd = fds[1];

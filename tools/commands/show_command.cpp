@@ -40,7 +40,7 @@ void preview(const LookedUpText& t)
     startConsole();
     drawText(t.text, t.role);
     presentScreen();
-    console().keys->next();
+    console().setup.keys->next();
     console().file.flush();
     endConsole();
 }
