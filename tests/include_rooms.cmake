@@ -1,10 +1,10 @@
 # Checks that includes point only downward between the rooms of the house:
 #
-#   main/   the reader's program           tools/
+#   main/  the reader's program          tools/  (its commands)
 #      |  \                                 |
-#      |   +-------------------------->  start/  routes: one entry per side
-#   reader/                                 |
-#      |                   door/door_start.h, local/local_start.h, browser/browser_start.h
+#      |   +--------------------------->  start/  routes: one entry per side
+#   reader/                                 |     (door/door_start.h, local/local_start.h,
+#      |                                    |      browser/browser_start.h)
 #   content/                                |
 #      |               local/   door/   browser/   the sides; none includes another
 #      |                  |       |       |
