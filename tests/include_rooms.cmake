@@ -1,6 +1,6 @@
 # Checks that includes point only downward between the rooms of the house:
 #
-#   main/  the reader's program          tools/  (its commands)
+#   app/   the reader's program          tools/  (its commands)
 #      |  \                                 |
 #      |   +--------------------------->  start/  routes: one entry per side
 #   reader/                                 |     (door/door_start.h, local/local_start.h,
@@ -17,7 +17,7 @@
 # issue, no reader and no other side; each assembles itself behind one
 # entry header, and the start, which only routes, includes those entries
 # and nothing else of a side. The reader knows no side, no renderer, no keys
-# and no start: its program (main/) picks the side through start/, and only
+# and no start: its program (app/) picks the side through start/, and only
 # it and the kit's commands include start/. The content tool is built before
 # the issue's units, from the same files: it knows neither the built issue
 # nor the reader, but for the reader's presentation; like the reader's
@@ -41,18 +41,18 @@
 # Run as: cmake -DSOURCE_DIR=... -P include_rooms.cmake
 cmake_minimum_required(VERSION 3.20)
 set(sides "local/;door/;browser/")
-set(above_sides "start/;content/;reader/;tools/;main/")
+set(above_sides "start/;content/;reader/;tools/;app/")
 set(forbidden_dos "render/;keys/;${sides};${above_sides}")
 set(forbidden_render "keys/;${sides};${above_sides}")
 set(forbidden_keys "render/;${sides};${above_sides}")
 set(forbidden_local "door/;browser/;${above_sides}")
 set(forbidden_door "local/;browser/;${above_sides}")
 set(forbidden_browser "local/;door/;${above_sides}")
-set(forbidden_start "render/;keys/;${sides};content/;reader/;tools/;main/")
-set(forbidden_content "render/;keys/;${sides};start/;reader/;main/")
-set(forbidden_reader "render/;keys/;${sides};start/;main/")
-set(forbidden_main "render/;keys/;${sides};tools/")
-set(forbidden_tools "content/;reader/;keys/;${sides};main/")
+set(forbidden_start "render/;keys/;${sides};content/;reader/;tools/;app/")
+set(forbidden_content "render/;keys/;${sides};start/;reader/;app/")
+set(forbidden_reader "render/;keys/;${sides};start/;app/")
+set(forbidden_app "render/;keys/;${sides};tools/")
+set(forbidden_tools "content/;reader/;keys/;${sides};app/")
 set(forbidden_presentation "render/;keys/;${sides};${above_sides}")
 # Files a room may include although their folder is forbidden to it.
 set(allowed_start "door/door_start.h;local/local_start.h;browser/browser_start.h")
@@ -74,7 +74,7 @@ foreach(floor commands units export authoring checks issue draw base)
   set(allowed_tools_${floor} ${allowed_tools})
 endforeach()
 set(faults "")
-foreach(room dos render keys local door browser start content reader main tools)
+foreach(room dos render keys local door browser start content reader app tools)
   file(GLOB_RECURSE files ${SOURCE_DIR}/${room}/*.h ${SOURCE_DIR}/${room}/*.cpp)
   foreach(f IN LISTS files)
     set(rule ${room})

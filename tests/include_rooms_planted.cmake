@@ -15,7 +15,7 @@ set(planted
   "start/start_console.cpp|local/local_session.h"
   "start/start_console.cpp|keys/raw_modes.h"
   "reader/pager.cpp|start/start_console.h"
-  "main/main.cpp|door/door_start.h"
+  "app/main.cpp|door/door_start.h"
   "tools/export/issue_site.cpp|start/start_console.h")
 set(failures "")
 foreach(entry IN LISTS planted)
@@ -39,7 +39,7 @@ file(WRITE ${WORK}/tools/commands/check_command.cpp "#include \"tools/checks/tex
 file(WRITE ${WORK}/tools/checks/text_rules.cpp "#include \"tools/issue/manifest.h\"\n#include \"dos/screen.h\"\n")
 file(WRITE ${WORK}/door/door_session.cpp "#include \"keys/key_pump.h\"\n#include \"render/renderer.h\"\n")
 file(WRITE ${WORK}/start/start_console.cpp "#include \"door/door_start.h\"\n#include \"local/local_start.h\"\n#include \"browser/browser_start.h\"\n")
-file(WRITE ${WORK}/main/main.cpp "#include \"start/start_console.h\"\n#include \"reader/main_menu.h\"\n")
+file(WRITE ${WORK}/app/main.cpp "#include \"start/start_console.h\"\n#include \"reader/main_menu.h\"\n")
 file(WRITE ${WORK}/tools/commands/show_command.cpp "#include \"start/start_console.h\"\n")
 file(WRITE ${WORK}/door/serial_line.cpp "#include \"keys/raw_modes.h\"\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK} -P ${RULE}
