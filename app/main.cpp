@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         return 0;
     answerDoorLimits();
     if (started.door)
-        doorMode = 1;
+        doorMode = true;
     if (options.at)
         openAt(options.at);
     runMainMenu(argc, argv);

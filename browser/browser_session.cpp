@@ -108,15 +108,15 @@ public:
     bool pending() override { return pump_.pending(); }
 
 private:
-    Waited wait(int ms) override
+    WaitOutcome wait(int ms) override
     {
         // What was typed while the reader was busy reaches the page only
         // once the browser has had its turn.
         if (take())
-            return Waited::Bytes;
+            return WaitOutcome::Bytes;
         if (pageWaitForInput(ms, ms < 0 ? 1 : 0) == 0)
-            return Waited::Nothing;
-        return take() ? Waited::Bytes : Waited::Interrupted;
+            return WaitOutcome::Nothing;
+        return take() ? WaitOutcome::Bytes : WaitOutcome::Interrupted;
     }
     // Feeds the pump what the page holds, as far as the pump has room;
     // false when the page held nothing.

@@ -19,8 +19,8 @@ ConsoleSide& Console::side()
 
 Screen& consoleScreen()
 {
-    if (!theConsole.held.texts.empty())
-        catchUpHeld(theConsole.held, theConsole.ansi, theConsole.screen_);
+    if (!theConsole.deferred.texts.empty())
+        interpretDeferred(theConsole.deferred, theConsole.ansi, theConsole.screen_);
     return theConsole.screen_;
 }
 
@@ -32,7 +32,7 @@ void resetConsole(const ConsoleSetup& setup)
     theConsole.setup = setup;
     theConsole.replaying = false;
     theConsole.replayed.clear();
-    theConsole.held = HeldOutput{};
+    theConsole.deferred = DeferredOutput{};
 }
 
 namespace {
@@ -61,7 +61,7 @@ void streamWrite(const char* text, std::size_t n, TextWrite how)
     if (c.setup.streamUnseen) {
         // the screen never sees it
     } else if (c.setup.screenOnDemand && !c.setup.display) {
-        holdText(c.held, c.ansi, c.screen_, text, n, how);
+        deferText(c.deferred, c.ansi, c.screen_, text, n, how);
     } else {
         interpretDosText(c.ansi, c.screen_, text, n);
         if (how.lineFeed)

@@ -8,8 +8,8 @@
 
 #include "dos/ansi.h"
 #include "dos/console_side.h"
+#include "dos/deferred_output.h"
 #include "dos/display.h"
-#include "dos/held_output.h"
 #include "dos/key_source.h"
 #include "dos/screen.h"
 #include "dos/stdout_stream.h"
@@ -21,8 +21,8 @@ struct ConsoleSetup {
     int outFd = -1;              // standard output's descriptor; -1: nowhere
     bool toFile = true;          // standard output is a file or a pipe: 512-byte blocks
     Display* display = nullptr;  // set when standard output is a terminal
-    // With no display nothing shows the screen: standard output is then
-    // held and interpreted only when something reads the screen.
+    // With no display nothing shows the screen: interpreting standard
+    // output is then deferred until something reads the screen.
     bool screenOnDemand = false;
     // Standard output goes to a file or a pipe while the display shows the
     // screen, as DOS shows a redirected program: the stream's bytes reach
@@ -38,21 +38,21 @@ public:
     AnsiState ansi;
     DosStream file{1};
     ConsoleSetup setup;
-    HeldOutput held;
+    DeferredOutput deferred;
     // A replay under way (beginReplay), and what the stream was given since
     // its last press.
     bool replaying = false;
     std::string replayed;
 
-    // The screen as interpreted so far, without what is held: for a test
-    // that looks at what holding put off.
+    // The screen as interpreted so far, without what is deferred: for a
+    // test that looks at what deferring put off.
     const Screen& interpretedSoFar() const { return screen_; }
 
     // The side in the setup, or the one that knows nothing.
     ConsoleSide& side();
 
 private:
-    // Up to date but for what is held: read it through consoleScreen().
+    // Up to date but for what is deferred: read it through consoleScreen().
     Screen screen_;
     friend Screen& consoleScreen();
     friend void resetConsole(const ConsoleSetup& setup);

@@ -6,7 +6,7 @@
 #include "content/issue.h"
 #include "dos/console.h"
 #include "reader/place_keys.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 
 namespace {
 

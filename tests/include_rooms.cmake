@@ -25,7 +25,7 @@
 # the reader itself over an issue loaded at run time: it fills the content
 # model (content/issue.h) and calls the reader's entry (reader/main_menu.h),
 # its opening at a place (reader/open_at.h, reader/place_keys.h) and its
-# account of where it is (reader/place_path.h), and nothing more of either.
+# account of where it is (reader/place_tracking.h), and nothing more of either.
 # The presentation header in turn includes only dos/.
 #
 # The kit's rooms stand one floor above another, and a room includes only
@@ -56,7 +56,7 @@ set(forbidden_tools "content/;reader/;keys/;${sides};app/")
 set(forbidden_presentation "render/;keys/;${sides};${above_sides}")
 # Files a room may include although their folder is forbidden to it.
 set(allowed_start "door/door_start.h;local/local_start.h;browser/browser_start.h")
-set(allowed_tools "reader/presentation.h;content/issue.h;reader/main_menu.h;reader/open_at.h;reader/place_keys.h;reader/place_path.h")
+set(allowed_tools "reader/presentation.h;content/issue.h;reader/main_menu.h;reader/open_at.h;reader/place_keys.h;reader/place_tracking.h")
 # The kit's floors: what each of its rooms may not include.
 set(kit_floor_commands "")
 set(kit_floor_units "tools/commands/;tools/export/;tools/authoring/")

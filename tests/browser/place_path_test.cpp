@@ -1,5 +1,5 @@
 // The reader's place at each wait for a key: the path of keys from the main
-// menu to the screen on show (reader/place_path.h), for walks through every
+// menu to the screen on show (reader/place_tracking.h), for walks through every
 // kind of screen. The place is what the console's side was told last, and
 // the reader's own account of it (placeText, which --at and the kit's
 // preview read) says the same.
@@ -12,7 +12,7 @@
 #include "dos/console.h"
 #include "dos/key_codes.h"
 #include "reader/main_menu.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "support/issue_views.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"

@@ -239,7 +239,7 @@ Outcome runWay(const WayCase& c)
         DoorCaller caller(door, clock, {"ada", 3, log[1]});
         DoorLimitsAnswered side(caller);
         resetConsole({.keys = &door, .outFd = sv[0], .toFile = false, .display = &door, .side = &side});
-        doorMode = 1;
+        doorMode = true;
         char program[] = "brisquell", plain[] = "/0";
         char* argv[] = {program, plain, nullptr};
         runMainMenu(2, argv);

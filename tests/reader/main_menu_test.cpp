@@ -227,7 +227,7 @@ TEST(TypedAhead, KeysTypedAheadAnswerTheClosingScreens)
     // three keys already waiting when Q is pressed: one code for each closing wait
     ScriptedKeys keys;
     keys.key('a', true).key('b', true).key('c', true);
-    plainMode = 0;
+    plainMode = false;
     const RunResult r = runInChild(keys, [] { runClosing(); });
     EXPECT_EQ(r.out, closing(false));
 }

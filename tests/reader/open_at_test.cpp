@@ -21,7 +21,7 @@
 #include "reader/main_menu.h"
 #include "reader/open_at.h"
 #include "reader/place_keys.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "support/emulated_waits.h"
 #include "support/issue_views.h"
 #include "support/process_watch.h"

@@ -250,7 +250,7 @@ DoorReference doorReference(const std::vector<std::string>& args, const std::vec
         ConsoleSide knowsNothing;
         DoorLimitsAnswered side(caller ? *caller : knowsNothing);
         resetConsole({.keys = &keys, .outFd = out, .side = &side});
-        doorMode = 1;
+        doorMode = true;
         // the screen as it ends, after everything
         static int screenFd = fds[1];
         std::atexit([] {

@@ -26,7 +26,7 @@
 #include "reader/main_menu.h"
 #include "reader/open_at.h"
 #include "reader/place_keys.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "start/start_console.h"
 #include "tools/base/file_watch.h"
 #include "tools/checks/issue_check.h"

@@ -1,4 +1,4 @@
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,6 @@
-// Where the reader is, in its own words: the path of keys that leads to the
-// screen on show from the main menu, its steps joined by "/":
+// Keeps the reader's place up to date as the reader moves, in its own
+// words: the path of keys that leads to the screen on show from the main
+// menu, its steps joined by "/":
 //   ""           the main menu
 //   "W"          a section's menu ("A": a single-article section's first page)
 //   "W/A"        an item: an article's first page, a single screen, a submenu
