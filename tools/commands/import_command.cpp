@@ -9,19 +9,16 @@
 #include "tools/checks/screen_rules.h"
 #include "tools/checks/text_rules.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 
 namespace fs = std::filesystem;
 
+extern const char ImportUsage[] = "import [--as FILE] [--force] PICTURE\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content import: %s\nusage: brisquell-content import [--as FILE] [--force] PICTURE\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("import", ImportUsage, why); }
 
 bool picturePageName(const std::string& name)
 {

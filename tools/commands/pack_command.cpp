@@ -12,8 +12,9 @@
 #include <filesystem>
 
 #include "tools/base/write_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/draw/png_image.h"
 #include "tools/draw/proof_sheet.h"
@@ -22,19 +23,15 @@
 #include "tools/export/issue_ansi.h"
 #include "tools/export/issue_site.h"
 #include "tools/export/zip_archive.h"
+#include "tools/issue/screen_list.h"
 
 namespace fs = std::filesystem;
 
+extern const char PackUsage[] = "pack [--manifest MANIFEST] [--about TEXT] [--reader FILE] OUT\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content pack: %s\nusage: brisquell-content pack [--manifest MANIFEST] [--about TEXT] "
-                 "[--reader FILE] OUT\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("pack", PackUsage, why); }
 
 // A folder of its own for the exports, removed with it.
 struct Scratch {
@@ -97,7 +94,7 @@ int packCommand(const std::vector<std::string>& args)
 
     IssuePlan issue;
     Faults faults;
-    const bool fine = loadIssue(manifest, issue, faults);
+    const bool fine = loadCheckedIssue(manifest, issue, faults);
     tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; nothing is packed\n", manifest.c_str(), faultCount(faults),
@@ -133,7 +130,7 @@ int packCommand(const std::vector<std::string>& args)
     addFolder(scratch.dir + "/html", "HTML", entries);
 
     std::vector<ProofScreen> screens;
-    for (SitePage& p : planSite(issue))
+    for (IssueScreen& p : issueScreens(issue))
         screens.push_back({std::to_string(screens.size() + 1) + ". " + p.name, p.screen});
     const std::string proof =
         encodePng(proofSheet("Proof sheet: " + std::to_string(screens.size()) + " screens in reading order", screens));

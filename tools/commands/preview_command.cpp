@@ -29,25 +29,21 @@
 #include "reader/place_tracking.h"
 #include "start/start_console.h"
 #include "tools/base/file_watch.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/commands/preview_notice.h"
 #include "tools/issue/loaded_issue.h"
+
+extern const char PreviewUsage[] = "preview [--manifest MANIFEST] [--at PATH] [--watch]\n";
 
 namespace {
 
 // The issue the reader runs on in this process: set once, before the reader starts.
 const LoadedIssue* running = nullptr;
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content preview: %s\nusage: brisquell-content preview [--manifest MANIFEST] [--at PATH] "
-                 "[--watch]\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("preview", PreviewUsage, why); }
 
 // What the reader would show differently: every text and every key, in order.
 std::string contentOf(const LoadedIssue& issue)
@@ -150,7 +146,7 @@ void PreviewKeys::reload()
 {
     IssuePlan plan;
     Faults faults;
-    if (!loadIssue(preview_.manifest, plan, faults)) {
+    if (!loadCheckedIssue(preview_.manifest, plan, faults)) {
         faulty_ = true;
         if (display_) {
             display_->notice = faultNotice(faults);
@@ -195,7 +191,7 @@ int waitForMend(Preview& p, const std::string& address, const Faults& faults)
             if ((fds[1].revents & POLLIN) != 0 && p.watch.changed()) {
                 IssuePlan plan;
                 Faults now;
-                if (loadIssue(p.manifest, plan, now))
+                if (loadCheckedIssue(p.manifest, plan, now))
                     restartAt(p, address);
                 display.notice = faultNotice(now);
                 presentScreen();
@@ -236,7 +232,7 @@ int previewCommand(const std::vector<std::string>& args)
     }
     IssuePlan plan;
     Faults faults;
-    const bool fine = loadIssue(p.manifest, plan, faults);
+    const bool fine = loadCheckedIssue(p.manifest, plan, faults);
     tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; nothing to preview%s\n", p.manifest.c_str(), faultCount(faults),
