@@ -18,10 +18,10 @@
 
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
-#include "dos/place.h"
 #include "reader/main_menu.h"
 #include "reader/open_at.h"
 #include "reader/place_keys.h"
+#include "reader/place_tracking.h"
 #include "support/emulated_waits.h"
 #include "support/issue_views.h"
 #include "support/own_pty.h"

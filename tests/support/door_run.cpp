@@ -220,7 +220,7 @@ private:
 }  // namespace
 
 DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses,
-                            CallerSide* caller)
+                            ConsoleSide* caller)
 {
     TempDir here;
     int fds[2];
@@ -230,7 +230,9 @@ DoorReference doorReference(const std::vector<std::string>& args, const std::vec
         ::close(fds[0]);
         WaitRecorder keys(presses, fds[1]);
         const int out = ::open("/dev/null", O_WRONLY);
-        resetConsole({.keys = &keys, .outFd = out, .onLimit = answerDoorLimit, .caller = caller});
+        ConsoleSide knowsNothing;
+        DoorLimitsAnswered side(caller ? *caller : knowsNothing);
+        resetConsole({.keys = &keys, .outFd = out, .side = &side});
         doorMode = true;
         // the screen as it ends, after everything
         static int screenFd = fds[1];

@@ -23,10 +23,10 @@
 
 #include "content/issue.h"
 #include "dos/console.h"
-#include "dos/place.h"
 #include "reader/main_menu.h"
 #include "reader/open_at.h"
 #include "reader/place_keys.h"
+#include "reader/place_tracking.h"
 #include "start/start_console.h"
 #include "tools/base/file_watch.h"
 #include "tools/checks/checked_issue.h"
@@ -175,16 +175,16 @@ int waitForMend(Preview& p, const std::string& address, const Faults& faults)
         return 2;
     }
     Console& c = console();
-    if (!c.display) {
+    if (!c.setup.display) {
         endConsole();
         return 1;
     }
-    PreviewDisplay display(c.display);
+    PreviewDisplay display(c.setup.display);
     display.notice = faultNotice(faults);
-    resetConsole({.keys = c.keys, .outFd = 1, .toFile = false, .display = &display});
+    resetConsole({.keys = c.setup.keys, .outFd = 1, .toFile = false, .display = &display});
     presentScreen();
     for (;;) {
-        if (!c.keys->pending()) {
+        if (!c.setup.keys->pending()) {
             pollfd fds[2] = {{0, POLLIN, 0}, {p.watch.fd(), POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0)
                 continue;
@@ -199,7 +199,7 @@ int waitForMend(Preview& p, const std::string& address, const Faults& faults)
             if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
                 continue;
         }
-        const int key = c.keys->next();
+        const int key = c.setup.keys->next();
         if (key == KeyEndOfInput || key == 27 || key == 'q' || key == 'Q') {
             endConsole();
             return 1;
@@ -250,13 +250,13 @@ int previewCommand(const std::vector<std::string>& args)
         return 2;
     }
     Console& c = console();
-    PreviewDisplay display(c.display);
-    PreviewKeys keys(c.keys, c.display ? &display : nullptr, p);
+    PreviewDisplay display(c.setup.display);
+    PreviewKeys keys(c.setup.keys, c.setup.display ? &display : nullptr, p);
     resetConsole({.keys = &keys,
                   .outFd = 1,
-                  .toFile = c.toFile,
-                  .display = c.display ? &display : nullptr,
-                  .screenOnDemand = c.display == nullptr});
+                  .toFile = c.setup.toFile,
+                  .display = c.setup.display ? &display : nullptr,
+                  .screenOnDemand = c.setup.display == nullptr});
     if (!address.empty()) {
         display.notice = addressNotice(address, placeKeys(loaded->issue, address).place);
         openAt(address.c_str());

@@ -36,7 +36,7 @@ void preview(const LookedUpText& t)
     startConsole();
     drawReaderText(t.text, t.role);
     presentScreen();
-    console().keys->next();
+    console().setup.keys->next();
     console().file.flush();
     endConsole();
 }
