@@ -47,7 +47,7 @@ void endOfTime()
 {
     const char* last = theIssue().closingScreens[2];
     if (doorMode)
-        showScreen(doorsLastScreen(last, console().caller ? console().caller->boardName() : std::string()).c_str());
+        showScreen(doorsLastScreen(last, console().side().boardName()).c_str());
     else
         showScreen(last);
     showScreen(ResetText);

@@ -114,6 +114,9 @@ const Case Cases[] = {
      {-1, 3, Esc}},
 };
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
+
 class Pump : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Pump, Gives)

@@ -31,6 +31,9 @@ struct ArgCase {
     bool plain;
 };
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const ArgCase& row, std::ostream* os) { *os << row.name; }
+
 class Arguments : public ::testing::TestWithParam<ArgCase> {};
 
 TEST_P(Arguments, OnlySlashZeroAsTheWholeFirstArgumentIsPlainMode)

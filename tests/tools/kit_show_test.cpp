@@ -12,7 +12,7 @@
 #include "support/content_tool.h"
 #include "support/reader_pane.h"
 #include "support/wait_for.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,7 @@ IssuePlan loadPlan()
 {
     IssuePlan plan;
     Faults faults;
-    EXPECT_TRUE(loadIssue(Manifest, plan, faults));
+    EXPECT_TRUE(loadCheckedIssue(Manifest, plan, faults));
     return plan;
 }
 
@@ -116,7 +116,7 @@ std::string warningsOf(const std::string& path, const std::string& typed)
 {
     IssuePlan plan;
     Faults faults;
-    loadIssue(Manifest, plan, faults);
+    loadCheckedIssue(Manifest, plan, faults);
     std::string out;
     for (Fault f : faults) {
         if (f.file != path)
@@ -219,6 +219,47 @@ TEST(Show, MissingFileAndWrongUse)
         EXPECT_EQ(r.status, 2) << args.size();
         EXPECT_NE(r.err.find("usage: brisquell-content show"), std::string::npos);
     }
+}
+
+// Usage lines without their lead ("usage: " or the indent under it).
+std::string formsOf(const std::string& usage)
+{
+    std::string forms;
+    for (std::size_t at = 0, nl; (nl = usage.find('\n', at)) != std::string::npos; at = nl + 1)
+        forms += usage.substr(at + 7, nl - at - 7 + 1);
+    return forms;
+}
+
+// The program's usage and each command's wrong use tell the same forms: the
+// usage without a command is every command's usage, in order.
+TEST(KitUsage, EveryCommandsWrongUseTellsTheFormsTheProgramsUsageLists)
+{
+    const ToolRun all = runTool({});
+    EXPECT_EQ(all.status, 2);
+    ASSERT_EQ(all.err.rfind("usage: brisquell-content check ", 0), 0u) << all.err;
+    const std::vector<std::vector<std::string>> wrongUses = {{"check"},
+                                                             {"build", "x"},
+                                                             {"units"},
+                                                             {"preview", "--bogus"},
+                                                             {"show"},
+                                                             {"paginate"},
+                                                             {"export"},
+                                                             {"proof"},
+                                                             {"lint", "--bogus"},
+                                                             {"outline"},
+                                                             {"menu"},
+                                                             {"pack"},
+                                                             {"import"},
+                                                             {"new"}};
+    std::string each;
+    for (const std::vector<std::string>& args : wrongUses) {
+        const ToolRun r = runTool(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        const std::size_t usage = r.err.find("usage: brisquell-content " + args[0] + " ");
+        ASSERT_NE(usage, std::string::npos) << r.err;
+        each += formsOf(r.err.substr(usage));
+    }
+    EXPECT_EQ(formsOf(all.err), each);
 }
 
 struct HtmlCell {
