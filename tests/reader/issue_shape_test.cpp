@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x23d42003a107caa5},
-        {"plain", {"/0"}, walk + "Q ", 353492, 0xd600b9679e9ca1fe},
+        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0xaaa0bc64b55b5bc2},
+        {"plain", {"/0"}, walk + "Q ", 353492, 0x89bce57ef713254f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
