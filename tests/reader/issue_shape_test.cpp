@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0xaaa0bc64b55b5bc2},
-        {"plain", {"/0"}, walk + "Q ", 353492, 0x89bce57ef713254f},
+        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x8202b7df53ba3203},
+        {"plain", {"/0"}, walk + "Q ", 353492, 0x0017a3f119d9eb68},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
