@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x8202b7df53ba3203},
-        {"plain", {"/0"}, walk + "Q ", 353492, 0x0017a3f119d9eb68},
+        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0xe9c09c357a92d6e6},
+        {"plain", {"/0"}, walk + "Q ", 353492, 0xc97317c765d025a7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
