@@ -18,8 +18,9 @@
 //   on(event, fn)    'wait': the reader waits for a key, the screen drawn
 //                    whole; 'end': the reader has ended
 //   replay(next)     at each key wait asks next() for a key press (terminal
-//                    bytes) to hand in, until it gives none; only the screen
-//                    the presses end at is drawn, then the promise settles
+//                    bytes, or a promise of them) to hand in, until it gives
+//                    none; only the screen the presses end at is drawn, then
+//                    the promise settles
 // The page's other scripts (key bar, address, screen text, end, the
 // browser's keys: web/*.js) are built on these.
 //   view()           how the screen is drawn: {renderer, cursorShown,
@@ -89,11 +90,20 @@
         if (!unannounced || writesInFlight > 0 || input.length > 0)
             return;
         if (replaying) {
-            const key = replaying.next();
-            if (key)
-                deliver(utf8.encode(key));
-            else
-                finishReplay();
+            // next() may answer later (a promise): asked once a key wait
+            if (replaying.asking)
+                return;
+            replaying.asking = true;
+            const r = replaying;
+            Promise.resolve(r.next()).then((key) => {
+                r.asking = false;
+                if (replaying !== r)
+                    return;  // ended meanwhile
+                if (key)
+                    deliver(utf8.encode(key));
+                else
+                    finishReplay();
+            });
             return;
         }
         unannounced = false;
@@ -284,6 +294,8 @@
                 return Promise.reject(new Error('the reader is replaying or has ended'));
             return new Promise((done) => {
                 replaying = { next, held: [], done };
+                if (waitingForKey)
+                    unannounced = true;  // the wait under way takes the first key
                 settle();
             });
         },

@@ -13,7 +13,6 @@ const { menuSection, longArticle } = require('./issue_facts.js');
 const s = h.session();
 
 const Intro = h.presses(' ', ' ');
-const Axe = require.resolve('axe-core/axe.min.js');
 
 // The names and values of every node in the page's accessibility tree.
 async function accessibleText(page) {
@@ -31,13 +30,7 @@ async function accessibleText(page) {
     return { nodes, text: texts.join('\n') };
 }
 
-async function axeViolations(page) {
-    if (!(await page.evaluate(() => typeof window.axe !== 'undefined')))
-        await page.addScriptTag({ path: Axe });
-    const found = await page.evaluate(async () => (await window.axe.run(document)).violations
-        .map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')) })));
-    return found;
-}
+const axeViolations = h.axeViolations;
 
 test('an article\'s first page is in the accessibility tree, in a polite live region', async () => {
     const reader = await h.openReader(s.chromium.browser, s.site.origin);
