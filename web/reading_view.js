@@ -1,6 +1,6 @@
 // Reading on a phone held upright: on a narrow screen the pages of an
 // article (plain text, each a screen of its own) are shown as text the
-// browser sets, its lines in letters of a readable size that wrap to the
+// browser sets, in letters of a readable size, its sentences wrapped to the
 // width, under the article's title and "page N of M". The reader runs
 // beneath as ever: the text is the screen's own (brisquell.screenText(), the
 // rows above the pager's prompt), the keys, the key bar and the swipes turn
@@ -64,6 +64,27 @@
         return rows;
     }
 
+    // The page's lines as the reader would have them on a narrower page: a
+    // line the text ran on from (the next word would not have fitted after
+    // it within the page's widest line) is joined with the next, so that the
+    // browser wraps the sentence to the width; a line that ends short, and
+    // one before an indented line (verse, a byline, a list, a table), ends
+    // where it did.
+    function reflowed(rows) {
+        const width = Math.max(...rows.map((r) => r.length), 0);
+        const out = [];
+        let open = false;  // the last line out ran on into this one
+        rows.forEach((row, i) => {
+            if (open && row !== '' && !/^\s/.test(row))
+                out[out.length - 1] += ' ' + row;
+            else
+                out.push(row);
+            const word = i + 1 < rows.length ? rows[i + 1].split(/\s/)[0] : '';
+            open = row !== '' && word !== '' && row.length + 1 + word.length > width;
+        });
+        return out;
+    }
+
     let shownPlace = null;
     function update() {
         const s = b.state();
@@ -84,7 +105,7 @@
         const place = b.place();
         title.textContent = node.entry.title;
         pageOf.textContent = `page ${node.page} of ${node.pages}`;
-        lines.replaceChildren(...pageText().map((line) => {
+        lines.replaceChildren(...reflowed(pageText()).map((line) => {
             const el = document.createElement('p');
             el.className = 'line';
             el.textContent = line;
