@@ -105,12 +105,11 @@
         return 'The magazine\'s screen: type its keys here';
     }
 
-    let before = null;
-    b.on('wait', () => {
+    let previous = null, current = null;  // the screens at the last two key waits
+    function say() {
         const rows = b.screenText();
         const node = places.nodeOfPlace(b.place());
-        const shown = node && node.help ? changedPart(rows, before) : rows;
-        before = rows;
+        const shown = node && node.help ? changedPart(rows, previous) : rows;
         const head = heading(node);
         const now = (head ? [head, ...clean(shown)] : clean(shown)).join('\n');
         if (text.textContent !== now)
@@ -118,5 +117,15 @@
         const field = document.querySelector('#screen textarea');
         if (field)
             field.setAttribute('aria-label', keysLabel(node));
+    }
+    b.on('wait', () => {
+        previous = current;
+        current = b.screenText();
+        say();
+    });
+    // The issue's shape may come after the first screen: what is said of it then.
+    places.loaded.then(() => {
+        if (current !== null && b.state().waiting)
+            say();
     });
 })();
