@@ -131,6 +131,11 @@
     stage.addEventListener('wheel', (e) => {
         if (e.ctrlKey || e.deltaY === 0)
             return;
+        // the reading view scrolls first, and turns the page at its top or bottom
+        const reading = e.target.closest && e.target.closest('#reading-view');
+        if (reading && (e.deltaY > 0 ? reading.scrollTop + reading.clientHeight < reading.scrollHeight - 1
+            : reading.scrollTop > 0))
+            return;
         e.preventDefault();
         if (b.state().waiting)
             b.send(e.deltaY > 0 ? PgDn : PgUp);

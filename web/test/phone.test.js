@@ -98,6 +98,7 @@ test('on a phone held upright an article reads as text: its page\'s lines, title
     assert.ok(v.fontPx >= 16, `letters of at least 16 CSS px: ${v.fontPx}`);
     assert.equal(v.overflows, false, 'nothing wider than the window');
     assert.equal(v.wrapped, true, 'long lines wrap to the width');
+    assert.deepEqual(await h.axeViolations(page), [], 'axe-core on the reading view');
 
     // A swipe: the next page, its own lines.
     await swipeLeft(page);
