@@ -26,6 +26,7 @@
     view.id = 'reading-view';
     view.hidden = true;
     view.setAttribute('aria-label', 'Reading view');
+    view.tabIndex = 0;  // scrolled with the keyboard too
     const head = document.createElement('header');
     const title = document.createElement('h2');
     const pageOf = document.createElement('p');
