@@ -5,8 +5,9 @@
 //
 // What the screen is comes first, from the issue (issue.json): a menu names
 // the keys its picture offers ("W: Writer's Block", since the picture marks
-// them by colour alone), a picture its title and who made it. A popup is
-// read alone: only the part of the screen that changed under it. The field
+// them by colour alone), a picture its title and who made it. A popup (the
+// help, the save dialog) is read alone: only the part of the screen that
+// changed under it. The field
 // that takes the keys is labelled with the keys of the screen on show.
 (function () {
     'use strict';
@@ -106,10 +107,14 @@
     }
 
     let previous = null, current = null;  // the screens at the last two key waits
+    let previousPlace = null, currentPlace = null;
     function say() {
         const rows = b.screenText();
         const node = places.nodeOfPlace(b.place());
-        const shown = node && node.help ? changedPart(rows, previous) : rows;
+        // a popup: the help, or the dialog that takes a file name over the page
+        const typing = b.view && b.view().cursorShown;
+        const popup = node && (node.help || (typing && b.place() === previousPlace));
+        const shown = popup ? changedPart(rows, previous) : rows;
         const head = heading(node);
         const now = (head ? [head, ...clean(shown)] : clean(shown)).join('\n');
         if (text.textContent !== now)
@@ -121,6 +126,8 @@
     b.on('wait', () => {
         previous = current;
         current = b.screenText();
+        previousPlace = currentPlace;
+        currentPlace = b.place();
         say();
     });
     // The issue's shape may come after the first screen: what is said of it then.

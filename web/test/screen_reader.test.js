@@ -107,7 +107,7 @@ test('the live text names the keys of each menu, a picture by its title and make
     const page = reader.page;
     const screenItem = screenSection.items.find((it) => it.credits);
     const keys = [...Intro, ...h.presses(submenuSection.key, submenu.key, 'Escape', 'Escape', screenSection.key,
-        screenItem.key, 'x', 'Escape', menuSection.key, longArticle.key, 'F1')];
+        screenItem.key, 'x', 'Escape', menuSection.key, longArticle.key, 'F1', 'x', 'F2')];
     const native = h.nativeScreens(keys, s.dir);
     // The waits to look at, by the place the native reader tells there.
     const menus = new Map([['', issue], [submenuSection.key, submenuSection], [`${submenuSection.key}/${submenu.key}`, submenu]]);
@@ -115,9 +115,19 @@ test('the live text names the keys of each menu, a picture by its title and make
     for (let i = 0; i < native.waits.length; ++i) {
         const w = native.waits[i];
         await reader.nextWait();
+        // A popup (the help, the save dialog at the last wait) and the words of it: of the part of each row that changed.
+        const popup = w.place.endsWith('/help') || i === native.waits.length - 1;
+        const under = i > 0 ? native.waits[i - 1].rows : null;
+        const changed = popup ? w.rows.map((r, y) => {
+            const a = [...r], was = [...under[y]];
+            const at = a.findIndex((c, x) => c !== was[x]);
+            const end = a.length - [...a].reverse().findIndex((c, x) => c !== was[a.length - 1 - x]);
+            return at < 0 ? '' : a.slice(at, end).join('');
+        }) : [];
+        const popupWords = changed.join(' ').match(/[A-Za-z]{4,}/g) || [];
         await h.waitInPage(page, 'the live text of this screen', (line) =>
             document.getElementById('screen-text').textContent.includes(line),
-        w.place.endsWith('/help') ? 'Help.'
+        popup ? popupWords.at(-1) || ''
             : w.rows.map((r) => r.replace(/[\u2500-\u259f]/g, ' ').trim()).filter((r) => /[a-z]{3}/i.test(r)).at(-1) || '');
         // (the issue's shape may come after the first screen, and what is said of it then)
         const first = menus.has(w.place) ? `${[...(menus.get(w.place).sections || menus.get(w.place).items)]
@@ -143,23 +153,14 @@ test('the live text names the keys of each menu, a picture by its title and make
             assert.ok(text.includes(issue.introCredits[0]), `the intro screen's makers: ${text}`);
         if (w.place === `${menuSection.key}/${longArticle.key}`)
             assert.match(label, new RegExp(`^Page 1 of ${longArticle.pages}: keys D or Page Down next page`));
-        if (w.place.endsWith('/help')) {
+        if (popup) {
             // alone: the rows the popup left as they were are not read again
-            const under = native.waits[i - 1].rows;
             const kept = w.rows.filter((r, y) => r === under[y] && /[a-z]{3}/i.test(r)).map((r) => r.trim());
             assert.ok(kept.length > 0, 'the popup leaves some of the page in sight');
             for (const line of kept)
-                assert.ok(!text.includes(line), `the page's line under the popup is not read: ${line}`);
-            // the words of the popup: of the part of each row that changed
-            const changed = w.rows.map((r, y) => {
-                const a = [...r], was = [...under[y]];
-                const at = a.findIndex((c, x) => c !== was[x]);
-                const end = a.length - [...a].reverse().findIndex((c, x) => c !== was[a.length - 1 - x]);
-                return at < 0 ? '' : a.slice(at, end).join('');
-            });
-            const words = changed.join(' ').match(/[A-Za-z]{4,}/g) || [];
-            assert.ok(words.length >= 10, `the popup has words: ${changed.join('|')}`);
-            for (const word of words)
+                assert.ok(!text.includes(line), `the page's line under the popup at "${w.place}" is not read: ${line}`);
+            assert.ok(popupWords.length >= 2, `the popup has words: ${changed.join('|')}`);
+            for (const word of popupWords)
                 assert.ok(text.includes(word), `the popup's word ${word} is read: ${text}`);
         }
         if (i < keys.length)
