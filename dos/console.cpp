@@ -28,17 +28,40 @@ void resetConsole(const ConsoleSetup& setup)
     theConsole.display = setup.display;
     theConsole.savedFiles = setup.savedFiles;
     theConsole.screenOnDemand = setup.screenOnDemand;
+    theConsole.streamUnseen = setup.streamUnseen;
+    theConsole.replaying = false;
+    theConsole.replayed.clear();
     theConsole.held = HeldOutput{};
     theConsole.onLimit = setup.onLimit;
     theConsole.caller = setup.caller;
 }
+
+namespace {
+
+// Into the DOS stream; a pipe whose reader has gone ends the session.
+void toStream(Console& c, const std::uint8_t* bytes, std::size_t n, bool lineFeed)
+{
+    const std::uint8_t lf = '\n';
+    c.file.write(bytes, n);
+    if (lineFeed)
+        c.file.write(&lf, 1);
+    if (!c.toFile)
+        c.file.flush();
+    // Nobody reads standard output any more: the session is over.
+    if (c.file.gone())
+        endProcess(WayOut::HangUp);
+}
+
+}  // namespace
 
 void streamWrite(const char* text, std::size_t n, TextWrite how)
 {
     Console& c = theConsole;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     const std::uint8_t crlf[2] = {'\r', '\n'};
-    if (c.screenOnDemand && !c.display) {
+    if (c.streamUnseen) {
+        // the screen never sees it
+    } else if (c.screenOnDemand && !c.display) {
         holdText(c.held, c.ansi, c.screen_, text, n, how);
     } else {
         interpretDosText(c.ansi, c.screen_, text, n);
@@ -46,21 +69,43 @@ void streamWrite(const char* text, std::size_t n, TextWrite how)
             ansiFeed(c.ansi, c.screen_, crlf, 2);
     }
 
-    if (c.display) {
-        c.display->present(c.screen_);
-    } else {
-        c.file.write(bytes, n);
+    if (c.display && !c.streamUnseen) {
+        if (!c.replaying)
+            c.display->present(c.screen_);
+    } else if (c.replaying) {
+        c.replayed.append(text, n);
         if (how.lineFeed)
-            c.file.write(crlf + 1, 1);
-        if (!c.toFile)
-            c.file.flush();
+            c.replayed.push_back('\n');
+    } else {
+        toStream(c, bytes, n, how.lineFeed);
     }
 }
 
 void presentScreen()
 {
-    if (theConsole.display)
+    if (theConsole.display && !theConsole.replaying)
         theConsole.display->present(theConsole.screen_);
+}
+
+void beginReplay()
+{
+    theConsole.replaying = true;
+    theConsole.replayed.clear();
+}
+
+void replayPress() { theConsole.replayed.clear(); }
+
+void endReplay()
+{
+    Console& c = theConsole;
+    if (!c.replaying)
+        return;
+    c.replaying = false;
+    presentScreen();
+    const std::string text = std::move(c.replayed);
+    c.replayed.clear();
+    if (!c.display || c.streamUnseen)
+        toStream(c, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), false);
 }
 
 void endProcess(WayOut how)

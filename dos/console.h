@@ -4,6 +4,7 @@
 // here it is this object, and every console operation works on it.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "dos/ansi.h"
 #include "dos/caller_side.h"
@@ -24,6 +25,10 @@ struct ConsoleSetup {
     // With no display nothing shows the screen: standard output is then
     // held and interpreted only when something reads the screen.
     bool screenOnDemand = false;
+    // Standard output goes to a file or a pipe while the display shows the
+    // screen, as DOS shows a redirected program: the stream's bytes reach
+    // the file alone, and the screen only what is drawn on it directly.
+    bool streamUnseen = false;
     // What the reader does when a key wait brings a limit value instead of
     // a key (KeyIdleWarning, KeyTimeWarning, KeyTimeUp); unset, KeyTimeUp
     // ends the process and the warnings are passed over.
@@ -43,9 +48,14 @@ public:
     Display* display = nullptr;
     SavedFiles* savedFiles = nullptr;
     bool screenOnDemand = false;
+    bool streamUnseen = false;
     void (*onLimit)(int event) = nullptr;
     CallerSide* caller = nullptr;
     HeldOutput held;
+    // A replay under way (beginReplay), and what the stream was given since
+    // its last press.
+    bool replaying = false;
+    std::string replayed;
 
     // The screen as interpreted so far, without what is held: for a test
     // that looks at what holding put off.
@@ -74,6 +84,15 @@ void streamWrite(const char* text, std::size_t n, TextWrite how = {});
 
 // Brings the terminal (if any) up to date with the emulated screen.
 void presentScreen();
+
+// A replay: keys pressed for the program, to take it to a place, with only
+// the screen it reaches shown. From beginReplay on nothing reaches the
+// display or standard output; replayPress marks each key pressed, and
+// endReplay shows the screen reached and writes to standard output what the
+// stream was given after the last press.
+void beginReplay();
+void replayPress();
+void endReplay();
 
 // Ends the process with status 0: output flushed, terminal restored, the
 // caller's side told how.

@@ -1,6 +1,7 @@
 #include "dos/stdout_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "dos/write_all.h"
@@ -33,7 +34,9 @@ void DosStream::write(const std::uint8_t* bytes, std::size_t n)
 
 void DosStream::flush()
 {
-    if (!failed_ && len_ > 0)
-        failed_ = !writeAll(fd_, buf_, len_);
+    if (!failed_ && len_ > 0 && !writeAll(fd_, buf_, len_)) {
+        failed_ = true;
+        gone_ = errno == EPIPE;
+    }
     len_ = 0;
 }

@@ -1,6 +1,8 @@
 // Standard output as the DOS text stream: each LF goes out as CR LF. To a
 // file or a pipe the bytes are collected in 512-byte blocks, the rest written
-// at exit, and nothing more is written after the first failure.
+// at exit, and nothing more is written after the first failure. A pipe that
+// takes no more for now is waited for; one that nobody reads any more is
+// gone, which the console takes as the end of the session.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,8 @@ public:
     void write(const std::uint8_t* bytes, std::size_t n);
     void flush();
     bool failed() const { return failed_; }
+    // The failure was a broken pipe: nobody reads standard output any more.
+    bool gone() const { return gone_; }
 
 private:
     void put(std::uint8_t b)
@@ -25,4 +29,5 @@ private:
     std::uint8_t buf_[BlockSize];
     std::size_t len_ = 0;
     bool failed_ = false;
+    bool gone_ = false;
 };

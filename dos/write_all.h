@@ -3,5 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writes all n bytes, going on after interruptions; false when a write fails.
+// Writes all n bytes, going on after interruptions and waiting (poll) while
+// a non-blocking descriptor takes no more; false when a write fails, with
+// errno telling why (EPIPE: nobody reads the pipe or socket any more).
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t n);

@@ -20,8 +20,11 @@ TerminalKeys::TerminalKeys(int fd, bool utf8) : fd_(fd), pump_(*this, EscapeWait
 
 Waited TerminalKeys::wait(int ms)
 {
-    pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, ms);
+    // A pipe's writing end reports POLLERR once its reader has gone.
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {outFd_, 0, 0}};
+    const int r = ::poll(fds, outFd_ >= 0 ? 2 : 1, ms);
+    if (r > 0 && (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)))
+        return Waited::End;
     if (r < 0) {
         if (errno != EINTR)
             return Waited::End;

@@ -17,11 +17,15 @@ public:
     // Called when the terminal hangs up under the wait (a read gives end of
     // input or an error), before the wait reports the end.
     void setHangupHook(void (*hook)()) { onHangup_ = hook; }
+    // Watches a pipe that output goes to while waiting: once nobody reads
+    // it any more, the wait reports the end of input.
+    void watchOutput(int fd) { outFd_ = fd; }
 
 private:
     Waited wait(int ms) override;
 
     int fd_;
+    int outFd_ = -1;
     KeyPump pump_;
     void (*onInterrupt_)() = nullptr;
     void (*onHangup_)() = nullptr;

@@ -1,22 +1,32 @@
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "dos/console.h"
 #include "reader/door_warning.h"
 #include "reader/main_menu.h"
+#include "reader/open_at.h"
 #include "reader/run_mode.h"
 #include "start/start_console.h"
 
 int main(int argc, char** argv)
 {
-    // A reader whose standard output has gone away carries on and still ends
-    // with status 0; the failed writes are simply not retried.
+    // Standard output that nobody reads any more ends the session with
+    // status 0 (the console sees the write fail), not by the signal.
     std::signal(SIGPIPE, SIG_IGN);
-    // The terminal side's options (--door, --telnet, --idle) are taken out;
-    // the rest keep their meaning, /0 first among them.
-    std::vector<char*> args(argv, argv + argc);
-    StartOptions options = takeStartOptions(args);
+    // The switch /0 as the first argument is plain mode, and nothing behind
+    // it is read; otherwise the start's options are read (--door, --at and
+    // the rest), and the reader runs in normal mode wherever a /0 stands.
+    StartOptions options;
+    if (argc < 2 || std::strcmp(argv[1], "/0") != 0) {
+        std::vector<char*> args(argv, argv + argc);
+        options = takeStartOptions(args);
+    }
+    if (options.help || options.version) {
+        std::fputs(options.help ? StartUsage : StartVersion, stdout);
+        return 0;
+    }
     options.onLimit = answerDoorLimit;
     const Started started = startConsole(options);
     if (!started.error.empty()) {
@@ -27,7 +37,7 @@ int main(int argc, char** argv)
         return 0;
     if (started.door)
         doorMode = 1;
-    const int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    runMainMenu(count, args.data());
+    if (options.at)
+        openAt(options.at);
+    runMainMenu(argc, argv);
 }

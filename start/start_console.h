@@ -6,24 +6,32 @@
 #include <string>
 #include <vector>
 
-// The terminal side's own arguments: --door FILE, --telnet, --idle MINUTES,
-// --terminal bbs|utf8, --log FILE (also as --door=FILE, --idle=MINUTES,
-// --terminal=KIND and --log=FILE).
+// The start's own arguments: --door FILE, --telnet, --idle MINUTES,
+// --terminal bbs|utf8, --log FILE, --at PLACE (also as --door=FILE and so
+// on), --help and --version. They are read only where the first argument is
+// not the switch /0 (that is plain mode, and nothing behind it is read).
 struct StartOptions {
-    std::string doorFile;  // empty: no drop file
-    bool telnet = false;   // telnet on standard input and output
-    int idleMinutes = 10;  // 0: no inactivity limit
-    std::string terminal;  // the door's target, "bbs" or "utf8"; empty: by the caller's terminal type
-    std::string logFile;   // where a door appends its sessions' lines; empty: standard error
-    std::string error;     // a bad option, one line
+    std::string doorFile;      // empty: no drop file
+    bool telnet = false;       // telnet on standard input and output
+    int idleMinutes = 10;      // 0: no inactivity limit
+    std::string terminal;      // the door's target, "bbs" or "utf8"; empty: by the caller's terminal type
+    std::string logFile;       // where a door appends its sessions' lines; empty: standard error
+    const char* at = nullptr;  // the place to open at (a path of keys, as the web edition's address)
+    bool help = false;         // --help: tell the options and end
+    bool version = false;      // --version: tell the version and end
+    std::string error;         // a bad option, one line
     // What the door's console does with a limit value from a key wait
     // (ConsoleSetup::onLimit); not an argument.
     void (*onLimit)(int event) = nullptr;
 };
 
-// Takes the terminal side's arguments out of args (the program name first),
-// leaving the others in their order.
+// Takes the start's arguments out of args (the program name first), leaving
+// the others in their order; arguments it does not know are left, not told.
 StartOptions takeStartOptions(std::vector<char*>& args);
+
+// What --help and --version print.
+extern const char StartUsage[];
+extern const char StartVersion[];
 
 struct Started {
     bool door = false;   // a caller of a bulletin board is on the other side

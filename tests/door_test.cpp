@@ -715,15 +715,18 @@ TEST(DoorStart, TheLogFileTakesTheLinesInsteadOfStandardError)
         SCOPED_TRACE(c.name);
         CallOptions o;
         o.dropFile = c.dropFile;
-        o.args = {"--idle", "0", "--log", log, "/0"};
+        o.args = {"--idle", "0", "--log", log};
         Call call(o);
         ASSERT_TRUE(call.door);
         if (c.status == 0) {
-            EXPECT_TRUE(waitFor("the main menu's key wait", [&]() -> std::string {
-                call.client->pump(10);
-                return call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) == 0 ? "" : call.door->where();
-            }));
-            call.client->send("I");
+            // through the intro screens to the main menu, and I there
+            const std::vector<DoorPress> presses = {letter(' '), letter(' '), letter('I')};
+            const DoorReference want = doorReference({}, presses);
+            ASSERT_EQ(want.waits.size(), presses.size());
+            for (std::size_t i = 0; i < presses.size(); ++i) {
+                ASSERT_TRUE(call.waitForWait(want.waits[i], presses[i].label));
+                call.client->send(presses[i].bytes);
+            }
         }
         EXPECT_EQ(call.door->waitForExit(), c.status);
         const std::string err = call.door->stderrText();
@@ -753,15 +756,24 @@ TEST(DoorStart, TheLogFileTakesTheLinesInsteadOfStandardError)
 
 TEST(DoorStart, OtherArgumentsKeepTheirMeaning)
 {
-    // /0 behind the door's own options is still plain mode; unknown ones are ignored.
-    const DoorReference want = doorReference({"/0"}, {letter('I')});
-    CallOptions o;
-    o.args = {"--idle=0", "/0", "--frobnicate"};
-    Call call(o);
-    ASSERT_TRUE(call.door);
-    ASSERT_TRUE(call.waitForWait(want.waits[0], "I"));
-    call.client->send("I");
-    EXPECT_EQ(call.door->waitForExit(), 0);
+    // /0 behind the door's own options is not the first argument: normal
+    // mode, the first intro screen; unknown arguments are ignored.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--idle=0", "/0", "--frobnicate"}, {"--telnet", "/0"}, {"--idle", "5", "/0"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const std::vector<DoorPress> presses = {letter(' '), letter(' '), letter('I')};
+        const DoorReference want = doorReference({}, presses);
+        ASSERT_EQ(want.waits.size(), presses.size());
+        CallOptions o;
+        o.args = args;
+        Call call(o);
+        ASSERT_TRUE(call.door);
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+            ASSERT_TRUE(call.waitForWait(want.waits[i], presses[i].label));
+            call.client->send(presses[i].bytes);
+        }
+        EXPECT_EQ(call.door->waitForExit(), 0);
+    }
 }
 
 TEST(DoorTime, ARealRunWithTheShortestTimeLeft)

@@ -2,6 +2,7 @@
 // recording on standard input, standard output to a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,43 @@ TEST_P(Arguments, OnlySlashZeroAsTheWholeFirstArgumentIsPlainMode)
     EXPECT_EQ(r.out, (c.plain ? "" : intro()) + mainMenu());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Arguments,
-                         ::testing::Values(ArgCase{"Switch", {"/0"}, true},
-                                           ArgCase{"SwitchThenMore", {"/0", "more"}, true},
-                                           ArgCase{"SwitchWithTail", {"/0x"}, false}, ArgCase{"Hyphen", {"-0"}, false},
-                                           ArgCase{"LetterO", {"/O"}, false}, ArgCase{"NoArgument", {}, false},
-                                           ArgCase{"SwitchSecond", {"x", "/0"}, false}, ArgCase{"Empty", {""}, false}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Arguments,
+    ::testing::Values(
+        ArgCase{"Switch", {"/0"}, true}, ArgCase{"SwitchThenMore", {"/0", "more"}, true},
+        ArgCase{"SwitchWithTail", {"/0x"}, false}, ArgCase{"Hyphen", {"-0"}, false}, ArgCase{"LetterO", {"/O"}, false},
+        ArgCase{"NoArgument", {}, false}, ArgCase{"SwitchSecond", {"x", "/0"}, false}, ArgCase{"Empty", {""}, false},
+        // behind /0 nothing is read, the start's options neither
+        ArgCase{"SwitchThenIdleWithoutMinutes", {"/0", "--idle"}, true},
+        ArgCase{"SwitchThenLogWithoutFile", {"/0", "--log"}, true},
+        ArgCase{"SwitchThenAMissingDropFile", {"/0", "--door", "/nonexistent"}, true},
+        ArgCase{"SwitchThenHelp", {"/0", "--help"}, true}, ArgCase{"SwitchThenAt", {"/0", "--at", "W"}, true},
+        // and /0 behind them is not the first argument
+        ArgCase{"TelnetThenSwitch", {"--telnet", "/0"}, false}, ArgCase{"IdleThenSwitch", {"--idle", "5", "/0"}, false},
+        ArgCase{"AMistypedOption", {"--idel", "5"}, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(StartOptions, HelpAndVersionTellAndEnd)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"x", "--help", "--idle"}}) {
+        const RunResult help = runReader(args, "I");
+        EXPECT_EQ(help.status, 0);
+        for (const char* told : {"/0", "--at", "--door", "--telnet", "--idle", "--terminal", "--log", "--version",
+                                 "DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF", "--idel 5"})
+            EXPECT_NE(help.out.find(told), std::string::npos) << told << " in:\n" << help.out;
+        // text for a person, not a screen: no escape byte, no CR
+        EXPECT_EQ(help.out.find_first_of("\x1b\r"), std::string::npos) << help.out;
+        EXPECT_LE(std::count(help.out.begin(), help.out.end(), '\n'), 24) << "a few lines";
+    }
+    const RunResult version = runReader({"--version"}, "I");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("brisquell ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+    // an option that needs a value says so, before anything is shown
+    const RunResult at = runReader({"--at"}, "I");
+    EXPECT_EQ(at.status, 2);
+    EXPECT_EQ(at.out, "");
+}
 
 TEST(MainMenu, InstantQuitWritesNothingMore)
 {

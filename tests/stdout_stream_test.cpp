@@ -1,10 +1,14 @@
 // Standard output as the DOS stream: CR LF, 512-byte blocks, the rest at exit,
-// failures ignored.
+// a full pipe waited for, failures ignored but for a reader that has gone,
+// which ends the session.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +17,10 @@
 #include "dos/stdout_stream.h"
 #include "support/bbs_screen_match.h"
 #include "support/door_run.h"
+#include "support/issue_walk_keys.h"
+#include "support/process_watch.h"
 #include "support/run_reader.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -82,6 +89,184 @@ TEST(DosStream, StopsWritingAfterTheFirstFailure)
     ::close(full);
 }
 
+TEST(DosStream, ABrokenPipeIsGoneAndAFullDiskIsNot)
+{
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    const std::string a(600, 'a');
+    DosStream toPipe(fds[1]);
+    toPipe.write(reinterpret_cast<const std::uint8_t*>(a.data()), a.size());
+    EXPECT_TRUE(toPipe.failed());
+    EXPECT_TRUE(toPipe.gone());
+    ::close(fds[1]);
+    std::signal(SIGPIPE, oldPipe);
+
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    DosStream toFull(full);
+    toFull.write(reinterpret_cast<const std::uint8_t*>(a.data()), a.size());
+    EXPECT_TRUE(toFull.failed());
+    EXPECT_FALSE(toFull.gone());
+    ::close(full);
+}
+
+// A child that runs the reader with these descriptors as standard input and
+// output (and the arguments after the program name).
+pid_t startOn(int in, int out, std::vector<const char*> args)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::alarm(120);  // a reader that never ends is ended here, not by the test run's limit
+        args.insert(args.begin(), BRISQUELL_BINARY);
+        args.push_back(nullptr);
+        ::execv(BRISQUELL_BINARY, const_cast<char* const*>(args.data()));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Waits for pid to end; its wait status in *st, or false (and it is killed).
+::testing::AssertionResult ended(pid_t pid, int* st, const std::string& what)
+{
+    bool gone = false;
+    const auto r = waitFor(what, [&]() -> std::string {
+        gone = gone || ::waitpid(pid, st, WNOHANG) == pid;
+        return gone ? "" : describe(lookAt(pid));
+    });
+    if (!gone) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, st, 0);
+    }
+    return r;
+}
+
+TEST(ReaderOutput, ANonBlockingPipeGetsEveryByte)
+{
+    // The walk through the whole issue, as a file gets it.
+    const std::string keys = wholeIssueWalk();
+    const RunResult want = runReader({"/0"}, keys);
+    ASSERT_EQ(want.status, 0);
+    TempDir dir;
+    {
+        const int k = ::open(dir.file("keys").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_EQ(::write(k, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        ::close(k);
+    }
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
+    const int room = ::fcntl(fds[1], F_GETPIPE_SZ);
+    ASSERT_LT(static_cast<std::size_t>(room), want.out.size()) << "the walk must fill the pipe";
+    ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    const int in = ::open(dir.file("keys").c_str(), O_RDONLY | O_CLOEXEC);
+    const pid_t pid = startOn(in, fds[1], {"/0"});
+    ::close(in);
+    ::close(fds[1]);
+    // Nothing is read until the pipe is full (or the reader has ended,
+    // having dropped what did not fit).
+    EXPECT_TRUE(waitFor("the pipe to fill", [&]() -> std::string {
+        int queued = 0;
+        ::ioctl(fds[0], FIONREAD, &queued);
+        const ProcessView v = lookAt(pid);
+        return queued >= room || v.state == 'Z' ? "" : std::to_string(queued) + " bytes in the pipe; " + describe(v);
+    }));
+    const std::string got = readAll(fds[0]);
+    ::close(fds[0]);
+    int st = 0;
+    ASSERT_TRUE(ended(pid, &st, "the reader to end"));
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "wait status " << st;
+    EXPECT_EQ(got.size(), want.out.size());
+    EXPECT_TRUE(got == want.out);
+}
+
+TEST(ReaderOutput, AReaderWhoseOutputHasGoneEnds)
+{
+    // yes W | brisquell /0 | head -c 100: keys without end, and standard
+    // output read for 100 bytes and closed.
+    int keys[2], out[2];
+    ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const pid_t yes = ::fork();
+    if (yes == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        ::close(out[0]);
+        ::close(out[1]);
+        for (;;)
+            if (::write(keys[1], "W\n", 2) < 0)
+                ::_exit(0);
+    }
+    const pid_t pid = startOn(keys[0], out[1], {"/0"});
+    ::close(keys[0]);
+    ::close(keys[1]);
+    ::close(out[1]);
+    std::string head;
+    while (head.size() < 100) {
+        char buf[100];
+        const ssize_t n = ::read(out[0], buf, 100 - head.size());
+        if (n <= 0)
+            break;
+        head.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    EXPECT_EQ(head.size(), 100u);
+    int st = 0;
+    EXPECT_TRUE(ended(pid, &st, "the reader to end once its output has gone"));
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "wait status " << st;
+    ::kill(yes, SIGKILL);
+    ::waitpid(yes, nullptr, 0);
+}
+
+TEST(ReaderOutput, AReaderOnATerminalEndsWhenItsOutputPipeCloses)
+{
+    // Keys from a terminal, standard output into a pipe that is closed
+    // while the reader waits for a key: it ends, the terminal put back.
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::setenv("LANG", "C.UTF-8", 1);
+        ::setenv("TERM", "xterm-256color", 1);
+        ::alarm(120);
+        ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    // Both are read meanwhile, so that the reader never waits to write.
+    ::fcntl(out[0], F_SETFL, ::fcntl(out[0], F_GETFL) | O_NONBLOCK);
+    std::string drawn;
+    auto drain = [&] {
+        pollfd p{master, POLLIN, 0};
+        char buf[4096];
+        ssize_t n = 0;
+        while (::poll(&p, 1, 0) > 0 && (n = ::read(master, buf, sizeof buf)) > 0)
+            drawn.append(buf, static_cast<std::size_t>(n));
+        while (out[0] >= 0 && ::read(out[0], buf, sizeof buf) > 0) {}
+    };
+    ASSERT_TRUE(waitFor("the first intro screen's key wait", [&]() -> std::string {
+        drain();
+        const ProcessView v = lookAt(pid);
+        return keyWait(v) == KeyWait::Yes ? "" : describe(v);
+    }));
+    ::close(out[0]);
+    out[0] = -1;
+    int st = 0;
+    EXPECT_TRUE(ended(pid, &st, "the reader to end once nobody reads its output"));
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "wait status " << st;
+    drain();
+    ::close(master);
+    EXPECT_NE(drawn.find("\x1b[?1049l"), std::string::npos) << "the terminal's own screen back: " << drawn.size();
+}
+
 TEST(ReaderOutput, RestIsWrittenAtExit)
 {
     // 'I' in plain mode: the main menu and nothing else; far less than a block,
@@ -94,7 +279,7 @@ TEST(ReaderOutput, RestIsWrittenAtExit)
 
 TEST(ReaderOutput, VanishedOutputStillEndsWithStatusZero)
 {
-    // standard output a pipe nobody reads: writes fail, the reader carries on
+    // standard output a pipe nobody reads: the first write ends the session
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     ::close(fds[0]);
