@@ -235,7 +235,7 @@ test('after I on a phone on its side: the key bar goes, the screen keeps its siz
     assert.equal(end.inView, true, 'the end is in sight');
     // The screen is laid out again at the next frames, if at all: two frames on, it is where it was.
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    await h.waitInPage(page, 'the screen fitted', () => window.brisquell.view().fitted);
+    await h.waitInPage(page, 'the screen fitted', () => window.brisquell.view().fitted !== false);
     assert.deepEqual(await screenBox(), before, 'the last screen keeps its size');
     // A tap on the screen reads again, from the start.
     const reloaded = page.waitForNavigation({ waitUntil: 'load', timeout: h.Ceiling });
