@@ -222,9 +222,12 @@
             location.reload();
             return;
         }
-        if (presses.length === 0)
-            return;
         const want = places.placeOf(target);
+        if (presses.length === 0) {
+            if (addressOf(want) !== location.hash)
+                history.replaceState(null, '', addressOf(want) || location.pathname + location.search);
+            return;
+        }
         replaying = true;
         b.replay(presser(presses)).then(() => {
             replaying = false;

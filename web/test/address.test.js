@@ -151,7 +151,7 @@ test('a link to an article page opens that page, drawn alone; its pages replace 
     await page.close();
 });
 
-test('Back leaves an article in one step and Forward returns to its page, both in the running page', async () => {
+test('Back leaves an article in one step, Forward returns to its page, an address typed in goes there, all in the running page', async () => {
     const reader = await h.openReader(s.chromium.browser, s.site.origin);
     const page = reader.page;
     const keys = [...Intro, ...h.presses(menuSection.key, longArticle.key, 'PageDown', 'PageDown', 'F1', 'x', 'PageDown')];
@@ -182,6 +182,16 @@ test('Back leaves an article in one step and Forward returns to its page, both i
     // The keys went in as keys: a few for each move, not a walk from the start.
     const waits = (await page.evaluate(() => window.brisquell.state().keyWaits)) - waitsBefore;
     assert.ok(waits <= 2 + longArticle.pages + 4, `key waits for the four moves: ${waits}`);
+
+    // An address typed in, past the article's end: its last page, in the running page, the address put right;
+    // typed again there, only the address is put right.
+    const last = `${menuSection.key}/${longArticle.key}/${longArticle.pages}`;
+    for (const time of ['from the main menu', 'at that page']) {
+        await page.evaluate((item) => { location.hash = `#/${item}/99999`; }, `${menuSection.key}/${longArticle.key}`);
+        await h.waitInPage(page, `the last page, typed ${time}`, (place, hash) => window.brisquell.place() === place &&
+            window.brisquell.state().waiting && location.hash === hash, last, `#/${last}`);
+        assert.ok(await page.evaluate(() => window.sameDocument === true), `no reload, typed ${time}`);
+    }
     assert.deepEqual(reader.faults, []);
     await page.close();
 });
