@@ -279,7 +279,7 @@ TEST_F(Dialog, CannotSaveMessage)
 TEST(Saving, F2FromALaterPageSavesEveryPageAndShowsPageZero)
 {
     TempDir dir;
-    const Article& a = *longestArticle().item->article;
+    const Article& a = *longestArticle(3).item->article;
     const RunResult r = runReader({}, "xy" + longestArticle().keys() + "DD" + F2 + "lists.txt\r\x1b\x1bI", dir.path);
     EXPECT_EQ(r.status, 0);
     const std::string file = readFile(dir.file("lists.txt"));
@@ -325,7 +325,7 @@ TEST(Saving, MissingFolderLeavesTheArticle)
 TEST(Saving, FullDiskIsToldAndTheArticleGoesOnAtPageZero)
 {
     SnapshotKeys keys;
-    const Article& a = *longestArticle().item->article;
+    const Article& a = *longestArticle(2).item->article;
     // F2 on page 1, the name of a device that takes nothing, a key for the message, then Esc
     keys.key('d').key(0).key(0x3C).keys("/dev/full\r").key('k').key(27);
     const RunResult r = runInChild(keys, [&] { pageArticle(a); });
@@ -336,7 +336,7 @@ TEST(Saving, FullDiskIsToldAndTheArticleGoesOnAtPageZero)
 
 TEST_F(Dialog, PagerTellsAFailedWriteAndGoesOnAtPageZero)
 {
-    const Article& a = *longestArticle().item->article;
+    const Article& a = *longestArticle(2).item->article;
     keys.key('d').key(0).key(0x3C).keys("/dev/full\r").key('k').key(27);
     pageArticle(a);
     ASSERT_EQ(keys.seen.size(), 15u);

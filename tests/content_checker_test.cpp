@@ -121,6 +121,39 @@ TEST(ContentChecker, EachBrokenRuleOfATextGivesItsMessageAtItsPlace)
     }
 }
 
+// A text in an encoding the console cannot show is told once, by the
+// encoding's name: a page saved as UTF-8 at its first character beyond
+// ASCII, a byte-order mark or UTF-16 for the whole file.
+TEST(ContentChecker, ATextSavedInAnotherEncodingIsToldByItsName)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("\x1b[2JHello"))
+        utf16 += std::string(1, c) + '\0';
+    const struct {
+        const char* file;
+        std::string bytes;
+        int line, column;
+        const char* message;
+    } cases[] = {
+        {"m/story/page-02.txt", "\x1b[2JTonight\nCaf\xc3\xa9 and na\xc3\xafve\n", 2, 4,
+         "the page is saved as UTF-8: \"\xc3\xa9\" at byte offset 15 is no ASCII character"},
+        {"m/ad.ans", utf16, 0, 0, "the file is saved as UTF-16, little-endian"},
+        {"m/story/page-02.txt", utf16, 0, 0, "the file is saved as UTF-16, little-endian"},
+        {"m/ad.ans", "\xEF\xBB\xBF\x1b[2JHello", 0, 0, "the file is saved as UTF-8 with a byte-order mark"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        GoodIssueCopy issue;
+        issue.write(c.file, c.bytes);
+        const Faults faults = check(issue.manifest());
+        ASSERT_EQ(faults.size(), 1u) << listed(faults);
+        EXPECT_EQ(faults[0].file, issue.path(c.file));
+        EXPECT_EQ(faults[0].line, c.line);
+        EXPECT_EQ(faults[0].column, c.column);
+        EXPECT_NE(faults[0].message.find(c.message), std::string::npos) << faults[0].message;
+    }
+}
+
 TEST(ContentChecker, MessagesSayWhichTextOfTheIssueItIs)
 {
     GoodIssueCopy issue;
@@ -236,10 +269,10 @@ const ManifestCase ManifestCases[] = {
     {"m/story 2", "m/story 3", 18,
      "the manifest gives 3 pages for article B \"A Story\" of section M \"Miscellany\", but "},
     {"notices 2", "notices 1", 11, "the manifest gives 1 pages for section A \"Notices\", but "},
-    {"m/ad.ans", "m/advert.ans", 0,
-     "the file is missing or cannot be read (screen C \"An Advertisement\" of section M \"Miscellany\")"},
-    {"m/story 2", "m/tale 2", 0,
-     "the article's directory is missing (article B \"A Story\" of section M \"Miscellany\")"},
+    // a missing file is told at the manifest's line that names it
+    {"m/ad.ans", "m/advert.ans", 19,
+     "m/advert.ans is missing or cannot be read (screen C \"An Advertisement\" of section M \"Miscellany\")"},
+    {"m/story 2", "m/tale 2", 18, "m/tale is missing (article B \"A Story\" of section M \"Miscellany\")"},
     {"closing      issue/closing-3.ans\n", "", 0, "the manifest names 2 closing screens; an issue has 3"},
     {"menu-help    issue/help-menu.txt\n", "", 0, "the manifest has no \"menu-help\" entry"},
     {"  end\n", "", 14, "the submenu opened here is not closed with \"end\""},
@@ -269,6 +302,49 @@ TEST(ContentChecker, EachBrokenRuleOfTheManifestGivesItsMessage)
             }
         }
         EXPECT_TRUE(found) << listed(faults);
+    }
+}
+
+// Titles and masthead entries are printable ASCII: anything else is a fault
+// at the manifest's line and the column of the character, told without
+// printing a control byte or a byte that is not UTF-8.
+TEST(ContentChecker, TitlesHoldPrintableAsciiOnly)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        int line, column;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"section M \"Miscellany\"", "section M \"Caf\xC3\xA9 Corner\"", 13, 15,
+         "the title \"Caf\xC3\xA9 Corner\" holds \"\xC3\xA9\", which is not ASCII"},
+        {"\"An Advertisement\"", "\"An \x1b[2JAd\"", 19, 16, "the title \"An \\x1B[2JAd\" holds the control byte 0x1B"},
+        {"\"A Story\"", "\"A Story\x07\"", 18, 21, "the title \"A Story\\x07\" holds the control byte 0x07"},
+        {"\"A Story\"", "\"A \xFFStory\"", 18, 16,
+         "the title \"A \\xFFStory\" holds the byte 0xFF, which is not UTF-8"},
+        {"section A", "date \"Ao\xC3\xBBt 1993\"\nsection A", 11, 9,
+         "the date \"Ao\xC3\xBBt 1993\" holds \"\xC3\xBB\", which is not ASCII"},
+        {"section A", "title \"The \x1b[5mCourier\"\nsection A", 11, 12, "the title \"The \\x1B[5mCourier\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        GoodIssueCopy issue;
+        issue.editManifest(c.from, c.to);
+        const Faults faults = check(issue.manifest());
+        bool found = false;
+        for (const Fault& f : faults) {
+            if (f.message.find(c.message) == std::string::npos)
+                continue;
+            found = true;
+            EXPECT_EQ(f.file, issue.manifest());
+            EXPECT_EQ(f.line, c.line);
+            EXPECT_EQ(f.column, c.column);
+        }
+        EXPECT_TRUE(found) << listed(faults);
+        for (const Fault& f : faults)
+            for (unsigned char b : f.message)
+                EXPECT_TRUE(b >= 0x20 && b != 0x7F && b != 0xFF) << f.message;
     }
 }
 

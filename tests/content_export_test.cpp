@@ -6,6 +6,7 @@
 // written through, and a file that cannot be written whole is not left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -126,6 +127,31 @@ TEST(ExportText, FilesAreNamedBySectionAndTitle)
         EXPECT_TRUE(fileExists(out.file(name))) << name;
 }
 
+// A title as long as the manifest lets it be gives a file name of a sensible
+// length: every article is written, none stops at "File name too long".
+TEST(ExportText, LongTitlesGiveShortFileNames)
+{
+    IssueCopy issue(BRISQUELL_SOURCE_DIR "/tests/fixtures/issue-small");
+    std::string title;
+    while (title.size() < 240)
+        title += "Ever Longer Words ";
+    issue.editManifest("\"A Long Letter\"", "\"" + title + "\"");
+    issue.editManifest("\"Kitchen Table\"", "\"" + title + "\"");
+    TempDir out;
+    const ToolRun r = runTool({"export", "--text", out.path, "--manifest", issue.manifest()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> written = lines(r.out);
+    EXPECT_EQ(written.size(), 5u) << r.out;
+    EXPECT_NE(std::find(written.begin(), written.end(),
+                        "k-ever-longer-words-ever-longer-words-ever--b-ever-longer-words-ever-longer-words-ever.txt"),
+              written.end())
+        << r.out;
+    for (const std::string& name : written) {
+        EXPECT_LE(name.size(), 100u) << name;
+        EXPECT_TRUE(fileExists(out.file(name))) << name;
+    }
+}
+
 // Pages at the edges of the saving rules (a line past 80 columns, escapes at
 // column 80 or cut off by the page's end, control bytes and glyphs) are
 // written as the reader's own F2 writes them, and read back as UTF-8.
@@ -162,6 +188,7 @@ TEST(ExportText, SavedFormIsTheReadersOnEveryRule)
 // is what their screens show, row by row, a blank line between pages.
 TEST(ExportText, PictureArticlesAreTheRowsTheirScreensShow)
 {
+    firstArticleSection();  // the issue has one, or the test is skipped
     TempDir out;
     ASSERT_EQ(runTool({"export", "--text", out.path, "--manifest", Manifest}).status, 0);
     int sections = 0;
@@ -274,11 +301,13 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(run->status, 0) << run->err; }
     static std::string page(const std::string& name) { return readFile(site->file(name)); }
+    // The pages of the site (the VGA's font beside them is not one).
     static std::vector<std::string> files()
     {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(site->path))
-            names.push_back(e.path().filename().string());
+            if (e.path().filename() != "vga.ttf")
+                names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -297,9 +326,12 @@ TEST_F(ExportHtml, EveryScreenHasAPageShowingWhatTheReaderShows)
         ASSERT_TRUE(fileExists(site->file(name))) << name;
         EXPECT_EQ(visibleRows(page(name)), utf8Rows(screen)) << name;
     }
-    // and nothing else but the index
+    // and nothing else but the index and the font
     EXPECT_EQ(files().size(), want.size() + 1);
     EXPECT_TRUE(fileExists(site->file("index.html")));
+    EXPECT_TRUE(fileExists(site->file("vga.ttf")));
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(site->path), fs::directory_iterator())),
+              want.size() + 2);
 }
 
 TEST_F(ExportHtml, LinksStayInsideTheFolderAndNothingIsFetchedOrRun)
@@ -310,7 +342,9 @@ TEST_F(ExportHtml, LinksStayInsideTheFolderAndNothingIsFetchedOrRun)
         EXPECT_EQ(html.find("<script"), std::string::npos);
         EXPECT_EQ(html.find(" src="), std::string::npos);
         EXPECT_EQ(html.find("http"), std::string::npos);
-        EXPECT_EQ(html.find("url("), std::string::npos);
+        // the one thing a page loads: the VGA's font beside it
+        for (std::size_t at = html.find("url("); at != std::string::npos; at = html.find("url(", at + 1))
+            EXPECT_EQ(html.compare(at, 13, "url(vga.ttf) "), 0) << html.substr(at, 40);
         for (const std::string& link : linksOf(html)) {
             if (link == "data:,")  // the empty icon, so that no browser asks for one
                 continue;

@@ -120,6 +120,8 @@ TEST(TextFields, AFieldThatCannotBeFilledIsAFaultWhereItStands)
     noDate.date.clear();
     Masthead noPublisher = courier();
     noPublisher.publisher.clear();
+    Masthead accented = courier();
+    accented.date = "Ao\xc3\xbbt 1994";  // the manifest faults it at its own line
     const Case cases[] = {
         {"UnknownName", "\x1b[2J\nVolume {{volum}}", courier(), 2, 8, "\"{{volum}}\" is not a field: the fields are"},
         {"UnknownNameInARoom", "ab{{Title:9}}", courier(), 1, 3, "\"{{Title}}\" is not a field"},
@@ -130,7 +132,12 @@ TEST(TextFields, AFieldThatCannotBeFilledIsAFaultWhereItStands)
         {"MastheadWithoutItsParts", "..{{masthead}}", Masthead{}, 1, 3,
          "made of the manifest's title, volume, number and date; it does not give title, volume, number, date"},
         {"MastheadWithoutADate", "{{masthead}}", noDate, 1, 1, "it does not give date"},
+        {"EntryNotAscii", "\x1b[2J\nOn {{date}}", accented, 2, 4,
+         "the field {{date}} shows the manifest's \"date\" entry, \"Ao\xc3\xbbt 1994\", which is not printable ASCII"},
+        {"MastheadNotAscii", "{{masthead:^78}}", accented, 1, 1, "it does not give a printable ASCII date"},
         {"NotClosedOnItsLine", "a {{title\n}}", courier(), 1, 3, "a field opened with {{ is not closed with }}"},
+        {"NotClosedAfterFilledOnes", "{{date}} {{date}}\n{{date}} {{date\n}} {{date}}", courier(), 2, 10,
+         "a field opened with {{ is not closed with }}"},
         {"RoomOfNoColumns", "{{date:0}}", courier(), 1, 1, "is not a number of columns"},
         {"RoomTooWide", "{{date:^81}}", courier(), 1, 1, "a room is 1 to 80 columns"},
         {"SpanOfNoRoom", "{{^x}}a", courier(), 1, 1, "{{^x}} is no room"},

@@ -4,6 +4,7 @@
 // item left out of the picture a note.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +37,28 @@ void append(const std::string& path, const std::string& bytes)
     std::fclose(f);
 }
 
+// The glyphs of a screen shown in the key colour (bright yellow) that are not
+// one of these keys, with where they stand: what passes for a key and is none.
+std::string falseKeys(const Screen& s, const std::string& keys)
+{
+    std::string out;
+    for (int r = 0; r < ScreenRows; ++r)
+        for (int c = 0; c < ScreenCols; ++c) {
+            const Cell& cell = s.cells[r][c];
+            if (cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF || (cell.attr & 0x0F) != 0x0E)
+                continue;
+            if (keys.find(static_cast<char>(std::toupper(cell.ch))) == std::string::npos)
+                out += std::to_string(cell.ch) + " at " + std::to_string(r + 1) + "," + std::to_string(c + 1) + "; ";
+        }
+    return out;
+}
+
+// The line of the byte at offset of text, as the checker counts it.
+std::string lineOf(const std::string& text, std::size_t offset)
+{
+    return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+}
+
 TEST(MenuCommand, DrawsEveryItemInTheHouseStyle)
 {
     const ToolRun r = runTool({"menu", "--manifest", SmallIssue + "/issue.manifest", "K"});
@@ -60,6 +83,21 @@ TEST(MenuCommand, DrawsEveryItemInTheHouseStyle)
     EXPECT_NE(rows.find("Kitchen Table"), std::string::npos);
     // the keys and nothing else in the key colour, in key order
     EXPECT_EQ(keysShown(r.out), "ABCDRQ");
+}
+
+// What the kit draws keeps bright yellow for the keys: the band across the
+// top of a menu and of a new issue's main menu is in another colour.
+TEST(MenuCommand, OnlyTheKeysAreDrawnInTheKeyColour)
+{
+    const ToolRun r = runTool({"menu", "--manifest", SmallIssue + "/issue.manifest", "K"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(falseKeys(readerScreen(r.out), "ABCDRQ"), "");
+    TempDir dir;
+    ASSERT_EQ(
+        runTool({"new", dir.file("n"), "--title", "T", "--volume", "1", "--number", "2", "--date", "May 1994"}).status,
+        0);
+    EXPECT_EQ(falseKeys(readerScreen(readFile(dir.file("n/issue/main-menu.ans"))), "EQ"), "");
+    EXPECT_EQ(falseKeys(readerScreen(readFile(dir.file("n/e-editors-desk/menu.ans"))), "ABRQ"), "");
 }
 
 TEST(MenuCommand, SubmenuReturnsToItsSectionAndTheFootCanBeGiven)
@@ -156,16 +194,29 @@ TEST(MenuKeys, HighlightedKeyThatOpensNothingIsAFault)
         {"ReturnKeyInASectionMenu", "r-reading-room/menu.ans", "\x1b[20;5H\x1b[1;33mR", ""},
         {"ItemKeyLeftOutOfThePicture", "k-kitchen-table/menu.ans", "\x1b[20;5H\x1b[1;33mC", ""},
         {"PlainYellowIsNoKey", "k-kitchen-table/menu.ans", "\x1b[20;5H\x1b[0;33mZ", ""},
+        // anything else that shows in the key colour is one fault a run
+        {"AWordIsOneFault", "k-kitchen-table/menu.ans", "\x1b[20;5H\x1b[1;33mQUIT",
+         "\"QUIT\" at row 20, column 5 is drawn in the key colour"},
+        {"ABandOfBlocks", "issue/main-menu.ans", "\x1b[24;1H\x1b[1;33m\xDC\xDC\xDC",
+         "\"\u2584\u2584\u2584\" at row 24, column 1 is drawn in the key colour"},
+        {"ANumber", "r-reading-room/menu.ans", "\x1b[20;5H\x1b[1;33m7", "\"7\" at row 20, column 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         IssueCopy issue(SmallIssue);
+        const std::string text = readFile(issue.path(c.file)) + c.added;
         append(issue.path(c.file), c.added);
         const ToolRun r = runTool({"check", issue.manifest()});
         if (*c.fault) {
             EXPECT_EQ(r.status, 1);
-            EXPECT_NE(r.err.find(issue.path(c.file) + ": " + c.fault), std::string::npos) << r.err;
-            EXPECT_NE(r.err.find("opens nothing in"), std::string::npos) << r.err;
+            // told at the line and column of the text that draws it
+            const std::size_t found = r.err.find(c.fault);
+            ASSERT_NE(found, std::string::npos) << r.err;
+            const std::string lineOfIt = r.err.substr(0, found);
+            const std::string at = issue.path(c.file) + ":" + lineOf(text, text.find_last_of("\x1bm") + 1) + ":";
+            EXPECT_NE(lineOfIt.rfind(at), std::string::npos) << at << "\n" << r.err;
+            EXPECT_NE(lineOfIt.find_first_of("0123456789", lineOfIt.rfind(at) + at.size()), std::string::npos);
+            EXPECT_NE(r.err.find("1 fault;"), std::string::npos) << r.err;
         } else {
             EXPECT_EQ(r.status, 0) << r.err;
         }
@@ -177,7 +228,12 @@ TEST(MenuKeys, LiveItemsThePictureLeavesOutAreNotes)
     const ToolRun r = runTool({"check", SmallIssue + "/issue.manifest"});
     EXPECT_EQ(r.status, 0) << r.err;
     // item C of the Kitchen Table is not drawn; every other item is
-    EXPECT_NE(r.err.find("k-kitchen-table/menu.ans: note: item C \"A Short Note\" is live"), std::string::npos)
+    // told at the manifest's line and the column of its key, naming the picture
+    EXPECT_NE(r.err.find(SmallIssue +
+                         "/issue.manifest:27:11: note: item C \"A Short Note\" is live, but the menu of "
+                         "section K \"Kitchen Table\" (" +
+                         SmallIssue + "/k-kitchen-table/menu.ans) does not show its key"),
+              std::string::npos)
         << r.err;
     std::size_t notes = 0;
     for (std::size_t at = r.err.find("note:"); at != std::string::npos; at = r.err.find("note:", at + 1))

@@ -77,6 +77,18 @@ TEST(NewIssue, TitleVolumeNumberAndDateStandWhereThePicturesShowThem)
     EXPECT_NE(rowsOf(dir.file("e-editors-desk/a-word/page-01.txt")).find("Welcome to " + edition), std::string::npos);
 }
 
+// The house style comes with its rules as data: lint reads them beside the
+// manifest, and export --ans finds the artists and groups it credits.
+TEST(NewIssue, TheStyleRulesComeAlongForLint)
+{
+    TempDir dir;
+    ASSERT_EQ(runTool(newIssue(dir.path)).status, 0);
+    EXPECT_EQ(readFile(dir.file("style-rules.txt")), readFile(BRISQUELL_SOURCE_DIR "/content/style-rules.txt"));
+    const ToolRun lint = runTool({"lint", "--manifest", dir.file("issue.manifest")});
+    EXPECT_EQ(lint.status, 0) << lint.err;
+    EXPECT_NE(lint.err.find("against " + dir.file("style-rules.txt")), std::string::npos) << lint.err;
+}
+
 TEST(NewIssue, WrongArgumentsAreToldAndNothingIsWritten)
 {
     struct Case {
@@ -91,7 +103,10 @@ TEST(NewIssue, WrongArgumentsAreToldAndNothingIsWritten)
         {"VolumeNotANumber", {"--volume", "IV"}, "the volume \"IV\" must be a number"},
         {"NumberZero", {"--number", "0"}, "the number \"0\" must be a number"},
         {"QuoteInTitle", {"--title", "The \"Reader\""}, "without double quotes"},
-        {"TitleTooLongForTheFoot", {"--title", "The Tallowick Reader of Every Board Fit"}, "too long for the masthead"},
+        {"TitleTooLongForTheFoot",
+         {"--title", "The Tallowick Reader of Every Board Fit"},
+         "(\"The Tallowick Reader of Every Board Fit  \xc2\xb7  Volume 4"},
+        {"EscapeInTheTitle", {"--title", "The \x1b[2JReader"}, "the title \"The \\x1B[2JReader\" must be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +123,9 @@ TEST(NewIssue, WrongArgumentsAreToldAndNothingIsWritten)
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("usage: brisquell-content new FOLDER"), std::string::npos) << r.err;
+        // the masthead's dots as UTF-8, never a raw CP437 byte or a control byte
+        for (unsigned char b : r.err)
+            EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7F && b != 0xFA)) << r.err;
         EXPECT_FALSE(fs::exists(dir.file("x")));
     }
     // no folder, two folders, an option the command does not know

@@ -111,6 +111,58 @@ TEST(PaginateInput, Latin1IsRefusedWithItsPlaceOrReadWhenAsked)
     EXPECT_EQ(runTool({"paginate", "--from", "latin2", "dos.txt", "x"}, dir.path).status, 2);
 }
 
+// Each encoding is called by its name, and no message prints a control
+// character: a Windows-1252 quote is shown as the quote it is; UTF-16 is
+// refused whatever --from says (one byte a character it is garbage); a
+// UTF-8 byte-order mark is read and left out.
+TEST(PaginateInput, EveryEncodingIsCalledByItsName)
+{
+    TempDir dir;
+    writeBytes(dir.file("quote.txt"), "We don\x92t close tonight.\n");
+    const ToolRun quote = runTool({"paginate", "quote.txt", "q"}, dir.path);
+    EXPECT_EQ(quote.status, 1);
+    EXPECT_NE(quote.err.find("quote.txt:1:7: the byte 0x92 is not UTF-8; as Latin-1 it is \"\xe2\x80\x99\""),
+              std::string::npos)
+        << quote.err;
+    for (std::size_t i = 0; i + 1 < quote.err.size(); ++i)
+        EXPECT_FALSE(quote.err[i] == '\xc2' && static_cast<unsigned char>(quote.err[i + 1]) < 0xA0)
+            << "a C1 control character in: " << quote.err;
+
+    const std::string text = "Tonight at the cafe\n";
+    std::string le = "\xFF\xFE", be = "\xFE\xFF", bare;
+    for (char c : text) {
+        le += std::string(1, c) + '\0';
+        be += std::string(1, '\0') + c;
+        bare += std::string(1, c) + '\0';
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* told;
+    } wide[] = {{"le.txt", le, "UTF-16, little-endian"},
+                {"be.txt", be, "UTF-16, big-endian"},
+                {"bare.txt", bare, "UTF-16 (a NUL every other byte)"}};
+    for (const auto& w : wide) {
+        SCOPED_TRACE(w.name);
+        writeBytes(dir.file(w.name), w.bytes);
+        for (const std::vector<std::string>& from : {std::vector<std::string>{}, {"--from", "latin1"}}) {
+            std::vector<std::string> args = {"paginate"};
+            args.insert(args.end(), from.begin(), from.end());
+            args.insert(args.end(), {w.name, "wide"});
+            const ToolRun r = runTool(args, dir.path);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(std::string(w.name) + ": the text is saved as " + w.told), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(dir.file("wide")));
+        }
+    }
+
+    writeBytes(dir.file("bom.txt"), "\xEF\xBB\xBF" + text);
+    const ToolRun bom = runTool({"paginate", "bom.txt", "bom"}, dir.path);
+    EXPECT_EQ(bom.status, 0) << bom.err;
+    EXPECT_NE(bom.err.find("(read as UTF-8, its byte-order mark left out)"), std::string::npos) << bom.err;
+    EXPECT_EQ(linesOf(readFile(dir.file("bom/page-01.txt"))), (std::vector<std::string>{"Tonight at the cafe"}));
+}
+
 TEST(PaginateInput, AHeadingGoesOverToThePageOfItsText)
 {
     struct Case {

@@ -213,6 +213,64 @@ TEST(Paginate, HandWrappedLinesJoinAndDeliberateOnesStay)
     EXPECT_GT(longest, 72u);
 }
 
+// A line that ended short (under 50 characters) is kept as it is: a byline
+// under its heading, a stanza of short lines, an address. Only a long line
+// followed by a word that would not have fitted on it was a wrap.
+TEST(Paginate, ShortLinesAreKeptAsTheyStand)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> text, reflowed;
+    };
+    const std::string para1 = "The board was quiet that winter, and the callers who came in the evening";
+    const std::string para2 = "for hours, as they did every year.";
+    const Case cases[] = {
+        {"ByLineUnderAHeading",
+         {"A Word from the Editor", "By the Editor", "Sysop of Brisquell"},
+         {"A Word from the Editor", "By the Editor", "Sysop of Brisquell"}},
+        {"StanzaOfShortLines",
+         {"The modem sang at midnight,", "the line was clear and long,", "and every caller listening",
+          "could hum along."},
+         {"The modem sang at midnight,", "the line was clear and long,", "and every caller listening",
+          "could hum along."}},
+        {"AWrappedParagraphIsStillJoined", {para1, para2}, {para1 + " for", "hours, as they did every year."}},
+        {"IndentedLinesStay",
+         {para1, "    one of them forgotten,", "    one remembered."},
+         {para1, "    one of them forgotten,", "    one remembered."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reflowLines(c.text, 78), c.reflowed);
+    }
+}
+
+// --key names a letter the menu may already use: the tool warns, and still
+// prints the line for the editor to mend.
+TEST(Paginate, AKeyTheMenuUsesIsWarnedOf)
+{
+    struct Case {
+        const char* key;
+        const char* warning;  // empty: none
+    };
+    const Case cases[] = {
+        {"B", "warning: the key B is taken in section M \"Miscellany\" by item B \"A Story\""},
+        {"c", "warning: the key C is taken in section M \"Miscellany\" by item C \"An Advertisement\""},
+        {"R", "warning: the key R is the reader's own"},
+        {"D", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Issue issue;
+        const ToolRun r = runTool({"paginate", "--key", c.key, Fixtures + "long-word.txt", "m/new"}, issue.root);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, std::string("  article ") + c.key + " \"" + r.out.substr(r.out.find('"') + 1));
+        if (*c.warning)
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+    }
+}
+
 TEST(Paginate, Cp437AndUtf8TextsBecomePlainAscii)
 {
     struct Case {
@@ -230,11 +288,11 @@ TEST(Paginate, Cp437AndUtf8TextsBecomePlainAscii)
           "senor", "Munoz",     "logs", "on",    "at",  "9",       "deg",   "below",  "zero."},
          ""},
         {"utf8.txt",
-         "UTF-8",
+         "UTF-8, its byte-order mark left out",
          {"\"Quoted,\"", "she",      "said", "--",     "it's", "the",   "cafe's",   "naive",
           "menu...",     "Strasse,", "1/2",  "price,", "(c)",  "1993,", "-",        "and",
           "?.",          "Tab",      "here", "and",    "a",    "non",   "breaking", "space."},
-         "utf8.txt: line 2, column 32: U+4E2D has no ASCII form; written as ?"},
+         "utf8.txt:2:32: note: U+4E2D has no ASCII form; written as ?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);

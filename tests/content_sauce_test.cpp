@@ -1,7 +1,8 @@
 // SAUCE records: written and read back field for field, read from a real
 // picture, printed by show, used by export --html for titles and credits,
 // and written by export --ans after every picture with its title from the
-// manifest and its artist and group from the signature it shows.
+// manifest and its artist and group from its own record, or from the
+// signature it shows when it has none.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,14 +171,14 @@ TEST(Sauce, ExportAnsWritesEveryPictureWithItsRecord)
     ASSERT_EQ(r.status, 0) << r.err;
 
     // The advertisement: its bytes, then a record with the manifest's title,
-    // the artist and group its signature names, its own date and comments.
+    // and the artist, group, date and comments of its own record.
     const std::string file = readFile(issue.dir.file("ans/m-c.ans"));
     EXPECT_EQ(stripEditorTrailer(file), issue.ad);
     SauceRecord rec;
     ASSERT_TRUE(readSauce(file, rec));
     EXPECT_EQ(rec.title, "An Advertisement");
-    EXPECT_EQ(rec.author, "Pica");
-    EXPECT_EQ(rec.group, "Halfshade");
+    EXPECT_EQ(rec.author, "Somebody");
+    EXPECT_EQ(rec.group, "Crew");
     EXPECT_EQ(rec.date, "19930701");
     EXPECT_EQ(rec.comments, sampleRecord().comments);
     EXPECT_EQ(rec.fileSize, issue.ad.size());
@@ -213,4 +214,25 @@ TEST(Sauce, ExportAnsWritesEveryPictureWithItsRecord)
     for (const auto& entry : fs::directory_iterator(issue.dir.file("ans")))
         count += entry.path().extension() == ".ans" ? 1 : 0;
     EXPECT_NE(r.err.find(std::to_string(count) + " files written"), std::string::npos) << r.err;
+}
+
+// A picture's own record names its artist whatever else the picture shows
+// (its text may name another); the signature on screen credits only a
+// picture without a record. The HTML export agrees.
+TEST(Sauce, ExportAnsCreditsThePicturesOwnRecordFirst)
+{
+    SignedIssue issue;
+    const ToolRun withRecord = runTool({"export", "--ans", "ans", "--manifest", "issue.manifest"}, issue.dir.path);
+    ASSERT_EQ(withRecord.status, 0) << withRecord.err;
+    SauceRecord rec;
+    ASSERT_TRUE(readSauce(readFile(issue.dir.file("ans/m-c.ans")), rec));
+    EXPECT_EQ(rec.author + "/" + rec.group, "Somebody/Crew");
+    ASSERT_EQ(runTool({"export", "--html", "site", "--manifest", "issue.manifest"}, issue.dir.path).status, 0);
+    EXPECT_NE(readFile(issue.dir.file("site/m-c.html")).find("by Somebody of Crew"), std::string::npos);
+
+    writeBytes(issue.dir.file("m/ad.ans"), issue.ad);
+    const ToolRun signedOnly = runTool({"export", "--ans", "ans2", "--manifest", "issue.manifest"}, issue.dir.path);
+    ASSERT_EQ(signedOnly.status, 0) << signedOnly.err;
+    ASSERT_TRUE(readSauce(readFile(issue.dir.file("ans2/m-c.ans")), rec));
+    EXPECT_EQ(rec.author + "/" + rec.group, "Pica/Halfshade");
 }

@@ -97,6 +97,74 @@ TEST(ScreenRules, EachMistakeIsToldAtItsPlaceInTheFileAndOnTheScreen)
     }
 }
 
+// A line that fills all 80 columns and then ends with a line feed: the
+// console wraps after column 80 and the line feed moves down once more, so a
+// row stays blank that the author did not leave blank: a warning at the
+// line feed. A row the text then draws on, and a line of 79, pass.
+TEST(ScreenRules, AFullRowThenALineFeedIsWarnedOfAtThatLine)
+{
+    const std::string full = std::string(80, '\xdb');
+    struct Case {
+        const char* what;
+        std::string text;
+        int line, column;  // 0: no warning
+        int blankRow;
+    };
+    const Case cases[] = {
+        {"a full row, a line feed", "\x1b[2J\x1b[44m\x1b[2J\nTop\n" + full + "\nNext\n\x1b[23;1H", 3, 81, 4},
+        {"in a picture page", "\x1b[2J" + full + "\n\x1b[5;1HOn row 5\x1b[22;1H", 1, 85, 2},
+        {"the row drawn on afterwards", "\x1b[2J" + full + "\n\x1b[2;1HRow 2\x1b[23;1H", 0, 0, 0},
+        {"a line of 79", "\x1b[2J" + full.substr(1) + "\nNext\x1b[23;1H", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Copy copy;
+        copy.write(c.line == 1 ? "notices/page-1.ans" : "m/ad.ans", c.text);
+        const Checked r = check(copy);
+        EXPECT_TRUE(r.fine) << listed(r.faults);
+        if (c.line == 0) {
+            EXPECT_EQ(listed(r.faults), "");
+            continue;
+        }
+        ASSERT_EQ(r.faults.size(), 1u) << listed(r.faults);
+        EXPECT_TRUE(r.faults[0].warning);
+        EXPECT_EQ(r.faults[0].line, c.line);
+        EXPECT_EQ(r.faults[0].column, c.column);
+        EXPECT_NE(r.faults[0].message.find("the line fills all 80 columns and then ends with a line feed"),
+                  std::string::npos);
+        EXPECT_NE(r.faults[0].message.find("leaving screen row " + std::to_string(c.blankRow) + " blank"),
+                  std::string::npos)
+            << r.faults[0].message;
+    }
+}
+
+// A page or screen that is nothing but the clear-screen sequence shows the
+// reader a blank screen: a fault.
+TEST(ScreenRules, ATextOfNothingButTheClearIsAFault)
+{
+    const struct {
+        const char* file;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"m/story/page-02.txt", "\x1b[2J", "the page shows nothing"},
+        {"m/story/page-02.txt", "\x1b[2J\n\n  \n", "the page shows nothing"},
+        {"notices/page-1.ans", "\x1b[2J", "the screen shows nothing"},
+        {"m/ad.ans", "\x1b[2J\n", "the screen shows nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Copy copy;
+        copy.write(c.file, c.text);
+        const Checked r = check(copy);
+        EXPECT_FALSE(r.fine);
+        bool found = false;
+        for (const Fault& f : r.faults)
+            found = found || (f.file == copy.path(c.file) && f.message.find(c.message) != std::string::npos);
+        EXPECT_TRUE(found) << listed(r.faults);
+    }
+}
+
 TEST(ScreenRules, TheBottomRightCellIsAFaultOfItsOwn)
 {
     Copy copy;

@@ -535,11 +535,13 @@ TEST(EndToEnd, AnsiArtMatchesTheEmulatedScreen)
 struct WayOut {
     const char* name;
     std::vector<std::string> args;
-    std::vector<Press> before;  // walked: brings the reader to the state to leave from
-    std::vector<Press> keys;    // then these are sent...
-    int signal;                 // ...or this signal goes to the reader
-    int status;                 // what the shell sees
-    std::string recording;      // standard input from a file with these bytes instead of the terminal
+    // walked: brings the reader to the state to leave from (found in the
+    // issue when the test runs, so that one the issue cannot reach is skipped)
+    std::vector<Press> (*before)();
+    std::vector<Press> keys;     // then these are sent...
+    int signal;                  // ...or this signal goes to the reader
+    int status;                  // what the shell sees
+    std::string (*recording)();  // standard input from a file with these bytes instead of the terminal
 };
 
 void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
@@ -560,12 +562,14 @@ TEST_P(WaysOut, LeaveTheShellItsScreenAndTerminalSettings)
     const WayOut& w = GetParam();
     ReaderPane::Options o = normal();
     o.args = w.args;
-    if (!w.recording.empty())
+    const std::string recording = w.recording ? w.recording() : std::string();
+    const std::vector<Press> before = w.before ? w.before() : std::vector<Press>();
+    if (!recording.empty())
         o.stdinFrom = "recording";
-    ReaderPane r(o, w.recording);
+    ReaderPane r(o, recording);
     ASSERT_EQ(r.error(), "");
-    if (w.recording.empty()) {
-        walk(r, w.before);
+    if (recording.empty()) {
+        walk(r, before);
         if (HasFailure())
             return;
         for (const Press& p : w.keys)
@@ -585,55 +589,66 @@ const Press IAndMore{{"-l", "I" + std::string(150, 'x')}, {'I'}, "I and 150 x"};
 
 INSTANTIATE_TEST_SUITE_P(
     EndToEnd, WaysOut,
-    ::testing::Values(WayOut{"InstantQuitFromASectionMenu",
-                             {},
-                             PastTheIntro + std::vector<Press>{letter(firstMenuSection().key)},
-                             {letter('i')},
-                             0,
-                             0,
-                             ""},
-                      WayOut{"InstantQuitWithKeysTypedAfterIt", {"/0"}, {}, {IAndMore}, 0, 0, ""},
-                      WayOut{"QuitFromTheSubmenuThroughTheClosingScreens",
-                             {"/0"},
-                             into(firstItem(SubmenuItem)) + std::vector<Press>{letter('Q')},
-                             {letter('x')},
-                             0,
-                             0,
-                             ""},
-                      WayOut{"EndOfInputFromARecording", {}, {}, {}, 0, 0, recordingToThePager()},
-                      WayOut{"CtrlCAtTheMainMenu", {}, PastTheIntro, {CtrlC}, 0, 128 + SIGINT, ""},
-                      WayOut{"CtrlCInTheHelpPopup",
-                             {},
-                             PastTheIntro + std::vector<Press>{letter(firstMenuSection().key), named("F1")},
-                             {CtrlC},
-                             0,
-                             128 + SIGINT,
-                             ""},
-                      WayOut{"CtrlCAtTheFirstIntroScreen", {}, {}, {CtrlC}, 0, 128 + SIGINT, ""},
-                      WayOut{"CtrlBackslashInThePager",
-                             {"/0"},
-                             into(firstItem(ArticleItem, 2)) + std::vector<Press>{letter('D')},
-                             {CtrlBackslash},
-                             0,
-                             128 + SIGQUIT,
-                             ""},
-                      WayOut{"SigtermInTheSaveDialog",
-                             {},
-                             PastTheIntro + into(savableArticle()) + std::vector<Press>{named("F2"), letter('n')},
-                             {},
-                             SIGTERM,
-                             128 + SIGTERM,
-                             ""},
-                      WayOut{"SighupAtTheMainMenu", {"/0"}, {}, {}, SIGHUP, 128 + SIGHUP, ""},
-                      WayOut{"SigtermAtTheClosingScreen",
-                             {},
-                             PastTheIntro + std::vector<Press>{letter('Q')},
-                             {},
-                             SIGTERM,
-                             128 + SIGTERM,
-                             ""},
-                      WayOut{"SigsegvInThePager", {"/0"}, into(firstItem(ArticleItem)), {}, SIGSEGV, 128 + SIGSEGV, ""},
-                      WayOut{"SigabrtAtTheMainMenu", {"/0"}, {}, {}, SIGABRT, 128 + SIGABRT, ""}),
+    ::testing::Values(
+        WayOut{"InstantQuitFromASectionMenu",
+               {},
+               [] { return PastTheIntro + std::vector<Press>{letter(firstMenuSection().key)}; },
+               {letter('i')},
+               0,
+               0,
+               nullptr},
+        WayOut{"InstantQuitWithKeysTypedAfterIt", {"/0"}, nullptr, {IAndMore}, 0, 0, nullptr},
+        WayOut{"QuitFromTheSubmenuThroughTheClosingScreens",
+               {"/0"},
+               [] { return into(firstItem(SubmenuItem)) + std::vector<Press>{letter('Q')}; },
+               {letter('x')},
+               0,
+               0,
+               nullptr},
+        WayOut{"EndOfInputFromARecording", {}, nullptr, {}, 0, 0, recordingToThePager},
+        WayOut{"CtrlCAtTheMainMenu", {}, [] { return PastTheIntro; }, {CtrlC}, 0, 128 + SIGINT, nullptr},
+        WayOut{"CtrlCInTheHelpPopup",
+               {},
+               [] {
+                   return PastTheIntro + std::vector<Press>{letter(firstMenuSection().key), named("F1")};
+               },
+               {CtrlC},
+               0,
+               128 + SIGINT,
+               nullptr},
+        WayOut{"CtrlCAtTheFirstIntroScreen", {}, nullptr, {CtrlC}, 0, 128 + SIGINT, nullptr},
+        WayOut{"CtrlBackslashInThePager",
+               {"/0"},
+               [] { return into(firstItem(ArticleItem, 2)) + std::vector<Press>{letter('D')}; },
+               {CtrlBackslash},
+               0,
+               128 + SIGQUIT,
+               nullptr},
+        WayOut{"SigtermInTheSaveDialog",
+               {},
+               [] {
+                   return PastTheIntro + into(savableArticle()) + std::vector<Press>{named("F2"), letter('n')};
+               },
+               {},
+               SIGTERM,
+               128 + SIGTERM,
+               nullptr},
+        WayOut{"SighupAtTheMainMenu", {"/0"}, nullptr, {}, SIGHUP, 128 + SIGHUP, nullptr},
+        WayOut{"SigtermAtTheClosingScreen",
+               {},
+               [] { return PastTheIntro + std::vector<Press>{letter('Q')}; },
+               {},
+               SIGTERM,
+               128 + SIGTERM,
+               nullptr},
+        WayOut{"SigsegvInThePager",
+               {"/0"},
+               [] { return into(firstItem(ArticleItem)); },
+               {},
+               SIGSEGV,
+               128 + SIGSEGV,
+               nullptr},
+        WayOut{"SigabrtAtTheMainMenu", {"/0"}, nullptr, {}, SIGABRT, 128 + SIGABRT, nullptr}),
     [](const ::testing::TestParamInfo<WayOut>& i) { return std::string(i.param.name); });
 
 // The first four fields of stty -g: input, output, control and local modes, in hex.

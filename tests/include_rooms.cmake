@@ -17,7 +17,10 @@
 # pick the side. The content tool is built before the issue's units, from
 # the same files: it knows neither the built issue nor the reader, but for
 # the reader's presentation; like the reader's entry point, its show command
-# picks a side through start/. The presentation header in turn includes
+# picks a side through start/. Its preview runs the reader itself over an
+# issue loaded at run time: it fills the content model (content/issue.h) and
+# calls the reader's entry (reader/main_menu.h) and its opening at a place
+# (reader/open_at.h, reader/place_keys.h), and nothing more of either. The presentation header in turn includes
 # only dos/.
 # Run as: cmake -DSOURCE_DIR=... -P include_rooms.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -36,7 +39,7 @@ set(forbidden_reader_main "render/;keys/;${sides}")
 set(forbidden_tools "content/;reader/;keys/;${sides}")
 set(forbidden_presentation "render/;keys/;${sides};${above_sides}")
 # Files a room may include although their folder is forbidden to it.
-set(allowed_tools "reader/presentation.h")
+set(allowed_tools "reader/presentation.h;content/issue.h;reader/main_menu.h;reader/open_at.h;reader/place_keys.h")
 set(faults "")
 foreach(room dos render keys local door browser start content reader tools)
   file(GLOB_RECURSE files ${SOURCE_DIR}/${room}/*.h ${SOURCE_DIR}/${room}/*.cpp)

@@ -14,7 +14,8 @@ namespace {
 const std::string Clear = "\x1b[2J";
 
 // The longest article of the issue, its keys from the main menu and its menu.
-const Article& longest() { return *longestArticle().item->article; }
+// The longest article, which the test needs to have at least minPages.
+const Article& longest(int minPages = 1) { return *longestArticle(minPages).item->article; }
 std::string menu() { return shown(longestArticle().menu().menuScreen); }
 std::string page(const Article& a, int i) { return shown(a.pages[i]) + Prompt; }
 
@@ -35,9 +36,8 @@ TEST(Pager, EveryArticleReadsThroughWithDAndReturnsToItsMenu)
 
 TEST(Pager, MovesStopAtTheEdgesAndWriteThePageAgain)
 {
-    const Article& a = longest();
+    const Article& a = longest(3);
     const int last = a.pageCount - 1;
-    ASSERT_GE(a.pageCount, 3);
     struct Case {
         const char* name;
         std::string keys;
@@ -59,7 +59,7 @@ TEST(Pager, MovesStopAtTheEdgesAndWriteThePageAgain)
 
 TEST(Pager, ExtendedKeysPageInNormalMode)
 {
-    const Article& a = longest();
+    const Article& a = longest(3);
     const int last = a.pageCount - 1;
     const std::string start =
         shown(issue().introScreens[0]) + shown(issue().introScreens[1]) + mainMenu() + menu() + Clear + page(a, 0);
@@ -106,7 +106,7 @@ TEST(Pager, UnknownKeysWriteNothing)
 
 TEST(Pager, PlainModeIgnoresEveryExtendedKey)
 {
-    const Article& a = longest();
+    const Article& a = longest(2);
     const std::string keys = ext(0x51) + ext(0x49) + ext(0x47) + ext(0x4F) + ext(0x3B) + ext(0x3C);
     EXPECT_EQ(runReader({"/0"}, longestArticle().keys() + keys + "d\x1b").out,
               mainMenu() + menu() + Clear + page(a, 0) + page(a, 1) + menu());
@@ -142,7 +142,7 @@ TEST(Pager, AskPageResultsAreSixteenBitPageIndexes)
 
 TEST(PagerTypedAhead, KeysTypedWhileAPageIsWrittenAreDropped)
 {
-    const Article& a = longest();
+    const Article& a = longest(2);
     ScriptedKeys keys;
     keys.key('D', true).key('L', true).key('d').key(27);
     const RunResult r = runInChild(keys, [&] { pageArticle(a); });

@@ -72,8 +72,12 @@ TEST_P(RandomKeys, NoCrashNoHangStatusZeroAndOnlyWholeFiles)
     std::mt19937 rng(0xB215 + GetParam());
     TempDir dir;
     for (int run = 0; run < 500; ++run) {
-        const std::string keys = randomRecording(rng);
+        std::string keys = randomRecording(rng);
         const bool plain = run % 2 == 0;
+        // One walk goes straight to a save, whatever the shape (a
+        // small one is seldom saved from by chance); random keys follow it.
+        if (run == 1)
+            keys = "xy" + savableArticle().keys() + ext(0x3C) + "walked.txt\r" + keys;
         const RunResult r =
             runReader(plain ? std::vector<std::string>{"/0"} : std::vector<std::string>{}, keys, dir.path, 20);
         ASSERT_EQ(r.signal, 0) << "run " << run << " died by signal " << r.signal;
@@ -86,7 +90,7 @@ TEST_P(RandomKeys, NoCrashNoHangStatusZeroAndOnlyWholeFiles)
         ++saved;
         EXPECT_TRUE(whole.count(readFile(e.path()))) << "not a whole article: " << e.path();
     }
-    // the walks reach the save dialog often enough that some files are written
+    // the walks reach the save dialog, and the files it writes are whole
     EXPECT_GT(saved, 0);
 }
 

@@ -54,7 +54,7 @@ protected:
     RecordingFiles files;
     TempDir dir;
     int original = -1;
-    const Article& lists = *longestArticle().item->article;
+    const Article& lists = *longestArticle(2).item->article;  // F2 is pressed on its second page
 };
 
 TEST_F(PlatformFiles, HearsOfTheFileOnceItIsWholeUnderItsName)

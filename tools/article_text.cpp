@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int SavedLineLength = 80;
+constexpr std::size_t MostSlug = 40;  // characters of a title in a file name
 
 bool isLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 
@@ -110,6 +111,14 @@ std::string slug(const std::string& title)
             out += '-';
         gap = false;
         out += c;
+    }
+    // A file name stays short whatever the title: cut at a word's end where
+    // one lies in the last third, else where it reaches the most.
+    if (out.size() > MostSlug) {
+        const std::size_t dash = out.rfind('-', MostSlug);
+        out.resize(dash != std::string::npos && dash >= MostSlug * 2 / 3 ? dash : MostSlug);
+        while (!out.empty() && out.back() == '-')
+            out.pop_back();
     }
     return out;
 }

@@ -22,7 +22,8 @@ std::string dosTextAsUtf8(const std::string& dos);
 std::string articleText(const ArticleSpec& article, bool savable);
 
 // Lower-case letters and digits, apostrophes left out, every other run of
-// characters one '-': "Editor's Corner" is "editors-corner".
+// characters one '-': "Editor's Corner" is "editors-corner". At most 40
+// characters, cut at the end of a word where one is near.
 std::string slug(const std::string& title);
 
 // "e-editors-corner--a-the-sysop-summit-keynote.txt" for item A of section E,

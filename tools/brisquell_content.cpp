@@ -1,7 +1,7 @@
 // brisquell-content: checks an issue's texts against the rules the reader
 // relies on, and builds them into C++ units.
 //
-//   brisquell-content check MANIFEST          report every fault, change nothing
+//   brisquell-content check [--json] MANIFEST report every fault, change nothing
 //   brisquell-content build MANIFEST OUTDIR   check, then write the units into OUTDIR
 //   brisquell-content units MANIFEST          name the files build writes, one a line
 //
@@ -9,6 +9,7 @@
 // alone: the texts are read and checked only when the units are built.
 //
 // and, for the editors, on the reader's own console (tools/commands.h):
+//   brisquell-content preview ...             the reader itself on the issue as it is on disk
 //   brisquell-content show ...                one text as the reader shows it
 //   brisquell-content paginate ...            a plain text as the pages of an article
 //   brisquell-content export ...              the issue as text files, a static site, PNG or .ans pictures
@@ -20,8 +21,10 @@
 #include <cstring>
 
 #include "tools/commands.h"
+#include "tools/fault_json.h"
 #include "tools/issue_check.h"
 #include "tools/issue_writer.h"
+#include "tools/main_menu_boxes.h"
 #include "tools/menu_keys.h"
 #include "tools/unit_list.h"
 
@@ -29,7 +32,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: brisquell-content check MANIFEST\n"
+    std::fputs("usage: brisquell-content check [--json] MANIFEST\n"
                "       brisquell-content build MANIFEST OUTDIR\n"
                "       brisquell-content units MANIFEST\n",
                stderr);
@@ -41,6 +44,8 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "preview") == 0)
+        return previewCommand(std::vector<std::string>(argv + 2, argv + argc));
     if (const EditorCommand command = editorCommand(argc > 1 ? argv[1] : ""))
         return command(std::vector<std::string>(argv + 2, argv + argc));
     if (argc < 3)
@@ -50,28 +55,43 @@ int main(int argc, char** argv)
     const bool build = std::strcmp(argv[1], "build") == 0;
     if (!build && std::strcmp(argv[1], "check") != 0)
         return usage();
-    if (argc != (build ? 4 : 3))
+    // check --json: every fault, warning and note as a line of JSON on standard output
+    std::vector<char*> words(argv, argv + argc);
+    bool json = false;
+    if (!build && words.size() == 4 && (std::strcmp(words[2], "--json") == 0 || std::strcmp(words[3], "--json") == 0)) {
+        json = true;
+        words.erase(std::strcmp(words[2], "--json") == 0 ? words.begin() + 2 : words.begin() + 3);
+    }
+    if (words.size() != (build ? 4u : 3u))
         return usage();
+    const char* manifest = words[2];
+    const auto tell = [json](const Faults& f) {
+        if (json)
+            tellFaultsJson(f);
+        else
+            tellFaults(f);
+    };
 
     IssuePlan issue;
     Faults faults;
-    const bool fine = loadIssue(argv[2], issue, faults);
-    tellFaults(faults);
+    const bool fine = loadIssue(manifest, issue, faults);
+    tell(faults);
     if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", argv[2], faultCount(faults),
+        std::fprintf(stderr, "%s: %zu fault%s; the issue is not built\n", manifest, faultCount(faults),
                      faultCount(faults) == 1 ? "" : "s");
         return 1;
     }
     if (build) {
         Faults written;
-        if (!writeIssueUnits(issue, argv[3], written)) {
+        if (!writeIssueUnits(issue, words[3], written)) {
             tellFaults(written);
             return 1;
         }
         return 0;
     }
-    tellFaults(menuKeyNotes(issue));
-    std::printf("%s: no faults: %zu sections, %d texts, %zu bytes\n", argv[2], issue.sections.size(),
-                issueTextCount(issue), issueBytes(issue));
+    tell(menuKeyNotes(issue));
+    tell(mainMenuBoxNotes(issue));
+    std::fprintf(json ? stderr : stdout, "%s: no faults: %zu sections, %d texts, %zu bytes\n", manifest,
+                 issue.sections.size(), issueTextCount(issue), issueBytes(issue));
     return 0;
 }

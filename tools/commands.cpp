@@ -1,6 +1,7 @@
 #include "tools/commands.h"
 
 const char EditorUsage[] =
+    "       brisquell-content preview [--manifest MANIFEST] [--at PATH] [--watch]\n"
     "       brisquell-content show [--text | --html OUT | --png OUT] [--manifest MANIFEST] FILE\n"
     "       brisquell-content paginate [--key K] [--title TITLE] [--replace] [--from latin1 | --from cp437] "
     "[--manifest MANIFEST] TEXT DIR\n"
@@ -8,11 +9,13 @@ const char EditorUsage[] =
     "       brisquell-content export --html DIR [--manifest MANIFEST]\n"
     "       brisquell-content export --png DIR [--manifest MANIFEST]\n"
     "       brisquell-content export --ans DIR [--manifest MANIFEST]\n"
-    "       brisquell-content proof [--manifest MANIFEST] OUT\n"
-    "       brisquell-content lint [--rules RULES] [--manifest MANIFEST]\n"
+    "       brisquell-content proof [--manifest MANIFEST] [--since OLD [--changed-only]] OUT\n"
+    "       brisquell-content lint [--json] [--rules RULES] [--manifest MANIFEST]\n"
     "       brisquell-content outline [--manifest MANIFEST] OUT\n"
     "       brisquell-content menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] "
-    "SECTION[/ITEM]\n"
+    "SECTION[/ITEM] | main\n"
+    "       brisquell-content pack [--manifest MANIFEST] [--about TEXT] [--reader FILE] OUT\n"
+    "       brisquell-content import [--as FILE] [--force] PICTURE\n"
     "       brisquell-content new FOLDER --title TITLE --volume V --number N --date \"Month Year\"\n";
 
 namespace {
@@ -31,6 +34,8 @@ constexpr Named Commands[] = {
     {"outline", outlineCommand},
     {"menu", menuCommand},
     {"new", newCommand},
+    {"pack", packCommand},
+    {"import", importCommand},
 };
 // clang-format on
 

@@ -11,9 +11,9 @@ int showCommand(const std::vector<std::string>& args);
 int paginateCommand(const std::vector<std::string>& args);
 // export --text DIR | --html DIR | --png DIR | --ans DIR [--manifest MANIFEST]
 int exportCommand(const std::vector<std::string>& args);
-// proof [--manifest MANIFEST] OUT
+// proof [--manifest MANIFEST] [--since OLD [--changed-only]] OUT
 int proofCommand(const std::vector<std::string>& args);
-// lint [--rules RULES] [--manifest MANIFEST]
+// lint [--json] [--rules RULES] [--manifest MANIFEST]
 int lintCommand(const std::vector<std::string>& args);
 // outline [--manifest MANIFEST] OUT
 int outlineCommand(const std::vector<std::string>& args);
@@ -24,8 +24,18 @@ struct StyleRules;
 // sections and items in key order with their keys, titles, kinds and pages,
 // the keys each menu picture shows and who made each picture (from rules).
 std::string issueOutlineJson(const IssuePlan& issue, const StyleRules& rules);
-// menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] SECTION[/ITEM]
+// menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] SECTION[/ITEM] | main
 int menuCommand(const std::vector<std::string>& args);
+struct CommandArgs;
+// menu main: the main menu's boxes from the sections (menu's words read)
+int mainMenuCommand(const CommandArgs& a);
+// preview [--manifest MANIFEST] [--at PATH] [--watch]: the reader itself on the
+// issue as it is on disk; built into the tool's program alone (it gives theIssue)
+int previewCommand(const std::vector<std::string>& args);
+// pack [--manifest MANIFEST] [--about TEXT] [--reader FILE] OUT
+int packCommand(const std::vector<std::string>& args);
+// import [--as FILE] [--force] PICTURE
+int importCommand(const std::vector<std::string>& args);
 // new FOLDER --title TITLE --volume V --number N --date "Month Year"
 int newCommand(const std::vector<std::string>& args);
 

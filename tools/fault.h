@@ -26,3 +26,8 @@ void tellFaults(const Faults& faults, std::FILE* to = stderr);
 // The faults among faults, warnings left out, counting those a summary
 // line ("and N more like it") stands for.
 std::size_t faultCount(const Faults& faults);
+
+// text fit to stand in a message on a terminal: printable ASCII and
+// well-formed UTF-8 characters as they are, every other byte (a control
+// byte, an escape, a byte that is not UTF-8) written as \xNN.
+std::string printableText(const std::string& text);

@@ -68,13 +68,11 @@ SauceRecord pictureRecord(const SitePage& page, const StyleRules& rules)
     const Signature signed_ = signatureOf(page.screen, rules);
     SauceRecord r;
     r.title = cp437FromUtf8(titleOf(page.name)).substr(0, SauceTitleSize);
-    r.author = cp437FromUtf8(signed_.artist);
-    r.group = cp437FromUtf8(signed_.group);
+    // The picture's own record first; the signature seen on screen stands
+    // in where the record is missing or leaves a name out.
+    r.author = hasOwn && !own.author.empty() ? own.author : cp437FromUtf8(signed_.artist);
+    r.group = hasOwn && !own.group.empty() ? own.group : cp437FromUtf8(signed_.group);
     if (hasOwn) {
-        if (r.author.empty())
-            r.author = own.author;
-        if (r.group.empty())
-            r.group = own.group;
         r.date = own.date;
         r.comments = own.comments;
     }

@@ -27,11 +27,14 @@ std::string itemName(const ItemSpec& it)
 
 enum class Rules { Screen, SavablePage, HelpText };
 
-void loadText(TextSpec& t, const Masthead& masthead, const std::string& role, Rules rules, Faults& faults)
+void loadText(TextSpec& t, const Masthead& masthead, const std::string& manifest, const std::string& role, Rules rules,
+              Faults& faults)
 {
     const TextFile file = loadIssueText(t.path, masthead, rules == Rules::Screen, faults);
     if (!file.found) {
-        faults.push_back({t.path, 0, 0, "the file is missing or cannot be read (" + role + ")"});
+        // told at the manifest's line that names it, where the editor mends it
+        faults.push_back(
+            {manifest, t.line, t.column, "the file " + t.path + " is missing or cannot be read (" + role + ")"});
         return;
     }
     t.text = file.bytes;
@@ -71,7 +74,8 @@ void loadArticle(ArticleSpec& a, const Masthead& masthead, const std::string& ma
 {
     std::error_code ec;
     if (!fs::is_directory(a.path, ec)) {
-        faults.push_back({a.path, 0, 0, "the article's directory is missing (" + owner + ")"});
+        faults.push_back(
+            {manifest, a.line, a.column, "the article's directory " + a.path + " is missing (" + owner + ")"});
         return;
     }
     std::map<int, std::vector<std::string>> byNumber;
@@ -114,7 +118,7 @@ void loadArticle(ArticleSpec& a, const Masthead& masthead, const std::string& ma
     }
     for (int i = 0; i < found; ++i) {
         const std::string role = "page " + std::to_string(i + 1) + " of " + std::to_string(found) + " of " + owner;
-        loadText(a.pages[i], masthead, role, savable ? Rules::SavablePage : Rules::Screen, faults);
+        loadText(a.pages[i], masthead, manifest, role, savable ? Rules::SavablePage : Rules::Screen, faults);
     }
 }
 
@@ -165,10 +169,10 @@ void loadItems(std::vector<ItemSpec>& items, const Masthead& masthead, const std
         const std::string name = itemName(it) + " of " + owner;
         checkKey(it.key, name, MenuKeys, it.line, manifest, seen, faults);
         switch (it.kind) {
-        case ItemSpecKind::Screen: loadText(it.screen, masthead, name, Rules::Screen, faults); break;
+        case ItemSpecKind::Screen: loadText(it.screen, masthead, manifest, name, Rules::Screen, faults); break;
         case ItemSpecKind::Article: loadArticle(it.article, masthead, manifest, name, true, faults); break;
         case ItemSpecKind::Submenu:
-            loadText(it.screen, masthead, "the menu picture of " + name, Rules::Screen, faults);
+            loadText(it.screen, masthead, manifest, "the menu picture of " + name, Rules::Screen, faults);
             if (it.items.empty())
                 faults.push_back({manifest, it.line, 0, "the " + name + " has no screens"});
             loadItems(it.items, masthead, name, manifest, faults);
@@ -186,7 +190,7 @@ void requireText(TextSpec& t, const Masthead& masthead, const std::string& entry
         faults.push_back({manifest, 0, 0, "the manifest has no \"" + entry + "\" entry (" + role + ")"});
         return;
     }
-    loadText(t, masthead, role, rules, faults);
+    loadText(t, masthead, manifest, role, rules, faults);
 }
 
 std::size_t articleBytes(const ArticleSpec& a)
@@ -233,7 +237,7 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
         faults.push_back(
             {m, 0, 0, "the manifest names " + std::to_string(issue.intros.size()) + " intro screens; an issue has 2"});
     for (std::size_t i = 0; i < issue.intros.size(); ++i)
-        loadText(issue.intros[i], issue.masthead, introRole[i], Rules::Screen, faults);
+        loadText(issue.intros[i], issue.masthead, m, introRole[i], Rules::Screen, faults);
     requireText(issue.mainMenu, issue.masthead, "main-menu", "the main-menu picture", Rules::Screen, m, faults);
     requireText(issue.menuHelp, issue.masthead, "menu-help", "the main menu's help text", Rules::HelpText, m, faults);
     requireText(issue.articleHelp, issue.masthead, "article-help", "the help text of menus and articles",
@@ -243,7 +247,8 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
             {m, 0, 0,
              "the manifest names " + std::to_string(issue.closings.size()) + " closing screens; an issue has 3"});
     for (std::size_t i = 0; i < issue.closings.size(); ++i)
-        loadText(issue.closings[i], issue.masthead, "closing screen " + std::to_string(i + 1), Rules::Screen, faults);
+        loadText(issue.closings[i], issue.masthead, m, "closing screen " + std::to_string(i + 1), Rules::Screen,
+                 faults);
 
     if (issue.sections.empty())
         faults.push_back({m, 0, 0, "the manifest names no section"});
@@ -254,7 +259,7 @@ bool loadIssue(const std::string& manifestPath, IssuePlan& issue, Faults& faults
         if (s.isArticle) {
             loadArticle(s.article, issue.masthead, m, name, false, faults);
         } else {
-            loadText(s.menuPicture, issue.masthead, "the menu picture of " + name, Rules::Screen, faults);
+            loadText(s.menuPicture, issue.masthead, m, "the menu picture of " + name, Rules::Screen, faults);
             if (s.items.empty())
                 faults.push_back({m, s.line, 0, "the " + name + " has no items"});
             loadItems(s.items, issue.masthead, name, m, faults);

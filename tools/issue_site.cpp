@@ -1,5 +1,4 @@
 #include "tools/issue_site.h"
-#include "tools/write_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +6,8 @@
 #include "tools/sauce.h"
 #include "tools/text_screen.h"
 #include "tools/utf8.h"
+#include "tools/vga_web_font.h"
+#include "tools/write_file.h"
 
 namespace fs = std::filesystem;
 
@@ -230,7 +231,7 @@ std::string siteIndex(const IssuePlan& issue)
     for (std::size_t i = 0; i < issue.closings.size(); ++i)
         body += "<li>" + link(numbered("closing-", i + 1), "Closing screen " + std::to_string(i + 1)) + "</li>\n";
     body += "</ul>\n";
-    return htmlDocument(std::string(Magazine) + ": index", body);
+    return htmlDocument(std::string(Magazine) + ": index", body, SiteFont);
 }
 
 bool writeIssueSite(const IssuePlan& issue, const std::string& dir, std::vector<std::string>& written, Faults& faults)
@@ -247,10 +248,13 @@ bool writeIssueSite(const IssuePlan& issue, const std::string& dir, std::vector<
         written.push_back(name);
         return true;
     };
-    if (!write(Index, siteIndex(issue)))
+    // the VGA's font once, beside the pages that draw with it
+    if (!write(SiteFont, vgaTrueTypeFont()) || !write(Index, siteIndex(issue)))
         return false;
-    for (const SitePage& p : planSite(issue))
+    for (SitePage& p : planSite(issue)) {
+        p.page.font = SiteFont;
         if (!write(p.file, screenHtml(p.screen, p.page)))
             return false;
+    }
     return true;
 }

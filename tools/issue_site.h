@@ -9,7 +9,8 @@
 // help-menu.html, help-article.html, closing-1.html to closing-3.html; a
 // section menu f.html, its items f-a.html, a submenu's screens f-a-b.html,
 // an article's pages f-b-01.html, a single-article section's pages a-01.html
-// (two digits, more when an article has more than 99 pages).
+// (two digits, more when an article has more than 99 pages); the VGA's font
+// beside them, vga.ttf.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "tools/manifest.h"
 #include "tools/screen_html.h"
 #include "tools/text_screen.h"
+
+constexpr char SiteFont[] = "vga.ttf";
 
 struct SitePage {
     std::string file;

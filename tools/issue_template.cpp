@@ -5,9 +5,12 @@
 
 #include "tools/menu_picture.h"
 #include "tools/text_fields.h"
+#include "tools/utf8.h"
 
 extern const char StyleSheet[];
 extern const unsigned long StyleSheet_size;
+extern const char StyleRulesText[];
+extern const unsigned long StyleRulesText_size;
 
 namespace {
 
@@ -76,24 +79,24 @@ std::string mastheadFault(const Masthead& m)
         return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
     };
     if (m.title.empty() || !printable(m.title) || m.title.size() > MostTitle || m.title.find('"') != std::string::npos)
-        return "the title \"" + m.title + "\" must be 1 to " + std::to_string(MostTitle) +
+        return "the title \"" + printableText(m.title) + "\" must be 1 to " + std::to_string(MostTitle) +
                " printable ASCII characters, without double quotes";
     static const std::regex count("[1-9][0-9]{0,2}");
     if (!std::regex_match(m.volume, count))
-        return "the volume \"" + m.volume + "\" must be a number from 1 to 999";
+        return "the volume \"" + printableText(m.volume) + "\" must be a number from 1 to 999";
     if (!std::regex_match(m.number, count))
-        return "the number \"" + m.number + "\" must be a number from 1 to 999";
+        return "the number \"" + printableText(m.number) + "\" must be a number from 1 to 999";
     static const std::regex date(
         "(January|February|March|April|May|June|July|August|September|October|November|December) [0-9]{4}");
     if (!std::regex_match(m.date, date))
-        return "the date \"" + m.date + "\" must be a month and a year, as \"August 1993\"";
+        return "the date \"" + printableText(m.date) + "\" must be a month and a year, as \"August 1993\"";
     if (!printable(m.publisher) || m.publisher.size() > MostTitle || m.publisher.find('"') != std::string::npos)
-        return "the publisher \"" + m.publisher + "\" must be at most " + std::to_string(MostTitle) +
+        return "the publisher \"" + printableText(m.publisher) + "\" must be at most " + std::to_string(MostTitle) +
                " printable ASCII characters, without double quotes";
     const std::string foot = mastheadLine(m.title, m.volume, m.number, m.date);
     if (foot.size() > 78)
-        return "the title \"" + m.title + "\" is too long for the masthead at the foot of the menus (\"" + foot +
-               "\" is " + std::to_string(foot.size()) + " characters; a row holds 78)";
+        return "the title \"" + m.title + "\" is too long for the masthead at the foot of the menus (\"" +
+               utf8FromCp437(foot) + "\" is " + std::to_string(foot.size()) + " characters; a row holds 78)";
     return {};
 }
 
@@ -179,5 +182,6 @@ std::vector<TemplateFile> templateIssue(const Masthead& m)
                                    "Draw it in an ANSI editor and save it as CP437"},
                                   2)});
     files.push_back({"STYLE.md", std::string(StyleSheet, StyleSheet_size)});
+    files.push_back({"style-rules.txt", std::string(StyleRulesText, StyleRulesText_size)});
     return files;
 }

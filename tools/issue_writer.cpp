@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/write_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -213,13 +215,11 @@ std::string unitSource(const IssuePlan& issue, const IssueUnit& u)
 
 bool writeFile(const fs::path& path, const std::string& content, Faults& faults)
 {
-    std::FILE* f = std::fopen(path.string().c_str(), "wb");
-    bool ok = f && std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    if (f && std::fclose(f) != 0)
-        ok = false;
-    if (!ok)
-        faults.push_back({path.string(), 0, 0, "cannot write this generated file"});
-    return ok;
+    std::string why;
+    if (writeWholeFile(path.string(), content, &why))
+        return true;
+    faults.push_back({path.string(), 0, 0, "cannot write this generated file: " + why});
+    return false;
 }
 
 }  // namespace
@@ -276,6 +276,11 @@ std::vector<IssueUnit> issueUnits(const IssuePlan& issue)
 bool writeIssueUnits(const IssuePlan& issue, const std::string& outDir, Faults& faults)
 {
     const fs::path dir(outDir);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        faults.push_back({outDir, 0, 0, "is no folder; the units are not written"});
+        return false;
+    }
     bool ok = true;
     for (const IssueUnit& u : issueUnits(issue))
         ok = writeFile(dir / u.name, unitSource(issue, u), faults) && ok;

@@ -6,6 +6,7 @@
 
 #include "tools/command_args.h"
 #include "tools/commands.h"
+#include "tools/fault_json.h"
 #include "tools/issue_check.h"
 #include "tools/style_lint.h"
 #include "tools/style_rules.h"
@@ -14,9 +15,10 @@ namespace {
 
 int usage(const std::string& why)
 {
-    std::fprintf(stderr,
-                 "brisquell-content lint: %s\nusage: brisquell-content lint [--rules RULES] [--manifest MANIFEST]\n",
-                 why.c_str());
+    std::fprintf(
+        stderr,
+        "brisquell-content lint: %s\nusage: brisquell-content lint [--json] [--rules RULES] [--manifest MANIFEST]\n",
+        why.c_str());
     return 2;
 }
 
@@ -24,7 +26,7 @@ int usage(const std::string& why)
 
 int lintCommand(const std::vector<std::string>& args)
 {
-    const CommandArgs a = readArgs(args, {"--rules", "--manifest"}, {});
+    const CommandArgs a = readArgs(args, {"--rules", "--manifest"}, {"--json"});
     if (!a.wrong.empty())
         return usage(a.wrong);
     if (!a.words.empty())
@@ -50,7 +52,10 @@ int lintCommand(const std::vector<std::string>& args)
     }
     Faults warnings;
     lintIssue(issue, rules, warnings);
-    tellFaults(warnings, stdout);
+    if (a.flags.count("--json"))
+        tellFaultsJson(warnings, stdout);
+    else
+        tellFaults(warnings, stdout);
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %zu warning%s against %s%s\n", manifest.c_str(), warnings.size(),
                  warnings.size() == 1 ? "" : "s", rulesFile.c_str(),

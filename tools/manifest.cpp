@@ -9,6 +9,7 @@ namespace {
 struct Token {
     std::string text;
     bool quoted = false;
+    int column = 0;  // 1-based, of the text's first character
 };
 
 // Splits a line into words and quoted titles; stops at '#'. An unclosed
@@ -30,17 +31,51 @@ std::vector<Token> tokenize(const std::string& line, bool& ok)
                 ok = false;
                 return out;
             }
-            out.push_back({line.substr(i + 1, close - i - 1), true});
+            out.push_back({line.substr(i + 1, close - i - 1), true, static_cast<int>(i) + 2});
             i = close + 1;
         } else {
             std::size_t j = i;
             while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
                 ++j;
-            out.push_back({line.substr(i, j - i), false});
+            out.push_back({line.substr(i, j - i), false, static_cast<int>(i) + 1});
             i = j;
         }
     }
     return out;
+}
+
+// The length of the UTF-8 character at the start of s (a well-formed one of
+// two to four bytes), or 0.
+std::size_t utf8Length(const std::string& s, std::size_t at)
+{
+    const auto b = static_cast<unsigned char>(s[at]);
+    const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (n == 0 || b > 0xF4 || at + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[at + k]) & 0xC0) != 0x80)
+            return 0;
+    return n;
+}
+
+// What is wrong with a title or a masthead entry, and where: every
+// character printable ASCII, as the menus, the pages and the exports take
+// it. Empty when nothing.
+std::string titleFault(const std::string& text, std::size_t& at)
+{
+    char hex[8];
+    for (at = 0; at < text.size(); ++at) {
+        const auto b = static_cast<unsigned char>(text[at]);
+        if (b >= 0x20 && b < 0x7F)
+            continue;
+        std::snprintf(hex, sizeof hex, "0x%02X", b);
+        if (b < 0x20 || b == 0x7F)
+            return std::string("holds the control byte ") + hex;
+        if (const std::size_t n = utf8Length(text, at))
+            return "holds \"" + text.substr(at, n) + "\", which is not ASCII";
+        return std::string("holds the byte ") + hex + ", which is not UTF-8 text";
+    }
+    return "";
 }
 
 bool readCount(const std::string& s, int& value)
@@ -128,6 +163,18 @@ public:
 private:
     void fault(const std::string& message) { faults_.push_back({issue_.manifest, number_, 0, message}); }
 
+    // A title or masthead entry that holds more than printable ASCII is a
+    // fault here, at its character, whatever text shows it later.
+    void checkTitle(const std::string& what, const Token& t)
+    {
+        std::size_t at = 0;
+        const std::string wrong = titleFault(t.text, at);
+        if (!wrong.empty())
+            faults_.push_back({issue_.manifest, number_, t.column + static_cast<int>(at),
+                               what + " \"" + printableText(t.text) + "\" " + wrong +
+                                   "; menus, pages and exports take printable ASCII only"});
+    }
+
     void mastheadEntry(const std::vector<Token>& t, const MastheadEntry& e)
     {
         std::string& slot = issue_.masthead.*e.value;
@@ -145,6 +192,8 @@ private:
             return fault(std::string("the ") + e.word + " is empty");
         first = number_;
         slot = t[1].text;
+        if (!e.number)
+            checkTitle(std::string("the ") + e.word, t[1]);
     }
 
     void legacy(const std::vector<Token>& t)
@@ -154,11 +203,13 @@ private:
         issue_.legacyScrolling = true;
     }
 
-    TextSpec text(const std::string& file)
+    TextSpec text(const Token& t)
     {
+        const std::string& file = t.text;
         TextSpec s;
         s.file = file;
         s.line = number_;
+        s.column = t.column;
         s.path = (base_ / file).string();
         return s;
     }
@@ -180,7 +231,7 @@ private:
             return fault("\"" + t[0].text + "\" takes one file name");
         if (list.size() == most)
             return fault("an issue has " + std::to_string(most) + " " + what + ", this is one more");
-        list.push_back(text(t[1].text));
+        list.push_back(text(t[1]));
     }
 
     void singleText(const std::vector<Token>& t, TextSpec& slot)
@@ -189,7 +240,7 @@ private:
             return fault("\"" + t[0].text + "\" takes one file name");
         if (slot.line != 0)
             return fault("\"" + t[0].text + "\" is given twice (first on line " + std::to_string(slot.line) + ")");
-        slot = text(t[1].text);
+        slot = text(t[1]);
     }
 
     bool articleTail(const std::vector<Token>& t, std::size_t at, ArticleSpec& a)
@@ -199,6 +250,7 @@ private:
             return false;
         }
         a.dir = t[at].text;
+        a.column = t[at].column;
         a.path = (base_ / a.dir).string();
         a.line = number_;
         if (!readCount(t[at + 1].text, a.pageCount) || a.pageCount < 1 || a.pageCount > 32767) {
@@ -224,10 +276,12 @@ private:
         s.key = t[1].text;
         s.title = t[2].text;
         s.line = number_;
+        s.keyColumn = t[1].column;
+        checkTitle("the title", t[2]);
         if (t[3].text == "menu") {
             if (t.size() != 5 || !plainWords(t, 4))
                 return fault("a menu section takes one menu picture file");
-            s.menuPicture = text(t[4].text);
+            s.menuPicture = text(t[4]);
         } else if (t[3].text == "article") {
             s.isArticle = true;
             if (!articleTail(t, 4, s.article))
@@ -251,9 +305,11 @@ private:
         ItemSpec it;
         it.key = t[1].text;
         it.line = number_;
+        it.keyColumn = t[1].column;
         std::size_t at = 2;
         if (t[2].quoted) {
             it.title = t[2].text;
+            checkTitle("the title", t[2]);
             at = 3;
         }
         if (word == "article") {
@@ -264,7 +320,7 @@ private:
             if (t.size() != at + 1 || !plainWords(t, at))
                 return fault("the " + word + " entry takes a key, an optional title in quotes and one file");
             it.kind = word == "screen" ? ItemSpecKind::Screen : ItemSpecKind::Submenu;
-            it.screen = text(t[at].text);
+            it.screen = text(t[at]);
         }
         if (openSubmenu_) {
             if (it.kind != ItemSpecKind::Screen)

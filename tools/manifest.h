@@ -45,6 +45,7 @@ struct TextSpec {
     int line = 0;      // manifest line; 0 when the entry is missing
     std::string path;  // where the file is: the manifest's directory joined with file
     std::string text;  // the text once loaded
+    int column = 0;    // where the manifest's entry names the file on its line
 };
 
 struct ArticleSpec {
@@ -52,6 +53,7 @@ struct ArticleSpec {
     std::string path;
     int pageCount = 0;  // as the manifest gives it
     int line = 0;
+    int column = 0;               // where the entry names the directory
     std::vector<TextSpec> pages;  // the page files found, in page order, once loaded
 };
 
@@ -62,6 +64,7 @@ struct ItemSpec {
     std::string title;
     ItemSpecKind kind = ItemSpecKind::Screen;
     int line = 0;
+    int keyColumn = 0;            // where the key stands on its manifest line
     TextSpec screen;              // Screen: its text; Submenu: its menu picture
     ArticleSpec article;          // Article
     std::vector<ItemSpec> items;  // Submenu: its screens
@@ -72,6 +75,7 @@ struct SectionSpec {
     std::string title;
     bool isArticle = false;
     int line = 0;
+    int keyColumn = 0;            // where the key stands on its manifest line
     TextSpec menuPicture;         // menu section
     std::vector<ItemSpec> items;  // menu section
     ArticleSpec article;          // article section

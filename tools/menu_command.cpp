@@ -19,7 +19,7 @@ int usage(const std::string& why)
 {
     std::fprintf(stderr,
                  "brisquell-content menu: %s\nusage: brisquell-content menu [--manifest MANIFEST] [--foot TEXT] "
-                 "[--write [--force]] SECTION[/ITEM]\n",
+                 "[--write [--force]] SECTION[/ITEM] | main\n",
                  why.c_str());
     return 2;
 }
@@ -60,9 +60,11 @@ int menuCommand(const std::vector<std::string>& args)
     if (!a.wrong.empty())
         return usage(a.wrong);
     if (a.words.size() != 1)
-        return usage("name one section by its key, or a submenu as SECTION/ITEM (F/A)");
+        return usage("name one section by its key, a submenu as SECTION/ITEM (F/A), or main");
     if (a.flags.count("--force") && !a.flags.count("--write"))
         return usage("--force goes with --write");
+    if (a.words[0] == "main")
+        return mainMenuCommand(a);
     const std::string manifest = manifestOf(a);
 
     IssuePlan issue;
@@ -137,7 +139,7 @@ int menuCommand(const std::vector<std::string>& args)
         return 1;
     }
     fs::create_directories(fs::path(picture->path).parent_path(), ec);
-    if (!writeWholeFile(picture->path, bytes, &why)) {
+    if (!writeNamedFile(picture->path, bytes, &why)) {
         std::fprintf(stderr, "%s: cannot be written: %s\n", picture->path.c_str(), why.c_str());
         return 1;
     }

@@ -19,6 +19,12 @@ std::string field(int background) { return colour("0;" + std::to_string(40 + bac
 // The key colour: bright yellow on the field. Nothing else of a menu is
 // drawn in it.
 std::string key(int background) { return colour("0;1;33;" + std::to_string(40 + background)); }
+// The band across the top: yellow, not bright (grey on a yellow field), so
+// that it never passes for a key.
+std::string band(int background)
+{
+    return colour("0;" + std::to_string(30 + (background == 3 ? 7 : 3)) + ";" + std::to_string(40 + background));
+}
 // The bullet before an entry: bright white, so that only the key is yellow.
 std::string bullet(int background) { return colour("0;1;37;" + std::to_string(40 + background)); }
 std::string text(int background) { return colour("0;1;37;" + std::to_string(40 + background)); }
@@ -69,7 +75,7 @@ bool drawMenuPicture(const MenuDrawing& menu, std::string& picture, std::string&
     const int step = count * 2 - 1 <= rows ? 2 : 1;
     const int bg = menu.background & 7;
     std::string p = "\x1b[2J" + field(bg) + "\x1b[2J";
-    p += colour("1;" + std::to_string(30 + (bg == 3 ? 7 : 3))) + std::string(Cols, LowerHalf);
+    p += band(bg) + std::string(Cols, LowerHalf);
     p += text(bg) + at(3, centred(menu.title.size())) + menu.title;
     p += at(4, centred(menu.title.size())) + std::string(menu.title.size(), UpperHalf);
     int row = FirstItemRow;
@@ -107,7 +113,7 @@ bool drawMainMenuPicture(const MainMenuDrawing& menu, std::string& picture, std:
         }
     }
     const int bg = 1;
-    std::string p = "\x1b[2J" + field(bg) + "\x1b[2J" + colour("1;33") + std::string(Cols, LowerHalf);
+    std::string p = "\x1b[2J" + field(bg) + "\x1b[2J" + band(bg) + std::string(Cols, LowerHalf);
     p += text(bg) + at(3, centred(columnsOf(menu.title, menu.titleColumns))) + menu.title;
     p += field(bg) + at(4, centred(columnsOf(menu.masthead, menu.mastheadColumns))) + menu.masthead;
     int row = 6;

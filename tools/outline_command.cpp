@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tools/command_args.h"
 #include "tools/commands.h"
 #include "tools/issue_ansi.h"
@@ -32,27 +34,6 @@ int usage(const std::string& why)
     std::fprintf(stderr, "brisquell-content outline: %s\nusage: brisquell-content outline [--manifest MANIFEST] OUT\n",
                  why.c_str());
     return 2;
-}
-
-// A JSON string: quotes, backslashes and control bytes escaped; other bytes
-// as the manifest has them (UTF-8).
-std::string quoted(const std::string& s)
-{
-    std::string out = "\"";
-    for (const char c : s) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", b);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 std::string upper(std::string key)
@@ -94,21 +75,12 @@ Credits creditsOf(const IssuePlan& issue, const StyleRules& rules)
     return c;
 }
 
-std::string creditsField(const Credits& credits, const TextSpec& text)
+nlohmann::ordered_json creditsList(const Credits& credits, const std::vector<TextSpec>& texts)
 {
-    const std::string c = credits(text);
-    return c.empty() ? std::string() : ",\"credits\":" + quoted(c);
-}
-
-std::string creditsList(const Credits& credits, const std::vector<TextSpec>& texts)
-{
-    std::string out = "[";
-    const char* comma = "";
-    for (const TextSpec& t : texts) {
-        out += comma + quoted(credits(t));
-        comma = ",";
-    }
-    return out + "]";
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const TextSpec& t : texts)
+        out.push_back(credits(t));
+    return out;
 }
 
 template <typename T> std::vector<const T*> byKey(const std::vector<T>& all)
@@ -120,25 +92,22 @@ template <typename T> std::vector<const T*> byKey(const std::vector<T>& all)
     return out;
 }
 
-std::string itemJson(const ItemSpec& it, const Credits& credits)
+nlohmann::ordered_json itemJson(const ItemSpec& it, const Credits& credits)
 {
     static constexpr const char* Kinds[] = {"screen", "article", "submenu"};
-    std::string out = "{\"key\":" + quoted(upper(it.key)) + ",\"title\":" + quoted(it.title) +
-                      ",\"kind\":" + quoted(Kinds[static_cast<int>(it.kind)]);
+    nlohmann::ordered_json out = {
+        {"key", upper(it.key)}, {"title", it.title}, {"kind", Kinds[static_cast<int>(it.kind)]}};
     if (it.kind == ItemSpecKind::Article)
-        out += ",\"pages\":" + std::to_string(it.article.pageCount);
-    if (it.kind == ItemSpecKind::Screen)
-        out += creditsField(credits, it.screen);
+        out["pages"] = it.article.pageCount;
+    if (const std::string c = credits(it.screen); it.kind == ItemSpecKind::Screen && !c.empty())
+        out["credits"] = c;
     if (it.kind == ItemSpecKind::Submenu) {
-        out += ",\"shows\":" + quoted(shownKeys(it.screen)) + ",\"items\":[";
-        const char* comma = "";
-        for (const ItemSpec* sub : byKey(it.items)) {
-            out += comma + itemJson(*sub, credits);
-            comma = ",";
-        }
-        out += "]";
+        out["shows"] = shownKeys(it.screen);
+        out["items"] = nlohmann::ordered_json::array();
+        for (const ItemSpec* sub : byKey(it.items))
+            out["items"].push_back(itemJson(*sub, credits));
     }
-    return out + "}";
+    return out;
 }
 
 }  // namespace
@@ -147,39 +116,33 @@ std::string issueOutlineJson(const IssuePlan& issue, const StyleRules& rules)
 {
     const Credits credits = creditsOf(issue, rules);
     // the title and the masthead line, when the manifest gives them, for the page's titles
-    std::string out = "{";
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
     const Masthead& m = issue.masthead;
     if (!m.title.empty())
-        out += "\"title\":" + quoted(m.title) + ",";
+        out["title"] = m.title;
     if (!m.title.empty() && !m.volume.empty() && !m.number.empty() && !m.date.empty())
-        out += "\"masthead\":" +
-               quoted(utf8FromCp437(mastheadLine(cp437FromUtf8(m.title), m.volume, m.number, cp437FromUtf8(m.date)))) +
-               ",";
-    out += "\"intros\":" + std::to_string(issue.intros.size()) +
-           ",\"closings\":" + std::to_string(issue.closings.size()) +
-           ",\"introCredits\":" + creditsList(credits, issue.intros) +
-           ",\"closingCredits\":" + creditsList(credits, issue.closings) +
-           ",\"shows\":" + quoted(shownKeys(issue.mainMenu)) + ",\"sections\":[";
-    const char* comma = "";
+        out["masthead"] =
+            utf8FromCp437(mastheadLine(cp437FromUtf8(m.title), m.volume, m.number, cp437FromUtf8(m.date)));
+    out["intros"] = issue.intros.size();
+    out["closings"] = issue.closings.size();
+    out["introCredits"] = creditsList(credits, issue.intros);
+    out["closingCredits"] = creditsList(credits, issue.closings);
+    out["shows"] = shownKeys(issue.mainMenu);
+    out["sections"] = nlohmann::ordered_json::array();
     for (const SectionSpec* s : byKey(issue.sections)) {
-        out += comma;
-        comma = ",";
-        out += "{\"key\":" + quoted(upper(s->key)) + ",\"title\":" + quoted(s->title) +
-               ",\"kind\":" + quoted(s->isArticle ? "article" : "menu");
+        nlohmann::ordered_json section = {
+            {"key", upper(s->key)}, {"title", s->title}, {"kind", s->isArticle ? "article" : "menu"}};
         if (!s->isArticle)
-            out += ",\"shows\":" + quoted(shownKeys(s->menuPicture));
-        out += ",\"items\":[";
-        const char* itemComma = "";
-        for (const ItemSpec* it : byKey(s->items)) {
-            out += itemComma + itemJson(*it, credits);
-            itemComma = ",";
-        }
-        out += "]";
+            section["shows"] = shownKeys(s->menuPicture);
+        section["items"] = nlohmann::ordered_json::array();
+        for (const ItemSpec* it : byKey(s->items))
+            section["items"].push_back(itemJson(*it, credits));
         if (s->isArticle)
-            out += ",\"pages\":" + std::to_string(s->article.pageCount);
-        out += "}";
+            section["pages"] = s->article.pageCount;
+        out["sections"].push_back(section);
     }
-    return out + "]}\n";
+    // a title in CP437 rather than UTF-8 comes out with U+FFFD for its odd bytes
+    return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 int outlineCommand(const std::vector<std::string>& args)
@@ -205,7 +168,7 @@ int outlineCommand(const std::vector<std::string>& args)
         return 1;
     }
     std::string why;
-    if (!writeWholeFile(a.words[0], issueOutlineJson(issue, rules), &why)) {
+    if (!writeNamedFile(a.words[0], issueOutlineJson(issue, rules), &why)) {
         std::fprintf(stderr, "%s: cannot be written: %s\n", a.words[0].c_str(), why.c_str());
         return 1;
     }

@@ -112,6 +112,9 @@ bool paragraphLine(const std::string& line) { return line.size() > UnwrappedWidt
 
 // A heading: a short line standing alone, a blank line before it.
 constexpr std::size_t HeadingWidth = 50;
+// A line shorter than this ended short (a verse, a byline, an address): it
+// was never a wrap, and nothing is joined to it.
+constexpr std::size_t ShortLine = 50;
 
 // When the last line of text on a full page is a heading, it goes over to
 // the next page with the text it heads, and the page is filled up with
@@ -160,7 +163,7 @@ std::vector<std::string> reflowLines(const std::vector<std::string>& lines, int 
         const std::size_t indent = indentOf(l);
         const std::size_t bullet = bulletWidth(l, indent);
         const bool whole = paragraphLine(l);
-        const bool wrapped = previousLength + 1 + firstWordLength(l) > textWidth;
+        const bool wrapped = previousLength >= ShortLine && previousLength + 1 + firstWordLength(l) > textWidth;
         if (open && !whole && !previousParagraphLine && indent == 0 && bullet == 0 && wrapped) {
             current.text += ' ';
             current.text += l;

@@ -1,11 +1,13 @@
 // paginate: a plain text reflowed into the page files of a savable article,
 // and the manifest line that names them.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
 #include "tools/command_args.h"
 #include "tools/commands.h"
+#include "tools/manifest.h"
 #include "tools/paginate.h"
 #include "tools/text_encoding.h"
 #include "tools/text_file.h"
@@ -86,6 +88,57 @@ std::string asManifestNamesIt(const std::string& dir, const std::string& manifes
     return ec || rel.empty() ? dir : rel.generic_string();
 }
 
+// "UTF-16, little-endian" and the like when the text is UTF-16 (a
+// byte-order mark, or a NUL every other byte), else empty.
+std::string utf16Kind(const std::string& bytes)
+{
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0)
+        return "UTF-16, little-endian (its byte-order mark FF FE)";
+    if (bytes.compare(0, 2, "\xFE\xFF") == 0)
+        return "UTF-16, big-endian (its byte-order mark FE FF)";
+    const auto nuls = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
+    if (bytes.size() >= 4 && nuls * 4 >= bytes.size())
+        return "UTF-16 (a NUL every other byte)";
+    return {};
+}
+
+fs::path folderOf(const std::string& path)
+{
+    std::error_code ec;
+    return fs::weakly_canonical(fs::absolute(path, ec), ec).parent_path();
+}
+
+// Why key cannot be the key of a new item in the folder dir: the reader's
+// own keys, or the item of the same section (the one whose texts lie in the
+// folder above dir) that has it already. Empty when it is free, or when no
+// manifest tells.
+std::string keyTaken(const std::string& key, const std::string& dir, const std::string& manifest)
+{
+    const char upper = key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))) : 0;
+    if (upper == 'R' || upper == 'I' || upper == 'Q')
+        return std::string("the key ") + upper + " is the reader's own in every menu (R returns, I and Q quit)";
+    IssuePlan issue;
+    Faults ignored;
+    if (manifest.empty() || !fs::exists(manifest) ||
+        (!parseManifest(manifest, issue, ignored) && issue.sections.empty()))
+        return "";
+    const fs::path folder = folderOf((fs::path(dir) / "page").string()).parent_path();
+    for (const SectionSpec& sec : issue.sections) {
+        if (sec.isArticle)
+            continue;
+        bool here = folderOf(sec.menuPicture.path) == folder;
+        for (const ItemSpec& it : sec.items)
+            here = here || folderOf(it.kind == ItemSpecKind::Article ? it.article.path : it.screen.path) == folder;
+        if (!here)
+            continue;
+        for (const ItemSpec& it : sec.items)
+            if (it.key.size() == 1 && std::toupper(static_cast<unsigned char>(it.key[0])) == upper)
+                return "the key " + std::string(1, upper) + " is taken in section " + sec.key + " \"" + sec.title +
+                       "\" by item " + it.key + " \"" + it.title + "\"";
+    }
+    return "";
+}
+
 }  // namespace
 
 int paginateCommand(const std::vector<std::string>& args)
@@ -110,6 +163,16 @@ int paginateCommand(const std::vector<std::string>& args)
     const bool latin1 = from != a.values.end() && from->second == "latin1";
     if (from != a.values.end() && !latin1 && from->second != "cp437")
         return usage("--from takes latin1 or cp437");
+    // UTF-16 is two bytes a character: read as any one-byte encoding it is
+    // garbage, so it is refused whatever --from says.
+    if (const std::string wide = utf16Kind(bytes); !wide.empty()) {
+        std::fprintf(stderr,
+                     "%s: the text is saved as %s, two bytes a character; save it as UTF-8, for example with: iconv "
+                     "-f UTF-16 -t UTF-8 FILE > NEW-FILE; nothing is written\n",
+                     textPath.c_str(), wide.c_str());
+        return 1;
+    }
+    const bool bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
     std::u32string chars;
     if (latin1) {
         bytes = latin1ToUtf8(bytes);
@@ -117,8 +180,8 @@ int paginateCommand(const std::vector<std::string>& args)
         const EncodingGuess g = guessEncoding(bytes);
         if (g.latin1) {
             const auto b = static_cast<unsigned char>(bytes[g.offset]);
-            std::string asLatin1;
-            appendUtf8(asLatin1, b);
+            // as Windows-1252 reads it: never a C1 control character
+            const std::string asLatin1 = latin1ToUtf8(std::string(1, static_cast<char>(b)));
             std::fprintf(stderr,
                          "%s:%d:%d: the byte 0x%02X is not UTF-8; as Latin-1 it is \"%s\", as CP437 \"%s\": the "
                          "text looks like Latin-1 or Windows-1252, not CP437. Save it as UTF-8, or give --from "
@@ -130,7 +193,7 @@ int paginateCommand(const std::vector<std::string>& args)
     }
     const Pagination p = paginateText(bytes);
     for (const std::string& note : p.notes)
-        std::fprintf(stderr, "%s: %s\n", textPath.c_str(), note.c_str());
+        std::fprintf(stderr, "%s:%s\n", textPath.c_str(), note.c_str());
     if (p.pages.empty()) {
         std::fprintf(stderr, "%s: holds no text to paginate\n", textPath.c_str());
         return 1;
@@ -190,13 +253,17 @@ int paginateCommand(const std::vector<std::string>& args)
     std::string titleText = title != a.values.end() ? title->second : titleOf(p.pages[0]);
     std::replace(titleText.begin(), titleText.end(), '"', '\'');
     std::fprintf(stderr, "%s (read as %s): %d page%s written to %s, %s to %s\n", textPath.c_str(),
-                 latin1   ? "Latin-1"
-                 : p.utf8 ? "UTF-8"
-                          : "CP437",
+                 latin1          ? "Latin-1"
+                 : p.utf8 && bom ? "UTF-8, its byte-order mark left out"
+                 : p.utf8        ? "UTF-8"
+                                 : "CP437",
                  count, count == 1 ? "" : "s", dir.c_str(), names.front().c_str(), names.back().c_str());
     if (key == a.values.end())
         std::fprintf(stderr, "%s: give the item a key in place of ? (a letter its menu does not use yet)\n",
                      textPath.c_str());
+    else if (const std::string taken = keyTaken(key->second, dir, manifest); !taken.empty())
+        std::fprintf(stderr, "%s: warning: %s; give a letter its menu does not use yet\n", textPath.c_str(),
+                     taken.c_str());
     std::printf("  article %s \"%s\" %s %d\n", key != a.values.end() ? key->second.c_str() : "?", titleText.c_str(),
                 asManifestNamesIt(dir, manifest).c_str(), count);
     return 0;

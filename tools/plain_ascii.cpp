@@ -116,7 +116,7 @@ public:
         if (!line_.empty())
             endLine();
         if (notes_ > MostNotes)
-            out_.notes.push_back("... and " + std::to_string(notes_ - MostNotes) + " more");
+            out_.notes.push_back(firstHidden_ + "note: and " + std::to_string(notes_ - MostNotes) + " more like it");
     }
 
 private:
@@ -130,12 +130,15 @@ private:
 
     void note(const std::string& what)
     {
+        const std::string at = std::to_string(inputLine_) + ":" + std::to_string(column_) + ": ";
         if (++notes_ <= MostNotes)
-            out_.notes.push_back("line " + std::to_string(inputLine_) + ", column " + std::to_string(column_) + ": " +
-                                 what);
+            out_.notes.push_back(at + "note: " + what);
+        else if (notes_ == MostNotes + 1)
+            firstHidden_ = at;
     }
 
     AsciiText& out_;
+    std::string firstHidden_;  // the place of the first note not told
     std::string line_;
     int column_ = 0;
     int inputLine_ = 1;  // of the text as given, from 1

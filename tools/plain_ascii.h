@@ -19,7 +19,9 @@ extern const std::string PageBreakLine;
 struct AsciiText {
     bool utf8 = false;               // read as UTF-8; else as CP437
     std::vector<std::string> lines;  // printable ASCII, no trailing blanks; or PageBreakLine
-    std::vector<std::string> notes;  // characters that were dropped or had no ASCII form, with their place
+    // characters that were dropped or had no ASCII form, each
+    // "LINE:COLUMN: note: ..." (the file's name goes before it)
+    std::vector<std::string> notes;
 };
 
 AsciiText asciiText(const std::string& bytes);

@@ -7,6 +7,7 @@
 #include "tools/issue_check.h"
 #include "tools/issue_site.h"
 #include "tools/png_image.h"
+#include "tools/proof_changes.h"
 #include "tools/proof_sheet.h"
 #include "tools/write_file.h"
 
@@ -14,7 +15,9 @@ namespace {
 
 int usage(const std::string& why)
 {
-    std::fprintf(stderr, "brisquell-content proof: %s\nusage: brisquell-content proof [--manifest MANIFEST] OUT\n",
+    std::fprintf(stderr,
+                 "brisquell-content proof: %s\nusage: brisquell-content proof [--manifest MANIFEST] [--since OLD "
+                 "[--changed-only]] OUT\n",
                  why.c_str());
     return 2;
 }
@@ -23,11 +26,14 @@ int usage(const std::string& why)
 
 int proofCommand(const std::vector<std::string>& args)
 {
-    const CommandArgs a = readArgs(args, {"--manifest"}, {});
+    const CommandArgs a = readArgs(args, {"--manifest", "--since"}, {"--changed-only"});
     if (!a.wrong.empty())
         return usage(a.wrong);
     if (a.words.size() != 1)
         return usage("one OUT file for the sheet");
+    const auto since = a.values.find("--since");
+    if (a.flags.count("--changed-only") && since == a.values.end())
+        return usage("--changed-only goes with --since OLD");
     const std::string manifest = manifestOf(a);
     const std::string& out = a.words[0];
 
@@ -41,13 +47,21 @@ int proofCommand(const std::vector<std::string>& args)
         return 1;
     }
     std::vector<ProofScreen> screens;
-    for (SitePage& p : planSite(issue))
+    const std::vector<SitePage> pages = planSite(issue);
+    for (const SitePage& p : pages)
         screens.push_back({std::to_string(screens.size() + 1) + ". " + p.name, p.screen});
-    const std::string heading =
+    std::string heading =
         "Proof sheet of " + manifest + ": " + std::to_string(screens.size()) + " screens in reading order";
-    const std::string bytes = encodePng(proofSheet(heading, screens));
+    std::vector<int> marked;
+    if (since != a.values.end() &&
+        !sinceOlder(manifest, since->second, a.flags.count("--changed-only") > 0, pages, screens, marked, heading))
+        return 1;
+    RgbImage sheet = proofSheet(heading, screens);
+    for (int index : marked)
+        markThumbnail(sheet, index);
+    const std::string bytes = encodePng(sheet);
     std::string why = "the picture cannot be encoded";
-    if (bytes.empty() || !writeWholeFile(out, bytes, &why)) {
+    if (bytes.empty() || !writeNamedFile(out, bytes, &why)) {
         std::fprintf(stderr, "%s: cannot be written: %s\n", out.c_str(), why.c_str());
         return 1;
     }

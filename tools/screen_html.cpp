@@ -5,13 +5,14 @@
 #include "dos/cp437.h"
 #include "render/palette.h"
 #include "tools/utf8.h"
+#include "tools/vga_web_font.h"
 
 namespace {
 
-// Fonts that draw CP437's box lines and blocks to the cell's edges first,
-// then the common monospace faces of each system.
-constexpr char FontStack[] = "\"Px437 IBM VGA 8x16\", \"Perfect DOS VGA 437\", \"Cascadia Mono\", Consolas, "
-                             "\"DejaVu Sans Mono\", \"Liberation Mono\", Menlo, \"Courier New\", monospace";
+// The VGA's font first; should a browser refuse it, fonts that draw CP437's
+// box lines and blocks to the cell's edges, then the common monospace faces.
+constexpr char FontStack[] = "\"Brisquell VGA\", \"Px437 IBM VGA 8x16\", \"Perfect DOS VGA 437\", \"Cascadia Mono\", "
+                             "Consolas, \"DejaVu Sans Mono\", \"Liberation Mono\", Menlo, \"Courier New\", monospace";
 
 // DOS blinks the foreground of a blinking cell about twice a second; the
 // background stays.
@@ -26,15 +27,33 @@ std::string hexColour(const Rgb& c)
     return buf;
 }
 
-std::string styleSheet()
+std::string base64(const std::string& bytes)
 {
-    std::string css = "body{margin:0;padding:16px;background:#000;color:#aaa;font:16px/1 ";
+    static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            v = v << 8 | (i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= (bytes.size() - i) ? Digits[(v >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+    return out;
+}
+
+std::string styleSheet(const std::string& font)
+{
+    std::string css = "@font-face{font-family:\"";
+    css += VgaWebFontFamily;
+    css += "\";src:url(" + (font.empty() ? "data:font/ttf;base64," + base64(vgaTrueTypeFont()) : htmlEscape(font)) +
+           ") format(\"truetype\")}";
+    css += "body{margin:0;padding:16px;background:#000;color:#aaa;font:16px/1 ";
     css += FontStack;
-    // Rows as high as the font's own line spacing, where its box lines and
-    // blocks meet; each run a box of that height, so that backgrounds meet
-    // too and no row paints over the descenders of the one above.
-    css += "}pre.screen{margin:0;font:inherit;line-height:normal;white-space:pre;display:inline-block;"
-           "background:#000}pre.screen span{display:inline-block;vertical-align:top}"
+    // Rows of 16 pixels, the font's cell, where its box lines and blocks
+    // meet; each run a box of that height, so that backgrounds meet too and
+    // no row paints over the one above.
+    css += "}pre.screen{margin:0;font:inherit;font-size:16px;line-height:16px;white-space:pre;display:inline-block;"
+           "background:#000}pre.screen span{display:inline-block;vertical-align:top;height:16px}"
            "nav{margin-top:1em;line-height:1.6;max-width:80ch}"
            "nav a{color:#5ff;margin-right:2ch;white-space:nowrap}"
            "ul{line-height:1.5}a{color:#5ff}h1,h2{font-size:1em;color:#fff}";
@@ -100,12 +119,12 @@ std::string screenMarkup(const Screen& s)
     return out;
 }
 
-std::string htmlDocument(const std::string& title, const std::string& body)
+std::string htmlDocument(const std::string& title, const std::string& body, const std::string& font)
 {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width\">\n"
            "<link rel=\"icon\" href=\"data:,\">\n<title>" +
-           htmlEscape(title) + "</title>\n<style>" + styleSheet() + "</style>\n</head>\n<body>\n" + body +
+           htmlEscape(title) + "</title>\n<style>" + styleSheet(font) + "</style>\n</head>\n<body>\n" + body +
            "</body>\n</html>\n";
 }
 
@@ -120,5 +139,5 @@ std::string screenHtml(const Screen& s, const HtmlPage& page)
             body += "<a href=\"" + htmlEscape(l.href) + "\">" + htmlEscape(l.label) + "</a>\n";
         body += "</nav>\n";
     }
-    return htmlDocument(page.title, body);
+    return htmlDocument(page.title, body, page.font);
 }

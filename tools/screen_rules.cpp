@@ -19,10 +19,10 @@ std::string place(const TraceEvent& e, std::size_t textSize)
     return "byte offset " + std::to_string(e.offset) + ", " + screen;
 }
 
-void add(Faults& faults, const TextPlace& where, const std::string& text, const TraceEvent& e,
+void add(Faults& faults, const TextPlace& where, const std::string& text, const LineIndex& lines, const TraceEvent& e,
          const std::string& message, bool warning)
 {
-    const TextPosition p = LineIndex(text).at(e.offset);
+    const TextPosition p = lines.at(e.offset);
     faults.push_back(
         {where.file, p.line, p.column, message + " (" + place(e, text.size()) + "; " + where.role + ")", warning});
 }
@@ -102,24 +102,31 @@ void checkScreenLanding(const std::string& text, TextRole role, const TextPlace&
         return;  // its layout is a jumble of glyphs: nothing more to tell
     }
     const ScreenTrace t = traceScreen(text, role);
+    const LineIndex lines(text);  // one for the text, however many faults it has
     if (!t.scrolls.empty()) {
-        add(faults, where, text, t.scrolls.front(),
+        add(faults, where, text, lines, t.scrolls.front(),
             scrollMessage(t.scrolls.front(), text.size(), role, static_cast<int>(t.scrolls.size())),
             scrollingIsWarning);
     }
     for (const TraceEvent& e : t.bottomRight)
-        add(faults, where, text, e,
+        add(faults, where, text, lines, e,
             "a glyph is drawn in the bottom-right cell (row 25, column 80): the console wraps after it and scrolls the "
             "screen up at once; leave that cell empty",
             false);
     for (const TraceEvent& e : t.pastColumn80) {
         if (e.row == ScreenRows && e.column == ScreenCols)
             continue;  // told above
-        add(faults, where, text, e,
+        add(faults, where, text, lines, e,
             "the text runs on past column 80: the console wraps it to the next row; break the line before column 80, "
             "or place what follows with a cursor sequence",
             false);
     }
+    for (const TraceEvent& e : t.blankAfterWrap)
+        add(faults, where, text, lines, e,
+            "the line fills all 80 columns and then ends with a line feed: the console wraps after column 80 and the "
+            "line feed moves down once more, leaving screen row " +
+                std::to_string(e.row) + " blank; end the line at column 79, or leave out its line feed",
+            true);
 }
 
 void checkIssueScreens(const IssuePlan& issue, Faults& faults)

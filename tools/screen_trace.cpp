@@ -66,6 +66,10 @@ private:
             return;
         }
         if (ground && b == '\n') {
+            // A line that filled all 80 columns has wrapped already: its line
+            // feed leaves the row it wrapped to blank.
+            if (wrapPending_ && fromText)
+                t_.blankAfterWrap.push_back({offset, s.row + 1, s.col + 1});
             wrapPending_ = false;
             if (s.row == ScreenRows - 1)
                 scrolled(offset, s.col);
@@ -109,5 +113,14 @@ ScreenTrace traceScreen(const std::string& text, TextRole role)
     tracer.feed("\n", end, false);
     if (role == TextRole::SavablePage || role == TextRole::PicturePage)
         tracer.feed(PagerPrompt, end + 1, false);
+    // A row the wrap left blank that the text draws on later is no fault.
+    std::erase_if(t.blankAfterWrap, [&](const TraceEvent& e) {
+        if (!t.scrolls.empty())
+            return true;  // the rows moved: scrolling is told on its own
+        for (int col = 0; col < ScreenCols; ++col)
+            if (t.drawnBy[e.row - 1][col] >= 0)
+                return true;
+        return false;
+    });
     return t;
 }

@@ -25,7 +25,11 @@ struct ScreenTrace {
     // one drawn at once at the start of the next row.
     std::vector<TraceEvent> pastColumn80;
     std::vector<TraceEvent> bottomRight;  // a glyph drawn in row 25, column 80
-    std::size_t readerBytesFrom = 0;      // offsets from here are the reader's: its LF, the prompt
+    // A line feed of the text right after a glyph in column 80: the console
+    // wrapped at the glyph, and the line feed leaves the row it wrapped to
+    // blank (one the text draws nothing on afterwards).
+    std::vector<TraceEvent> blankAfterWrap;
+    std::size_t readerBytesFrom = 0;  // offsets from here are the reader's: its LF, the prompt
 };
 
 // Traces text shown in this role (Screen, SavablePage or PicturePage; a help

@@ -83,9 +83,9 @@ int showCommand(const std::vector<std::string>& args)
     if (html != a.values.end()) {
         const bool recorded = readSauceFile(file, record);
         const HtmlPage page{
-            std::filesystem::path(file).filename().string(), {}, recorded ? sauceCredits(record) : std::string()};
+            std::filesystem::path(file).filename().string(), {}, recorded ? sauceCredits(record) : std::string(), {}};
         std::string why;
-        if (!writeWholeFile(html->second, screenHtml(screenOfText(t.text, t.role), page), &why)) {
+        if (!writeNamedFile(html->second, screenHtml(screenOfText(t.text, t.role), page), &why)) {
             std::fprintf(stderr, "%s: cannot be written: %s\n", html->second.c_str(), why.c_str());
             reportFaults(t);
             return 1;
@@ -95,7 +95,7 @@ int showCommand(const std::vector<std::string>& args)
     if (png != a.values.end()) {
         const std::string bytes = encodePng(screenImage(screenOfText(t.text, t.role)));
         std::string why = "the picture cannot be encoded";
-        if (bytes.empty() || !writeWholeFile(png->second, bytes, &why)) {
+        if (bytes.empty() || !writeNamedFile(png->second, bytes, &why)) {
             std::fprintf(stderr, "%s: cannot be written: %s\n", png->second.c_str(), why.c_str());
             reportFaults(t);
             return 1;

@@ -1,5 +1,8 @@
 #include "tools/text_fields.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "tools/utf8.h"
 
 namespace {
@@ -133,6 +136,11 @@ std::string inRoom(const std::string& content, int columns, int width, bool cent
     return (before > 0 ? left(before) : "") + content + (after > 0 && more ? left(after) : "");
 }
 
+bool printableAscii(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 class Filler {
 public:
     Filler(const Masthead& m, bool picture, const std::string& file, Faults& faults)
@@ -203,6 +211,11 @@ private:
                               "\" entry, which the manifest does not give (e.g. " + known->example + ")");
                 return false;
             }
+            if (!printableAscii(v)) {
+                fault(at, "the field {{" + name + "}} shows the manifest's \"" + name + "\" entry, \"" +
+                              printableText(v) + "\", which is not printable ASCII: mend it in the manifest");
+                return false;
+            }
             v = cp437FromUtf8(v);
             return true;
         }
@@ -211,6 +224,9 @@ private:
             if (f.entry && f.entry != &Masthead::publisher && (masthead_.*(f.entry)).empty())
                 missing += std::string(missing.empty() ? "" : ", ") + f.name;
         }
+        for (const FieldName& f : Fields)
+            if (f.entry && f.entry != &Masthead::publisher && !printableAscii(masthead_.*(f.entry)))
+                missing += std::string(missing.empty() ? "" : ", ") + "a printable ASCII " + f.name;
         if (!missing.empty()) {
             fault(at, "the field {{masthead}} is made of the manifest's title, volume, number and date; it does not "
                       "give " +
@@ -223,11 +239,33 @@ private:
     }
 
     // The field at `at` ("{{" ...); returns where the text goes on after it.
+    // The "}}" that closes a field opened at `at`, on its line; npos for none.
+    // Each line's end is found once, and each search for "}}" starts where
+    // the last one did not find it, so a text is read through once however
+    // many fields it holds.
+    std::size_t closeOf(const std::string& text, std::size_t at)
+    {
+        if (!lineKnown_ || lineOf_ != lineStart_) {
+            lineKnown_ = true;
+            lineOf_ = lineStart_;
+            lineEnd_ = std::min(text.find('\n', lineStart_), text.size());
+            searchedFrom_ = lineEnd_;
+            closeAt_ = std::string::npos;
+        }
+        const std::size_t from = at + 2;
+        if (from >= searchedFrom_ && closeAt_ == std::string::npos)
+            return std::string::npos;  // none from an earlier place to the line's end
+        if (closeAt_ != std::string::npos && closeAt_ >= from && searchedFrom_ <= from)
+            return closeAt_;
+        searchedFrom_ = from;
+        closeAt_ = std::string_view(text.data(), lineEnd_).find("}}", from);
+        return closeAt_;
+    }
+
     std::size_t field(const std::string& text, std::size_t at)
     {
-        const std::size_t close = text.find("}}", at + 2);
-        const std::size_t lineEnd = text.find('\n', at);
-        if (close == std::string::npos || (lineEnd != std::string::npos && close > lineEnd)) {
+        const std::size_t close = closeOf(text, at);
+        if (close == std::string::npos) {
             fault(at, "a field opened with {{ is not closed with }} on its line (a text that shows two braces writes "
                       "{{braces}})");
             out() += "{{";
@@ -302,6 +340,11 @@ private:
     std::string spanOpening_;  // its opening as written
     int spanWidth_ = 0;
     int spanColumn_ = 0;
+    bool lineKnown_ = false;  // lineEnd_ is known for the line at lineOf_
+    std::size_t lineOf_ = 0;
+    std::size_t lineEnd_ = 0;
+    std::size_t searchedFrom_ = 0;  // the last search for "}}" on the line began here...
+    std::size_t closeAt_ = 0;       // ...and found it here (npos: to the line's end, none)
 };
 
 }  // namespace

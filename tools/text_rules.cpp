@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/line_index.h"
+#include "tools/utf8.h"
 
 namespace {
 
@@ -319,13 +320,48 @@ template <class Seen> void scanSequences(TextFaults& t, bool checkSubset, Seen s
     }
 }
 
+// The encoding a text was saved in when it is one the console cannot show
+// (each byte is a CP437 glyph there): a byte-order mark or UTF-16. Empty for
+// one byte a character.
+std::string unreadableEncoding(const std::string& text)
+{
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return "UTF-8 with a byte-order mark (the bytes EF BB BF at its start)";
+    if (text.compare(0, 2, "\xFF\xFE") == 0)
+        return "UTF-16, little-endian (the byte-order mark FF FE at its start)";
+    if (text.compare(0, 2, "\xFE\xFF") == 0)
+        return "UTF-16, big-endian (the byte-order mark FE FF at its start)";
+    const auto nuls = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\0'));
+    if (text.size() >= 4 && nuls * 4 >= text.size())
+        return "UTF-16 (every other byte a NUL)";
+    return {};
+}
+
+// A whole text in an encoding the console cannot show: one fault for it,
+// which says so; true when told.
+bool toldUnreadable(TextFaults& t, const char* saveAs)
+{
+    const std::string encoding = unreadableEncoding(t.text);
+    if (encoding.empty())
+        return false;
+    addWhole(t, "the file is saved as " + encoding + ", and the console shows every byte as a CP437 glyph of its " +
+                    "own; save it as " + saveAs);
+    return true;
+}
+
 }  // namespace
 
 void checkScreen(const std::string& text, const TextPlace& where, Faults& faults)
 {
     TextFaults t(text, where);
+    if (toldUnreadable(t, "CP437")) {
+        report(t, faults);
+        return;
+    }
     if (text.compare(0, ClearScreen.size(), ClearScreen) != 0)
         addWhole(t, "the text does not begin with the clear-screen sequence ESC[2J");
+    else if (text.find_first_not_of(" \n", ClearScreen.size()) == std::string::npos)
+        addWhole(t, "the screen shows nothing: it holds the clear-screen sequence ESC[2J and no text");
     reportBytes(
         t, 0, [](unsigned char b) { return !screenByte(b); }, " is not allowed in a screen");
     scanSequences(t, true, [](const Sequence&) {});
@@ -335,14 +371,36 @@ void checkScreen(const std::string& text, const TextPlace& where, Faults& faults
 void checkSavablePage(const std::string& text, const TextPlace& where, Faults& faults)
 {
     TextFaults t(text, where);
+    if (toldUnreadable(t, "plain ASCII")) {
+        report(t, faults);
+        return;
+    }
     const bool cleared = text.compare(0, ClearScreen.size(), ClearScreen) == 0;
     if (!cleared)
         addWhole(t, "the page does not begin with the clear-screen sequence ESC[2J");
     const std::size_t body = cleared ? ClearScreen.size() : 0;
 
+    // A page saved as UTF-8 is told so once, at its first character beyond
+    // ASCII, and its other bytes beyond ASCII are not told again.
+    std::u32string chars;
+    const std::size_t wide =
+        std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+        text.begin();
+    const bool utf8 = wide < text.size() && decodeUtf8(text, chars);
+    if (utf8) {
+        std::size_t n = 1;
+        while (wide + n < text.size() && (static_cast<unsigned char>(text[wide + n]) & 0xC0) == 0x80)
+            ++n;
+        addAt(t, "saved as UTF-8", wide,
+              "the page is saved as UTF-8: \"" + text.substr(wide, n) + "\" at byte offset " + std::to_string(wide) +
+                  " is no ASCII character; a page of a savable article holds printable ASCII only (brisquell-content "
+                  "paginate writes a text as such pages)");
+    }
+
     // Plain text: printable ASCII and LF, nothing else after the clear.
     reportBytes(
-        t, body, [](unsigned char b) { return b != 0x1B && b != '\n' && (b < 0x20 || b > 0x7E); },
+        t, body,
+        [utf8](unsigned char b) { return b != 0x1B && b != '\n' && (b < 0x20 || b == 0x7F || (b > 0x7F && !utf8)); },
         " is not plain text; a page of a savable article holds printable ASCII and line feeds only");
     scanSequences(t, false, [&](const Sequence& s) {
         if (s.start >= body)
@@ -366,6 +424,8 @@ void checkSavablePage(const std::string& text, const TextPlace& where, Faults& f
             ++lineFeeds;
         lineStart = i + 1;
     }
+    if (cleared && text.find_first_not_of(" \n", body) == std::string::npos)
+        addWhole(t, "the page shows nothing: it holds the clear-screen sequence ESC[2J and no text");
     if (lineFeeds > PageMaxLineFeeds) {
         addWhole(t, "the page has " + std::to_string(lineFeeds) + " line feeds; a page holds at most " +
                         std::to_string(PageMaxLineFeeds) + " (23 lines), or the page prompt would scroll it");

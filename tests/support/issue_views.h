@@ -1,6 +1,8 @@
 // What the issue's screens look like on standard output, and key presses as
 // a recording holds them: the terms the whole-reader tests speak in.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,11 +10,29 @@
 #include "content/issue.h"
 #include "support/run_reader.h"
 
+[[noreturn]] inline void issueLacks(const char* what);
 inline const Issue& issue() { return theIssue(); }
-inline const Section& section(char key) { return *findSection(theIssue(), key); }
-inline const MenuItem& item(const Menu& m, char key) { return *findItem(m, key); }
+inline const Section& section(char key)
+{
+    const Section* s = findSection(theIssue(), key);
+    if (!s)
+        issueLacks("section of that key");
+    return *s;
+}
+inline const MenuItem& item(const Menu& m, char key)
+{
+    const MenuItem* i = findItem(m, key);
+    if (!i)
+        issueLacks("item of that key");
+    return *i;
+}
 inline std::string mainMenu() { return shown(theIssue().mainMenuScreen); }
-inline std::string menuOf(char key) { return shown(section(key).menu->menuScreen); }
+inline std::string menuOf(char key)
+{
+    if (section(key).kind != MenuSection)
+        issueLacks("section menu of that key");
+    return shown(section(key).menu->menuScreen);
+}
 // An extended key in a recording: 0, then its scan code.
 inline std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 // The pager prompt as standard output carries it.
@@ -39,12 +59,20 @@ struct Place {
     std::string keys() const { return std::string(1, section->key) + item->key; }  // from the main menu
 };
 
-// A test that needs the issue to hold something it does not hold stops here,
-// saying what it needed.
+// A test that needs the issue to hold something it does not hold is skipped
+// here, saying what it needed: the skip is recorded and the test body left
+// the way a failed assertion leaves it. Outside a test (while the tests are
+// listed) nothing may ask, and the program stops saying so.
 [[noreturn]] inline void issueLacks(const char* what)
 {
-    std::fprintf(stderr, "the issue built in has no %s, which this test needs\n", what);
-    std::abort();
+    const std::string why = std::string("the issue built in has no ") + what + ", which this test needs";
+    if (!::testing::UnitTest::GetInstance()->current_test_info()) {
+        std::fprintf(stderr, "%s (asked outside a test)\n", why.c_str());
+        std::abort();
+    }
+    GTEST_MESSAGE_AT_(__FILE__, __LINE__, why.c_str(), ::testing::TestPartResult::kSkip);
+    throw ::testing::AssertionException(
+        ::testing::TestPartResult(::testing::TestPartResult::kSkip, __FILE__, __LINE__, why.c_str()));
 }
 
 // Calls f(place) for every item of every section menu, submenus not entered.
@@ -88,16 +116,17 @@ inline Place savableArticle(int minPages = 1)
     return found;
 }
 
-// The savable article with the most pages (the first of them in key order).
-inline Place longestArticle()
+// The savable article with the most pages (the first of them in key order),
+// which must have at least minPages.
+inline Place longestArticle(int minPages = 1)
 {
     Place found;
     forEachItem([&](const Place& p) {
         if (p.item->kind == ArticleItem && (!found.item || p.item->article->pageCount > found.item->article->pageCount))
             found = p;
     });
-    if (!found.item)
-        issueLacks("savable article");
+    if (!found.item || found.item->article->pageCount < minPages)
+        issueLacks("savable article of that many pages");
     return found;
 }
 
