@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "tools/fault.h"
-#include "tools/manifest.h"
-#include "tools/screen_rules.h"
-#include "tools/text_fields.h"
+#include "tools/base/fault.h"
+#include "tools/checks/screen_rules.h"
+#include "tools/issue/manifest.h"
+#include "tools/issue/text_fields.h"
 
 namespace {
 

@@ -1,27 +1,27 @@
-// Interpreter of the escape-sequence subset the screens are written
-// in: bytes in, operations on the emulated screen out. Anything outside the
+// The console's side of the escape-sequence subset: what the parser reads
+// (dos/ansi_parser.h) done to the emulated screen. Anything outside the
 // subset is consumed and ignored, never drawn.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "dos/ansi_parser.h"
 #include "dos/screen.h"
-
-struct AnsiState {
-    enum class Mode : std::uint8_t { Ground, Escape, Csi, Skip };
-    static constexpr int MaxParams = 16;
-    Mode mode = Mode::Ground;
-    int paramCount = 0;  // parameters begun so far (0 = none seen)
-    int params[MaxParams] = {};
-    // Foreign: the sequence is of another terminal's dialect (a private
-    // marker, an intermediate byte, sub-parameters, too many parameters).
-    // It is consumed and ignored.
-    bool foreign = false;
-};
 
 // ANSI colour order (black red green yellow blue magenta cyan white) to the
 // DOS palette numbers.
 constexpr std::uint8_t AnsiToDosColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// What the parser reads, drawn on a screen: the console's Perform. A run of
+// glyphs wraps after column 80 at once, as the DOS console does.
+struct ScreenPerform {
+    static constexpr bool SeesText = true;
+    Screen& s;
+    void glyphs(const std::uint8_t* run, std::size_t n);
+    void lineFeed();
+    void carriageReturn();
+    void sequence(const AnsiState& st, std::uint8_t final);
+};
 
 void ansiFeed(AnsiState& st, Screen& s, const std::uint8_t* bytes, std::size_t len);
 

@@ -20,8 +20,19 @@
 # picks a side through start/. Its preview runs the reader itself over an
 # issue loaded at run time: it fills the content model (content/issue.h) and
 # calls the reader's entry (reader/main_menu.h) and its opening at a place
-# (reader/open_at.h, reader/place_keys.h), and nothing more of either. The presentation header in turn includes
-# only dos/.
+# (reader/open_at.h, reader/place_keys.h), and nothing more of either. The
+# presentation header in turn includes only dos/.
+#
+# The kit's rooms stand one floor above another, and a room includes only
+# its own and the floors below (units/, export/ and authoring/ share a
+# floor and know nothing of each other):
+#
+#   commands/                      one file per command, the registry
+#   units/  export/  authoring/    the C++ units; the exports; paginate, menus, the template
+#   checks/                        the rules a text and the issue must keep
+#   issue/                         the manifest, the fields, loading, the walk over the plan
+#   draw/                          the console nobody watches, images, PNG, proof
+#   base/                          faults, line index, encodings, writing files
 # Run as: cmake -DSOURCE_DIR=... -P include_rooms.cmake
 cmake_minimum_required(VERSION 3.20)
 set(sides "local/;door/;browser/")
@@ -40,6 +51,19 @@ set(forbidden_tools "content/;reader/;keys/;${sides}")
 set(forbidden_presentation "render/;keys/;${sides};${above_sides}")
 # Files a room may include although their folder is forbidden to it.
 set(allowed_tools "reader/presentation.h;content/issue.h;reader/main_menu.h;reader/open_at.h;reader/place_keys.h")
+# The kit's floors: what each of its rooms may not include.
+set(kit_floor_commands "")
+set(kit_floor_units "tools/commands/;tools/export/;tools/authoring/")
+set(kit_floor_export "tools/commands/;tools/units/;tools/authoring/")
+set(kit_floor_authoring "tools/commands/;tools/units/;tools/export/")
+set(kit_floor_checks "tools/commands/;tools/units/;tools/export/;tools/authoring/")
+set(kit_floor_issue "tools/checks/;${kit_floor_checks}")
+set(kit_floor_draw "tools/issue/;${kit_floor_issue}")
+set(kit_floor_base "tools/draw/;${kit_floor_draw}")
+foreach(floor commands units export authoring checks issue draw base)
+  set(forbidden_tools_${floor} ${forbidden_tools} ${kit_floor_${floor}})
+  set(allowed_tools_${floor} ${allowed_tools})
+endforeach()
 set(faults "")
 foreach(room dos render keys local door browser start content reader tools)
   file(GLOB_RECURSE files ${SOURCE_DIR}/${room}/*.h ${SOURCE_DIR}/${room}/*.cpp)
@@ -49,11 +73,20 @@ foreach(room dos render keys local door browser start content reader tools)
       set(rule reader_main)
     elseif(f MATCHES "/reader/presentation\\.h$")
       set(rule presentation)
+    elseif(f MATCHES "/tools/[^/]*$")
+      file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
+      string(APPEND faults "${rel}: the kit's files stand in its rooms (tools/base/, tools/draw/, ...)\n")
+    elseif(f MATCHES "/tools/([a-z]+)/[^/]*$")
+      set(rule tools_${CMAKE_MATCH_1})
+      if(NOT DEFINED forbidden_tools_${CMAKE_MATCH_1})
+        file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
+        string(APPEND faults "${rel}: tools/${CMAKE_MATCH_1}/ is not one of the kit's rooms\n")
+      endif()
     endif()
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
-      if(included IN_LIST allowed_${room})
+      if(included IN_LIST allowed_${room} OR included IN_LIST allowed_${rule})
         continue()
       endif()
       foreach(bad IN LISTS forbidden_${rule})

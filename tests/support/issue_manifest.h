@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/manifest.h"
+#include "tools/issue/manifest.h"
 
 inline const std::string IssueManifest = BRISQUELL_ISSUE_MANIFEST;
 
@@ -20,7 +20,7 @@ inline IssuePlan issuePlan()
 inline int menuItemCount(const IssuePlan& plan)
 {
     int n = 0;
-    for (const SectionSpec& s : plan.sections)
+    for (const PlannedSection& s : plan.sections)
         n += s.isArticle ? 0 : static_cast<int>(s.items.size());
     return n;
 }
@@ -30,16 +30,16 @@ inline int menuItemCount(const IssuePlan& plan)
 inline int screenCount(const IssuePlan& plan)
 {
     int n = static_cast<int>(plan.intros.size() + plan.closings.size()) + 1;
-    auto items = [&](const std::vector<ItemSpec>& list, auto& self) -> void {
-        for (const ItemSpec& it : list) {
-            if (it.kind == ItemSpecKind::Article)
+    auto items = [&](const std::vector<PlannedItem>& list, auto& self) -> void {
+        for (const PlannedItem& it : list) {
+            if (it.kind == PlannedItemKind::Article)
                 n += it.article.pageCount;
             else
                 ++n;  // a screen, or a submenu's picture
             self(it.items, self);
         }
     };
-    for (const SectionSpec& s : plan.sections) {
+    for (const PlannedSection& s : plan.sections) {
         n += s.isArticle ? s.article.pageCount : 1;
         items(s.items, items);
     }
@@ -50,10 +50,10 @@ inline int screenCount(const IssuePlan& plan)
 inline int menuCount(const IssuePlan& plan)
 {
     int n = 1;
-    for (const SectionSpec& s : plan.sections) {
+    for (const PlannedSection& s : plan.sections) {
         n += s.isArticle ? 0 : 1;
-        for (const ItemSpec& it : s.items)
-            n += it.kind == ItemSpecKind::Submenu ? 1 : 0;
+        for (const PlannedItem& it : s.items)
+            n += it.kind == PlannedItemKind::Submenu ? 1 : 0;
     }
     return n;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "tools/png_image.h"
+#include "tools/draw/png_image.h"
 
 struct PngRead {
     std::string error;  // empty when the file was read

@@ -1,7 +1,8 @@
 // What the browser tests share: the site served on the loopback, Debian's
 // Chromium driven by puppeteer-core, key presses in both the browser's and
 // the DOS console's terms, and the native reader's screens for the same
-// presses (build-web/host/tests/web_screens).
+// presses (tests/web_screens of the native tree web/build.sh used, named in
+// build-web/host-tree).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -17,7 +18,9 @@ const Root = path.resolve(__dirname, '..', '..');
 const Build = process.env.BRISQUELL_WEB_BUILD || path.join(Root, 'build-web');
 const Site = path.join(Build, 'site');
 const Artifacts = path.join(Build, 'artifacts');
-const NativeScreens = path.join(Build, 'host', 'tests', 'web_screens');
+const HostTree = path.join(Build, 'host-tree');
+const NativeScreens = path.join(
+    fs.existsSync(HostTree) ? fs.readFileSync(HostTree, 'utf8').trim() : path.join(Build, 'host'), 'tests', 'web_screens');
 
 // Every wait for a state ends after this long, saying what it saw last.
 const Ceiling = 60000;
