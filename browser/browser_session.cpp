@@ -2,17 +2,30 @@
 
 #include <cstdint>
 #include <emscripten.h>
-#include <string>
+#include <vector>
 
+#include "browser/cell_changes.h"
 #include "browser/download_name.h"
+#include "dos/cp437.h"
+#include "fonts/vga_8x16.h"
 #include "keys/key_pump.h"
 #include "render/blink_phase.h"
-#include "render/renderer.h"
 
 // The page's calls (web/page.js).
 // clang-format off
-EM_JS(void, pageWrite, (const char* bytes, int n), {
-    Module.page.write(HEAPU8.slice(bytes, bytes + n));
+// What the page draws the screen with: the VGA font (256 glyphs of 16 rows),
+// the characters the CP437 bytes are as text, and the blink's half period.
+EM_JS(void, pageBegin, (const std::uint8_t* font, const char32_t* unicode, int blinkHalfPeriodMs), {
+    Module.page.begin({
+        font: HEAPU8.slice(font, font + 4096),
+        unicode: HEAPU32.slice(unicode >> 2, (unicode >> 2) + 256),
+        blinkHalfPeriodMs: blinkHalfPeriodMs,
+    });
+});
+// The cells that changed (browser/cell_changes.h), and the cursor: where it
+// is, and whether the page shows it.
+EM_JS(void, pageCells, (const std::uint32_t* cells, int n, int row, int col, int cursorShown), {
+    Module.page.cells(HEAPU32.slice(cells >> 2, (cells >> 2) + n), row, col, cursorShown !== 0);
 });
 EM_JS(int, pageTakeByte, (), {
     return Module.page.takeByte();
@@ -36,10 +49,6 @@ EM_ASYNC_JS(void, pageEnd, (), {
 
 namespace {
 
-// Auto-wrap off (a glyph in the bottom-right cell cannot scroll), cursor hidden.
-constexpr char EnterBytes[] = "\x1b[?7l\x1b[?25l";
-constexpr char ShowCursor[] = "\x1b[?25h", HideCursor[] = "\x1b[?25l";
-
 // Where the reader takes typed text, the page shows (and blinks) the
 // cursor; elsewhere it stays hidden, as a blinking mark over the art would
 // tell the reader nothing. A line of typed text is a text window narrowed
@@ -53,62 +62,47 @@ bool takesTypedText(const Screen& s)
     return (c.ch == ' ' || c.ch == 0 || c.ch == 0xFF) && c.attr == s.windowAttr;
 }
 
+// The page paints the console's cells itself, in the VGA font, and blinks
+// the blinking ones: the module hands it only the cells that changed.
 class BrowserDisplay final : public Display {
 public:
-    BrowserDisplay()
+    void begin()
     {
-        caps_.utf8 = true;
-        caps_.depth = ColourDepth::TrueColour;
-        resizeView(view_, ScreenRows, ScreenCols);
+        static_assert(sizeof VgaFont8x16 == 4096);
+        pageBegin(&VgaFont8x16[0][0], Cp437ToUnicode, BlinkHalfPeriodMs);
     }
-    void begin() { pageWrite(EnterBytes, sizeof EnterBytes - 1); }
     void present(const Screen& s) override
     {
-        last_ = s;
-        draw();
+        changes_.clear();
+        takeCellChanges(shown_, s, first_, changes_);
+        first_ = false;
+        const bool cursor = takesTypedText(s);
+        if (changes_.empty() && s.row == row_ && s.col == col_ && cursor == cursorShown_)
+            return;
+        row_ = s.row;
+        col_ = s.col;
+        cursorShown_ = cursor;
+        pageCells(changes_.data(), static_cast<int>(changes_.size()), s.row, s.col, cursor ? 1 : 0);
     }
     [[noreturn]] void restore() override
     {
-        blinkOff_ = false;
-        draw();
         pageEnd();
         __builtin_unreachable();
     }
-    // The page's terminal draws no blink of its own: while the reader waits,
-    // the two phases are drawn in turn (render/blink_phase.h).
-    bool blinking() const { return hasBlink(last_); }
-    void blinkTick()
-    {
-        blinkOff_ = !blinkOff_;
-        draw();
-    }
 
 private:
-    void draw()
-    {
-        out_.clear();
-        renderFrame(view_, blinkOff_ && hasBlink(last_) ? blinkedOff(last_) : last_, caps_, out_);
-        const bool cursor = takesTypedText(last_);
-        if (cursor != cursorShown_) {
-            cursorShown_ = cursor;
-            out_ += cursor ? ShowCursor : HideCursor;
-        }
-        if (!out_.empty())
-            pageWrite(out_.data(), static_cast<int>(out_.size()));
-    }
-    TerminalView view_;
-    TerminalCaps caps_;
-    Screen last_;
-    bool blinkOff_ = false;
+    Screen shown_;
+    bool first_ = true;
+    int row_ = -1, col_ = -1;
     bool cursorShown_ = false;
-    std::string out_;
+    std::vector<std::uint32_t> changes_;
 };
 
 // The page's wait for bytes, for the key pump: a wait yields to the browser
 // until the page has bytes.
 class BrowserKeys final : public KeySource, private ByteWait {
 public:
-    explicit BrowserKeys(BrowserDisplay& display) : display_(display), pump_(*this, TerminalEscapeWaitMs) {}
+    BrowserKeys() : pump_(*this, TerminalEscapeWaitMs) {}
     int next() override { return pump_.next(); }
     bool pending() override { return pump_.pending(); }
 
@@ -119,14 +113,8 @@ private:
         // once the browser has had its turn.
         if (take())
             return Waited::Bytes;
-        if (ms < 0) {
-            // A key wait: the browser has the page until a key comes; the
-            // blinking text blinks meanwhile.
-            while (pageWaitForInput(display_.blinking() ? BlinkHalfPeriodMs : -1, 1) == 0)
-                display_.blinkTick();
-        } else if (pageWaitForInput(ms, 0) == 0) {
+        if (pageWaitForInput(ms, ms < 0 ? 1 : 0) == 0)
             return Waited::Nothing;
-        }
         return take() ? Waited::Bytes : Waited::Interrupted;
     }
     // Feeds the pump what the page holds, as far as the pump has room;
@@ -144,7 +132,6 @@ private:
         }
         return any;
     }
-    BrowserDisplay& display_;
     KeyPump pump_;
 };
 
@@ -159,7 +146,7 @@ public:
 BrowserSide beginBrowserSession()
 {
     static BrowserDisplay display;
-    static BrowserKeys keys{display};
+    static BrowserKeys keys;
     static BrowserDownloads downloads;
     display.begin();
     return {&display, &keys, &downloads};

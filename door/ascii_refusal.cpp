@@ -18,7 +18,12 @@ void refuseAsciiCaller(DoorSession& door, DoorClock& clock, int inFd)
         const std::int64_t now = clock.nowMs();
         if (door.callerGone() || now >= until)
             return;
-        pollfd p{inFd, POLLIN, 0};
-        clock.wait(&p, 1, static_cast<int>(until - now));
+        // A stop signal ends the wait too; the door's next look takes it.
+        pollfd p[2] = {{inFd, POLLIN, 0}, {door.stopFd(), POLLIN, 0}};
+        clock.wait(p, 2, static_cast<int>(until - now));
+        if (p[1].revents & POLLIN) {
+            door.pending();
+            return;
+        }
     }
 }

@@ -18,14 +18,17 @@
 // that limit, not by a hang-up.
 SessionEnd sessionEndOf(WayOut how, LimitEnd limit);
 
-// The name as the door's windows show it: bytes of the control range
-// (which the console would act on) as '?'.
+// The name as the door's windows show it, in CP437: a name in UTF-8 with
+// each character as its CP437 glyph ('?' where CP437 has none), any other
+// bytes as they stand; the control range (which the console would act on)
+// as '?'.
 std::string shownName(const std::string& name);
 
 struct CallerFacts {
-    std::string name;  // as the drop file has it; empty: not known
-    int node = -1;     // -1: not known
-    int logFd = 2;     // where the session's line goes
+    std::string name;        // as the drop file has it; empty: not known
+    int node = -1;           // -1: not known
+    int logFd = 2;           // where the session's line goes
+    std::string board = {};  // the board's name, as the drop file has it; empty: not known
 };
 
 class DoorCaller final : public CallerSide {
@@ -34,6 +37,7 @@ public:
     DoorCaller(DoorSession& door, DoorClock& clock, CallerFacts facts);
 
     std::string callerName() override;
+    std::string boardName() override;
     int minutesLeft() override;
     void ended(WayOut how) override;
 

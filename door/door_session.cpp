@@ -8,17 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "door/cursor_report.h"
+#include "door/stop_signals.h"
 #include "render/bbs_target.h"
 #include "render/vt_target.h"
 
 namespace {
 
-// A BBS terminal's keys: CP437 bytes, and the DOS form of extended keys.
-KeyDecoder dosFormDecoder()
+// A BBS terminal's keys (CP437 bytes, and the DOS form of extended keys)
+// until the caller's terminal is known.
+KeyDecoder bbsDecoder()
 {
     KeyDecoder d;
-    d.utf8 = false;
-    d.dosForm = true;
+    d.charset = KeyCharset::Cp437;
     return d;
 }
 
@@ -28,7 +30,7 @@ DoorSession::DoorSession(const DoorSetup& setup, DoorClock& clock)
     : setup_(setup),
       clock_(clock),
       limits_(startLimits(clock.nowMs(), setup.minutesLeft, setup.idleMinutes)),
-      pump_(*this, EscapeWaitMs, dosFormDecoder()),
+      pump_(*this, EscapeWaitMs, bbsDecoder()),
       caps_(bbsTerminalCaps())
 {
     writeFd_ = setup.outFd;
@@ -64,11 +66,14 @@ void DoorSession::open()
         out_ += telnetOpening(telnet_);
         flushOut();
         awaitAnswers();
+    } else if (setup_.askWindowSize) {
+        askWindowSize();
     }
     kind_ = setup_.terminalForced ? setup_.terminal
             : setup_.telnet       ? terminalKindOf(telnet_.typeText)
                                   : TerminalKind::Bbs;
     caps_ = terminalCapsOf(kind_);
+    pump_.setCharset(keyCharsetOf(kind_));
     opened_ = true;
     takeWindowSize();
     if (kind_ == TerminalKind::Utf8)
@@ -87,6 +92,26 @@ void DoorSession::awaitAnswers()
     }
 }
 
+// The caller's terminal asked by ANSI for its window size, up to
+// AnswerWaitMs; keys typed meanwhile are kept, and taken in once the
+// answer came or the time is over.
+void DoorSession::askWindowSize()
+{
+    awaitingReport_ = true;
+    sendText(AskWindowSize);
+    const std::int64_t until = clock_.nowMs() + AnswerWaitMs;
+    while (!gone_ && !ended_ && report_.size() < 4096 && !takeCursorReport(report_, reportedRows_, reportedCols_)) {
+        const std::int64_t left = until - clock_.nowMs();
+        if (left <= 0 || wait(static_cast<int>(left)) == Waited::End)
+            break;
+    }
+    awaitingReport_ = false;
+    std::string keys;
+    keys.swap(report_);
+    if (!keys.empty())
+        take(reinterpret_cast<const std::uint8_t*>(keys.data()), keys.size());
+}
+
 // The view takes the caller's last window-size report: a window smaller
 // than the screen gets the notice. A larger one is the terminal's size on
 // the UTF-8 target, as on a local terminal; a BBS terminal is drawn as one
@@ -95,9 +120,9 @@ void DoorSession::awaitAnswers()
 bool DoorSession::takeWindowSize()
 {
     int rows = ScreenRows, cols = ScreenCols;
-    const int width = telnet_.width, height = telnet_.height;
-    if (setup_.telnet && width > 0 && height > 0 &&
-        (width < ScreenCols || height < ScreenRows || kind_ == TerminalKind::Utf8)) {
+    const int width = setup_.telnet ? telnet_.width : reportedCols_;
+    const int height = setup_.telnet ? telnet_.height : reportedRows_;
+    if (width > 0 && height > 0 && (width < ScreenCols || height < ScreenRows || kind_ == TerminalKind::Utf8)) {
         rows = height;
         cols = width;
     }
@@ -118,13 +143,20 @@ void DoorSession::queueOut(const std::string& bytes)
 
 void DoorSession::sendText(const std::string& text)
 {
+    outputMade(flood_);
     queueOut(text);
     flushOut();
 }
 
 void DoorSession::present(const Screen& s)
 {
-    if (gone_)
+    outputMade(flood_);
+    draw(s);
+}
+
+void DoorSession::draw(const Screen& s)
+{
+    if (gone_ || stoppedBy_)
         return;
     last_ = &s;
     if (opened_)
@@ -132,7 +164,25 @@ void DoorSession::present(const Screen& s)
     frame_.clear();
     renderFrame(view_, s, caps_, frame_);
     queueOut(frame_);
+    framing_ = true;
+    keyCame_ = cut_ = false;
+    frameEnd_ = out_.size();
     flushOut();
+    framing_ = false;
+}
+
+void DoorSession::cutFrame()
+{
+    keyCame_ = false;
+    const std::size_t at = out_.find('\x1b', sent_);
+    if (at == std::string::npos || at >= frameEnd_)
+        return;  // nothing is left but the end of a row
+    out_.erase(at, frameEnd_ - at);
+    frameEnd_ = at;
+    framing_ = false;
+    // What the terminal shows is no longer known: the next frame is whole.
+    forgetView(view_);
+    cut_ = keepKeys_ = true;
 }
 
 void DoorSession::restore()
@@ -145,6 +195,9 @@ void DoorSession::restore()
 // Bytes from the caller: telnet taken out, keys decoded into the queue.
 void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
 {
+    inputTaken(flood_, n, clock_.nowMs());
+    if (flood_.flooded)
+        ended_ = true;  // nothing more is read: the session ends
     std::string data, replies;
     const std::uint8_t* p = bytes;
     if (setup_.telnet) {
@@ -153,37 +206,92 @@ void DoorSession::take(const std::uint8_t* bytes, std::size_t n)
         p = reinterpret_cast<const std::uint8_t*>(data.data());
         n = data.size();
     }
+    if (awaitingReport_) {
+        report_.append(reinterpret_cast<const char*>(p), n);
+        return;
+    }
+    if (!setup_.telnet && setup_.askWindowSize && n > 0) {
+        // Without telnet no window reports itself: while the too-small
+        // notice is up, each key asks again (the caller may have made the
+        // window larger), and the answer is taken out of the keys.
+        data.assign(reinterpret_cast<const char*>(p), n);
+        if (askedAgain_ && takeCursorReport(data, reportedRows_, reportedCols_)) {
+            askedAgain_ = false;
+            p = reinterpret_cast<const std::uint8_t*>(data.data());
+            n = data.size();
+        } else if (view_.notice) {
+            askedAgain_ = true;
+            out_ += AskWindowSize;
+        }
+    }
+    if (n > 0 && framing_)
+        keyCame_ = true;
     if (pump_.feed(p, n) > 0)
         keyArrived(limits_, clock_.nowMs());
+}
+
+// A stop signal came: nothing more is read, and what is still to be sent
+// has StopFlushMs.
+void DoorSession::takeStop()
+{
+    const int sig = takeStopSignal(setup_.stopFd);
+    if (sig == 0 || stoppedBy_)
+        return;
+    stoppedBy_ = sig;
+    ended_ = true;
+    stopFlushUntil_ = clock_.nowMs() + StopFlushMs;
+}
+
+// Reads up to room bytes of the caller's that poll said are there: how
+// many came (0 when a non-blocking descriptor had nothing after all), or -1
+// when the caller hung up.
+ssize_t DoorSession::readCaller(std::size_t room)
+{
+    std::uint8_t buf[4096];
+    const ssize_t n = ::read(setup_.inFd, buf, std::min(room, sizeof buf));
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
+    if (n <= 0) {
+        ended_ = true;  // the caller hung up
+        return -1;
+    }
+    take(buf, static_cast<std::size_t>(n));
+    return n;
 }
 
 Waited DoorSession::wait(int ms)
 {
     if (ended_ || gone_)
         return Waited::End;
-    pollfd p{setup_.inFd, POLLIN, 0};
-    const int r = clock_.wait(&p, 1, ms);
+    // Reading stopped for a flood: only a stop signal is watched meanwhile.
+    const int paused = readingPausedMs(flood_, clock_.nowMs());
+    if (paused > 0 && (ms < 0 || ms > paused))
+        ms = paused;
+    pollfd p[2] = {{setup_.stopFd, POLLIN, 0}, {setup_.inFd, POLLIN, 0}};
+    const nfds_t count = paused > 0 ? 1 : 2;
+    const int r = clock_.wait(setup_.stopFd >= 0 ? p : p + 1, setup_.stopFd >= 0 ? count : count - 1, ms);
     if (r < 0 && errno != EINTR) {
         ended_ = true;
         return Waited::End;
     }
-    const std::size_t room = std::min<std::size_t>(4096, pump_.feedRoom());
-    if (r <= 0 || room == 0)
-        return Waited::Nothing;
-    std::uint8_t buf[4096];
-    const ssize_t n = ::read(setup_.inFd, buf, room);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return Waited::Nothing;  // a non-blocking descriptor that had nothing after all
-    if (n <= 0) {
-        ended_ = true;  // the caller hung up
-        return Waited::End;
+    if (r > 0 && setup_.stopFd >= 0 && (p[0].revents & POLLIN)) {
+        takeStop();
+        if (stoppedBy_)
+            return Waited::End;
     }
-    take(buf, static_cast<std::size_t>(n));
+    const std::size_t room = std::min<std::size_t>(4096, pump_.feedRoom());
+    if (r <= 0 || room == 0 || paused > 0 || !p[1].revents)
+        return Waited::Nothing;
+    const ssize_t n = readCaller(room);
+    if (n < 0 || ended_)
+        return Waited::End;
+    if (n == 0)
+        return Waited::Nothing;
     if (!out_.empty())
         flushOut();
     // A window-size report in a key wait: the screen as the window now takes it.
     if (opened_ && last_ && takeWindowSize())
-        present(*last_);
+        draw(*last_);  // the caller's own doing: no output of the reader's
     return Waited::Bytes;
 }
 
@@ -213,10 +321,22 @@ void DoorSession::flushOut()
     // What the caller's requests may add while the door waits to send.
     const std::size_t heldLimit = out_.size() + MaxHeldReplies;
     while (sent_ < out_.size() && !gone_) {
-        const ssize_t w = writeSome(out_.data() + sent_, out_.size() - sent_);
+        std::size_t n = out_.size() - sent_;
+        if (setup_.paceBaud > 0 && !stoppedBy_) {  // stopped: the reset goes out at once
+            const std::size_t allowed = paceAllowance(clock_.nowMs());
+            if (allowed == 0) {
+                takeKeysFor(paceWaitMs(), out_.size() < heldLimit);
+                if (framing_ && keyCame_)
+                    cutFrame();
+                continue;
+            }
+            n = std::min(n, allowed);
+        }
+        const ssize_t w = writeSome(out_.data() + sent_, n);
         if (w > 0) {
             sent_ += static_cast<std::size_t>(w);
             bytesSent_ += static_cast<std::uint64_t>(w);
+            paceMilli_ -= static_cast<std::int64_t>(w) * 1000;
             stuckSince = -1;
             continue;
         }
@@ -230,37 +350,49 @@ void DoorSession::flushOut()
         const std::int64_t now = clock_.nowMs();
         if (stuckSince < 0)
             stuckSince = now;
-        const std::int64_t giveUp = giveUpAt(limits_, stuckSince);
+        std::int64_t giveUp = giveUpAt(limits_, stuckSince);
+        if (stoppedBy_ && (giveUp < 0 || stopFlushUntil_ < giveUp))
+            giveUp = stopFlushUntil_;
         if (giveUp >= 0 && now >= giveUp) {
-            givenUp(limits_, now);
-            gone_ = true;  // not read for as long as a caller may stay idle
+            if (!stoppedBy_)
+                givenUp(limits_, now);
+            gone_ = true;  // not read for as long as a caller may stay idle, or stopped
             break;
         }
         // The caller is read meanwhile only while what it makes the door
         // hold has room: beyond that its bytes wait in the connection, and
-        // a caller who sends without reading is held back there.
+        // a caller who sends without reading is held back there (and by
+        // the flood guard).
         const std::size_t room = std::min<std::size_t>(1024, pump_.feedRoom());
-        const bool readKeys = !ended_ && room > 0 && out_.size() < heldLimit;
+        const bool readKeys = !ended_ && room > 0 && out_.size() < heldLimit && readingPausedMs(flood_, now) == 0;
+        // Three entries whatever is watched (-1 where nothing is), so that
+        // a wait to send differs from a key wait (two) as a watcher of the
+        // process sees its system calls.
         const bool oneFd = setup_.inFd == writeFd_;
-        pollfd p[2] = {{writeFd_, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
-                       {setup_.inFd, POLLIN, 0}};
-        const nfds_t count = readKeys && !oneFd ? 2 : 1;
-        const int timeout = giveUp < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(giveUp - now, 1 << 30));
+        pollfd p[3] = {{writeFd_, static_cast<short>(POLLOUT | (readKeys && oneFd ? POLLIN : 0)), 0},
+                       {setup_.stopFd, static_cast<short>(stoppedBy_ ? 0 : POLLIN), 0},
+                       {readKeys && !oneFd ? setup_.inFd : -1, POLLIN, 0}};
+        const nfds_t count = 3;
+        int timeout = giveUp < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(giveUp - now, 1 << 30));
+        const int paused = readingPausedMs(flood_, now);
+        if (paused > 0 && !ended_ && (timeout < 0 || paused < timeout))
+            timeout = paused;  // reading again after the pause
         if (clock_.wait(p, count, timeout) <= 0)
             continue;
         if (p[0].revents & (POLLERR | POLLNVAL)) {
             gone_ = true;
             break;
         }
-        const bool input = (p[0].revents & POLLIN) || (count == 2 && (p[1].revents & (POLLIN | POLLHUP)));
-        if (input) {
-            std::uint8_t buf[1024];
-            const ssize_t n = ::read(setup_.inFd, buf, room);
-            if (n > 0)
-                take(buf, static_cast<std::size_t>(n));
-            else if (n == 0)
-                ended_ = true;
+        if (p[1].revents & POLLIN) {
+            takeStop();
+            continue;
         }
+        const bool input =
+            (readKeys && oneFd && (p[0].revents & POLLIN)) || (count == 3 && (p[2].revents & (POLLIN | POLLHUP)));
+        if (input)
+            readCaller(room);
+        if (framing_ && keyCame_)
+            cutFrame();
     }
     if (gone_ || sent_ == out_.size()) {
         out_.clear();
@@ -270,7 +402,7 @@ void DoorSession::flushOut()
 
 Due DoorSession::due()
 {
-    if (gone_)
+    if (gone_ || stoppedBy_ || flood_.flooded)
         return {KeyEndOfInput};  // the caller's side is closed: nothing more can reach them
     const LimitCheck c = checkLimits(limits_, clock_.nowMs());
     switch (c.event) {
@@ -284,7 +416,52 @@ Due DoorSession::due()
 
 int DoorSession::next()
 {
-    if (gone_)
+    if (gone_ || stoppedBy_ || flood_.flooded)
         return KeyEndOfInput;  // the caller's side is closed: nothing more can reach them
+    if (keepKeys_) {
+        keepKeys_ = false;  // the kept key is this one
+    } else if (cut_ && last_ && pump_.queued() == 0) {
+        // The key that cut the screen drew none: the screen whole, before the wait.
+        cut_ = false;
+        present(*last_);
+    }
     return pump_.next();
+}
+
+void DoorSession::takeKeysFor(int ms, bool mayRead)
+{
+    const std::size_t room = std::min<std::size_t>(1024, pump_.feedRoom());
+    const bool readKeys = mayRead && !ended_ && room > 0 && readingPausedMs(flood_, clock_.nowMs()) == 0;
+    // a stop signal ends the pause at once
+    pollfd p[2] = {{setup_.stopFd, static_cast<short>(stoppedBy_ ? 0 : POLLIN), 0},
+                   {readKeys ? setup_.inFd : -1, POLLIN, 0}};
+    if (clock_.wait(p, 2, ms) <= 0)
+        return;
+    if (p[0].revents & POLLIN) {
+        takeStop();
+        return;
+    }
+    if (readKeys && (p[1].revents & (POLLIN | POLLHUP)))
+        readCaller(room);
+}
+
+// What pacing lets go now: the line's bytes a second since the last look,
+// at most a tenth of a second's worth at once (after a pause, no burst).
+std::size_t DoorSession::paceAllowance(std::int64_t nowMs)
+{
+    const std::int64_t perSecond = std::max(setup_.paceBaud / 10, 1);
+    if (paceAtMs_ >= 0)
+        paceMilli_ += (nowMs - paceAtMs_) * perSecond;
+    paceAtMs_ = nowMs;
+    paceMilli_ = std::min(paceMilli_, std::max<std::int64_t>(perSecond / 10, 2) * 1000);
+    return paceMilli_ > 0 ? static_cast<std::size_t>(paceMilli_ / 1000) : 0;
+}
+
+// Until the next byte may go, but no less than 20 ms, so that a slow line
+// is written a few bytes at a time rather than one.
+int DoorSession::paceWaitMs() const
+{
+    const std::int64_t perSecond = std::max(setup_.paceBaud / 10, 1);
+    const std::int64_t untilByte = (1000 - paceMilli_ + perSecond - 1) / perSecond;
+    return static_cast<int>(std::clamp<std::int64_t>(untilByte, 20, 1000));
 }

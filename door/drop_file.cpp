@@ -1,8 +1,11 @@
 #include "door/drop_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -99,8 +102,20 @@ int nodeNumber(std::string_view v)
     return std::stoi(std::string(v));
 }
 
-constexpr Field D32CommType{1, "comm type"}, D32Handle{2, "comm or socket handle"}, D32RealName{6, "real name"},
-    D32Alias{7, "alias"}, D32Minutes{9, "time left"}, D32Emulation{10, "emulation"}, D32Node{11, "node"};
+// The line speed at the start of a line ("38400", "2400 BAUD,N,8,1"); 0
+// for anything else ("KB" for a local caller, nothing): the speed only
+// paces the output, when asked to.
+int baudOf(std::string_view v)
+{
+    const std::size_t digits = std::min(v.find_first_not_of("0123456789"), v.size());
+    if (digits == 0 || digits > 6)
+        return 0;
+    return std::stoi(std::string(v.substr(0, digits)));
+}
+
+constexpr Field D32CommType{1, "comm type"}, D32Handle{2, "comm or socket handle"}, D32Baud{3, "baud rate"},
+    D32Board{4, "board's name"}, D32RealName{6, "real name"}, D32Alias{7, "alias"}, D32Minutes{9, "time left"},
+    D32Emulation{10, "emulation"}, D32Node{11, "node"};
 
 void door32(Reader& r)
 {
@@ -124,10 +139,12 @@ void door32(Reader& r)
     const std::string_view alias = r.optional(D32Alias);
     r.result.file.callerName = std::string(alias.empty() ? r.optional(D32RealName) : alias);
     r.result.file.node = nodeNumber(r.optional(D32Node));
+    r.result.file.baud = comm != 0 ? baudOf(r.optional(D32Baud)) : 0;
+    r.result.file.boardName = std::string(r.optional(D32Board));
     r.result.ok = true;
 }
 
-constexpr Field DsNode{4, "node"}, DsName{10, "caller's name"}, DsMinutes{19, "minutes left"},
+constexpr Field DsBaud{2, "baud rate"}, DsNode{4, "node"}, DsName{10, "caller's name"}, DsMinutes{19, "minutes left"},
     DsGraphics{20, "graphics mode"}, DsAlias{36, "alias"};
 
 void doorSys(Reader& r)
@@ -146,11 +163,12 @@ void doorSys(Reader& r)
     const std::string_view alias = r.optional(DsAlias);
     r.result.file.callerName = std::string(alias.empty() ? r.optional(DsName) : alias);
     r.result.file.node = nodeNumber(r.optional(DsNode));
+    r.result.file.baud = baudOf(r.optional(DsBaud));
     r.result.ok = true;
 }
 
-constexpr Field DiFirstName{7, "caller's first name"}, DiLastName{8, "caller's last name"}, DiGraphics{10, "graphics"},
-    DiMinutes{12, "minutes left"};
+constexpr Field DiBoard{1, "board's name"}, DiBaud{4, "baud rate"}, DiFirstName{7, "caller's first name"},
+    DiLastName{8, "caller's last name"}, DiGraphics{10, "graphics"}, DiMinutes{12, "minutes left"};
 
 void dorInfo(Reader& r)
 {
@@ -170,6 +188,90 @@ void dorInfo(Reader& r)
     if (!name.empty() && !last.empty())
         name += ' ';
     r.result.file.callerName = name + std::string(last);
+    r.result.file.boardName = std::string(r.optional(DiBoard));
+    r.result.file.baud = baudOf(r.optional(DiBaud));
+    r.result.ok = true;
+}
+
+// The alias where given, else the name.
+std::string aliasOrName(const Reader& r, const Field& alias, const Field& name)
+{
+    const std::string_view a = r.optional(alias);
+    return std::string(a.empty() ? r.optional(name) : a);
+}
+
+// A line that is "1" or "0" (or, where unknown is allowed, "-1", read as
+// yes: the door's screens need ANSI, and a board that does not know lets
+// the caller see for themselves).
+bool yesOrNo(Reader& r, const Field& f, bool& out, bool unknownAllowed)
+{
+    std::string_view v;
+    if (!r.text(f, v))
+        return false;
+    if (v != "1" && v != "0" && !(unknownAllowed && v == "-1"))
+        return r.fail(f, quoted(v) + (unknownAllowed ? " is not 1, 0 or -1" : " is not 1 or 0"));
+    out = v != "0";
+    return true;
+}
+
+constexpr Field ChAlias{2, "alias"}, ChRealName{3, "real name"}, ChAnsi{14, "ANSI"}, ChSeconds{16, "seconds left"},
+    ChBaud{21, "baud rate"};
+
+void chainTxt(Reader& r)
+{
+    int seconds = 0;
+    bool ansi = true;
+    if (!yesOrNo(r, ChAnsi, ansi, false) || !r.number(ChSeconds, seconds, MaxMinutes * 60))
+        return;
+    r.result.file.minutesLeft = seconds / 60;  // whole minutes: never more than the board gave
+    r.result.file.ansi = ansi;
+    r.result.file.callerName = aliasOrName(r, ChAlias, ChRealName);
+    r.result.file.baud = baudOf(r.optional(ChBaud));
+    r.result.ok = true;
+}
+
+constexpr Field SrName{1, "caller's name"}, SrAnsi{2, "ANSI status"}, SrBaud{5, "baud rate"},
+    SrMinutes{7, "time limit"};
+
+void doorFileSr(Reader& r)
+{
+    bool ansi = true;
+    if (!yesOrNo(r, SrAnsi, ansi, true))
+        return;
+    std::string_view limit;
+    if (!r.text(SrMinutes, limit))
+        return;
+    int minutes = -1;  // -1: not known, so no limit of the board's
+    if (limit != "-1" && !r.number(SrMinutes, minutes))
+        return;
+    r.result.file.minutesLeft = minutes;
+    r.result.file.ansi = ansi;
+    r.result.file.callerName = std::string(r.optional(SrName));
+    r.result.file.baud = baudOf(r.optional(SrBaud));
+    r.result.ok = true;
+}
+
+constexpr Field CiName{1, "caller's name"}, CiBaud{2, "baud"}, CiMinutes{5, "time left"}, CiColour{6, "colour or mono"},
+    CiNode{35, "node"};
+
+void callInfo(Reader& r)
+{
+    int minutes = 0;
+    std::string_view colour;
+    if (!r.number(CiMinutes, minutes) || !r.text(CiColour, colour))
+        return;
+    const std::string c = lowered(colour);
+    if (c != "color" && c != "mono")
+        return void(r.fail(CiColour, quoted(colour) + " is not COLOR or MONO"));
+    r.result.file.minutesLeft = minutes;
+    r.result.file.ansi = c == "color";
+    r.result.file.callerName = std::string(r.optional(CiName));
+    r.result.file.node = nodeNumber(r.optional(CiNode));
+    // the speed as a code: 1 300, 2 1200, 0 2400, 3 9600, 4 19200, 5 local
+    static constexpr int Speeds[] = {2400, 300, 1200, 9600, 19200, 0};
+    const std::string_view code = r.optional(CiBaud);
+    if (code.size() == 1 && code[0] >= '0' && code[0] <= '5')
+        r.result.file.baud = Speeds[code[0] - '0'];
     r.result.ok = true;
 }
 
@@ -183,42 +285,80 @@ DropFileKind dropFileKindOf(std::string_view path)
         return DropFileKind::DoorSys;
     if (name.size() >= 11 && name.compare(0, 7, "dorinfo") == 0 && name.compare(name.size() - 4, 4, ".def") == 0)
         return DropFileKind::DorInfo;
+    if (name == "chain.txt")
+        return DropFileKind::ChainTxt;
+    if (name == "doorfile.sr")
+        return DropFileKind::DoorFileSr;
+    if (name == "callinfo.bbs")
+        return DropFileKind::CallInfo;
     return DropFileKind::Door32;
 }
 
-namespace {
-
-// n of DORINFOn.DEF (any letter case), when it is a number; else -1.
-int dorInfoNode(std::string_view path)
+int dorInfoNodeOf(std::string_view path)
 {
     const std::size_t slash = path.find_last_of('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::string name = lowered(slash == std::string_view::npos ? path : path.substr(slash + 1));
     constexpr std::size_t Prefix = 7, Suffix = 4;  // "dorinfo", ".def"
-    if (name.size() <= Prefix + Suffix)
+    if (name.size() <= Prefix + Suffix || name.compare(0, Prefix, "dorinfo") != 0 ||
+        name.compare(name.size() - Suffix, Suffix, ".def") != 0)
         return -1;
-    return nodeNumber(name.substr(Prefix, name.size() - Prefix - Suffix));
+    const std::string_view n = std::string_view(name).substr(Prefix, name.size() - Prefix - Suffix);
+    if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z')
+        return 10 + (n[0] - 'a');
+    return nodeNumber(n);
 }
-
-}  // namespace
 
 DropFileReading parseDropFile(DropFileKind kind, std::string_view text)
 {
-    static constexpr const char* Names[] = {"DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF"};
+    static constexpr const char* Names[] = {"DOOR32.SYS", "DOOR.SYS",    "DORINFO1.DEF",
+                                            "CHAIN.TXT",  "DOORFILE.SR", "CALLINFO.BBS"};
     Reader r{Names[static_cast<int>(kind)], linesOf(text), {}};
     switch (kind) {
     case DropFileKind::Door32: door32(r); break;
     case DropFileKind::DoorSys: doorSys(r); break;
     case DropFileKind::DorInfo: dorInfo(r); break;
+    case DropFileKind::ChainTxt: chainTxt(r); break;
+    case DropFileKind::DoorFileSr: doorFileSr(r); break;
+    case DropFileKind::CallInfo: callInfo(r); break;
     }
     return r.result;
 }
 
+namespace {
+
+// Why a socket is not a caller's connection (a listening socket, one not
+// connected, or one of datagrams), or null when it is one.
+const char* notACaller(int fd)
+{
+    int type = 0, listening = 0;
+    socklen_t len = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM)
+        return " is not a stream socket";
+    len = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening)
+        return " is a listening socket";
+    sockaddr_storage peer{};
+    len = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0)
+        return " is not a connected socket";
+    return nullptr;
+}
+
+}  // namespace
+
 DropFileReading readDropFile(const std::string& path)
 {
     DropFileReading failed;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // O_NONBLOCK: a FIFO in its place cannot hold the door in open().
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         failed.error = "cannot read the drop file " + path + ": " + std::strerror(errno);
+        return failed;
+    }
+    struct stat file {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+        ::close(fd);
+        failed.error = "cannot read the drop file " + path + ": it is not a regular file";
         return failed;
     }
     std::string text;
@@ -239,8 +379,8 @@ DropFileReading readDropFile(const std::string& path)
     }
     const DropFileKind kind = dropFileKindOf(path);
     DropFileReading r = parseDropFile(kind, text);
-    if (r.ok && kind == DropFileKind::DorInfo && r.file.node < 0)
-        r.file.node = dorInfoNode(path);
+    if (r.ok && kind == DropFileKind::DorInfo)
+        r.file.node = dorInfoNodeOf(path);
     if (r.ok && r.file.serialLine) {
         // A serial line is a terminal device; anything else open on that
         // number is not the caller.
@@ -265,7 +405,53 @@ DropFileReading readDropFile(const std::string& path)
         } else if (!S_ISSOCK(st.st_mode)) {
             r.ok = false;
             r.error = handle + " is not a socket";
+        } else if (const char* why = notACaller(r.file.handle)) {
+            r.ok = false;
+            r.error = handle + why;
         }
     }
     return r;
+}
+
+std::string findDropFile(const std::string& dir, std::string& error)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) {
+        error = "cannot read the drop directory " + dir + ": " + std::strerror(errno);
+        return {};
+    }
+    // Preference order: the kinds that say most about the connection first.
+    static constexpr DropFileKind Order[] = {DropFileKind::Door32,   DropFileKind::DoorSys,  DropFileKind::DorInfo,
+                                             DropFileKind::ChainTxt, DropFileKind::CallInfo, DropFileKind::DoorFileSr};
+    constexpr int Kinds = 6;
+    std::vector<std::string> found[Kinds];
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        const std::string l = lowered(name);
+        const DropFileKind kind = dropFileKindOf(name);
+        // DOOR32.SYS is the kind of any other name: only its own name counts here.
+        if (kind == DropFileKind::Door32 && l != "door32.sys")
+            continue;
+        if (kind == DropFileKind::DorInfo && dorInfoNodeOf(name) < 0)
+            continue;
+        for (int i = 0; i < Kinds; ++i)
+            if (Order[i] == kind)
+                found[i].push_back(name);
+    }
+    ::closedir(d);
+    const std::string slash = !dir.empty() && dir.back() == '/' ? "" : "/";
+    for (std::vector<std::string>& names : found) {
+        if (names.empty())
+            continue;
+        if (names.size() > 1) {
+            std::sort(names.begin(), names.end());
+            error = "the drop directory " + dir + " holds both " + quoted(names[0]) + " and " + quoted(names[1]) +
+                    ": name one with --door";
+            return {};
+        }
+        return dir + slash + names[0];
+    }
+    error = "the drop directory " + dir +
+            " holds no drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF, CHAIN.TXT, CALLINFO.BBS or DOORFILE.SR)";
+    return {};
 }

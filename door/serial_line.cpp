@@ -49,3 +49,12 @@ bool takeSerialLine(int fd, std::string& error)
         std::atexit(putLineBack);
     return true;
 }
+
+void signalKeysOff(int fd)
+{
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0)
+        return;
+    t.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
+    ::tcsetattr(fd, TCSANOW, &t);
+}

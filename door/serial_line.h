@@ -10,3 +10,9 @@
 // false with error (one line) when fd is no terminal or its modes cannot be
 // set. One line per process.
 bool takeSerialLine(int fd, std::string& error);
+
+// A caller on a terminal of this host (a pseudo-terminal a board bridges):
+// its signal keys (Ctrl-C, Ctrl-\\, Ctrl-Z) and the extended ones (Ctrl-V,
+// Ctrl-O) are turned off, so that they reach the door as keys, as on a
+// serial line. The modes are the caller's line's to put back.
+void signalKeysOff(int fd);

@@ -18,8 +18,8 @@ std::string escapedName(const std::string& name) { return quotedBytes(name, MaxN
 
 const char* sessionEndName(SessionEnd e)
 {
-    static constexpr const char* Names[] = {"quit",    "instant-quit",  "idle",         "time-up",
-                                            "hang-up", "ascii-refused", "bad-drop-file"};
+    static constexpr const char* Names[] = {"quit",          "instant-quit",  "idle",    "time-up", "hang-up",
+                                            "ascii-refused", "bad-drop-file", "stopped", "flood"};
     return Names[static_cast<int>(e)];
 }
 
@@ -60,6 +60,13 @@ int openSessionLog(const std::string& path, std::string& error)
         error = "cannot open the log " + path + ": it is not a regular file";
         return -1;
     }
+    // A second name is how a file the door may write is made to stand for
+    // one it should not; a log never needs one.
+    if (st.st_nlink > 1) {
+        ::close(fd);
+        error = "cannot open the log " + path + ": it has another name (a hard link)";
+        return -1;
+    }
     ::fcntl(fd, F_SETFL, O_APPEND);  // writes to a file never wait long; blocking is simpler
     return fd;
 }
@@ -70,5 +77,16 @@ void writeSessionLog(int fd, const SessionRecord& r)
     ssize_t w;
     do
         w = ::write(fd, line.data(), line.size());
+    while (w < 0 && errno == EINTR);
+    if (w == static_cast<ssize_t>(line.size()) || fd == 2)
+        return;
+    // What a short write left in the log is a line cut off; the whole line
+    // follows on standard error, after the reason.
+    const std::string reason =
+        w < 0 ? std::string(std::strerror(errno))
+              : "only " + std::to_string(w) + " of its " + std::to_string(line.size()) + " bytes were written";
+    const std::string told = "brisquell: the session's line could not be written to the log: " + reason + "\n" + line;
+    do
+        w = ::write(2, told.data(), told.size());
     while (w < 0 && errno == EINTR);
 }

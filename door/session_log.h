@@ -15,9 +15,10 @@
 #include <ctime>
 #include <string>
 
-enum class SessionEnd { Quit, InstantQuit, Idle, TimeUp, HangUp, AsciiRefused, BadDropFile };
+enum class SessionEnd { Quit, InstantQuit, Idle, TimeUp, HangUp, AsciiRefused, BadDropFile, Stopped, Flood };
 
-// quit, instant-quit, idle, time-up, hang-up, ascii-refused, bad-drop-file.
+// quit, instant-quit, idle, time-up, hang-up, ascii-refused, bad-drop-file,
+// stopped, flood.
 const char* sessionEndName(SessionEnd e);
 
 struct SessionRecord {
@@ -35,9 +36,12 @@ std::string sessionLogLine(const SessionRecord& r);
 
 // Opens path for appending the log: never through a symbolic link (the
 // last name of the path may not be one), created with mode 0640 (less what
-// the umask takes away), and only a regular file. -1 with error (one line)
-// when it cannot be.
+// the umask takes away), and only a regular file with no other name (no
+// hard link); the directories on the way may be links, as the operator set
+// them up. -1 with error (one line) when it cannot be.
 int openSessionLog(const std::string& path, std::string& error);
 
-// Writes the record's line to fd in one write.
+// Writes the record's line to fd in one write. When that fails or is cut
+// short (a full disk, the file-size limit), the line and the reason go to
+// standard error instead, so that no session ends unrecorded in silence.
 void writeSessionLog(int fd, const SessionRecord& r);

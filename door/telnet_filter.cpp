@@ -40,7 +40,8 @@ void say(std::string& out, std::uint8_t verb, std::uint8_t option)
 }
 
 // One request of the client, answered so that no loop can start: an answer
-// goes out only when the option's state changes, or to refuse.
+// goes out only when the option's state changes, or to refuse, once until
+// the client says the option is off.
 void negotiate(TelnetFilter& f, std::uint8_t verb, std::uint8_t option, std::string& replies)
 {
     const OptionPolicy p = policyOf(option);
@@ -49,11 +50,13 @@ void negotiate(TelnetFilter& f, std::uint8_t verb, std::uint8_t option, std::str
         if (p.weWill && !f.ours[option]) {
             f.ours[option] = true;
             say(replies, telnet::Will, option);
-        } else if (!p.weWill) {
+        } else if (!p.weWill && !f.refusedOurs[option]) {
+            f.refusedOurs[option] = true;
             say(replies, telnet::Wont, option);
         }
         break;
     case telnet::Dont:
+        f.refusedOurs[option] = false;
         if (f.ours[option]) {
             f.ours[option] = false;
             say(replies, telnet::Wont, option);
@@ -63,7 +66,8 @@ void negotiate(TelnetFilter& f, std::uint8_t verb, std::uint8_t option, std::str
         if (p.theyMay && !f.theirs[option]) {
             f.theirs[option] = true;
             say(replies, telnet::Do, option);
-        } else if (!p.theyMay) {
+        } else if (!p.theyMay && !f.refusedTheirs[option]) {
+            f.refusedTheirs[option] = true;
             say(replies, telnet::Dont, option);
         }
         // The client will tell its terminal type: it is asked for, once
@@ -74,6 +78,7 @@ void negotiate(TelnetFilter& f, std::uint8_t verb, std::uint8_t option, std::str
         }
         break;
     case telnet::Wont:
+        f.refusedTheirs[option] = false;
         if (f.theirs[option]) {
             f.theirs[option] = false;
             say(replies, telnet::Dont, option);
@@ -126,12 +131,20 @@ void endSub(TelnetFilter& f)
     f.subTooLong = false;
 }
 
-void subByte(TelnetFilter& f, std::uint8_t b)
+// A byte of the subnegotiation; false when it is one too many, and the
+// subnegotiation is dropped.
+bool subByte(TelnetFilter& f, std::uint8_t b)
 {
+    if (++f.subBytes > TelnetFilter::MaxSubBytes) {
+        f.subLength = 0;
+        f.subTooLong = false;
+        return false;
+    }
     if (f.subLength < static_cast<int>(sizeof f.sub))
         f.sub[f.subLength++] = b;
     else
         f.subTooLong = true;
+    return true;
 }
 
 }  // namespace
@@ -153,69 +166,86 @@ bool telnetTypeSettled(const TelnetFilter& f) { return f.typeAnswered || !f.thei
 
 bool telnetSizeSettled(const TelnetFilter& f) { return f.sizeReported || !f.theirs[telnet::Naws]; }
 
-void telnetReceive(TelnetFilter& f, const std::uint8_t* in, std::size_t n, std::string& keys, std::string& replies)
+namespace {
+
+void receiveByte(TelnetFilter& f, std::uint8_t b, std::string& keys, std::string& replies, bool& answeredAyt)
 {
     using State = TelnetFilter::State;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t b = in[i];
-        switch (f.state) {
-        case State::AfterCr:
-            f.state = State::Data;
-            if (b == 0 || b == '\n')
-                break;  // CR NUL, CR LF: the CR alone was the key
-            [[fallthrough]];
-        case State::Data:
-            if (b == telnet::Iac) {
-                f.state = State::Iac;
-            } else {
-                keys += static_cast<char>(b);
-                if (b == '\r')
-                    f.state = State::AfterCr;
-            }
-            break;
-        case State::Iac:
-            if (b == telnet::Iac) {
-                keys += static_cast<char>(0xFF);
-                f.state = State::Data;
-            } else if (b >= telnet::Will) {
-                f.verb = b;
-                f.state = State::Option;
-            } else if (b == telnet::Sb) {
-                f.subLength = 0;
-                f.subTooLong = false;
-                f.state = State::Sub;
-            } else {
-                f.state = State::Data;  // NOP, GA, AYT, a stray SE...: nothing for the reader
-            }
-            break;
-        case State::Option:
-            negotiate(f, f.verb, b, replies);
-            f.state = State::Data;
-            break;
-        case State::Sub:
-            if (b == telnet::Iac)
-                f.state = State::SubIac;
-            else
-                subByte(f, b);
-            break;
-        case State::SubIac:
-            if (b == telnet::Se) {
-                endSub(f);
-                f.state = State::Data;
-            } else if (b == telnet::Iac) {
-                subByte(f, b);
-                f.state = State::Sub;
-            } else {
-                // A client that forgot IAC SE: the command after IAC ends
-                // the report and is taken as it stands.
-                endSub(f);
-                f.state = State::Iac;
-                const std::uint8_t again[1] = {b};
-                telnetReceive(f, again, 1, keys, replies);
-            }
-            break;
+    switch (f.state) {
+    case State::AfterCr:
+        f.state = State::Data;
+        if (b == 0 || b == '\n')
+            break;  // CR NUL, CR LF: the CR alone was the key
+        [[fallthrough]];
+    case State::Data:
+        if (b == telnet::Iac) {
+            f.state = State::Iac;
+        } else {
+            keys += static_cast<char>(b);
+            if (b == '\r')
+                f.state = State::AfterCr;
         }
+        break;
+    case State::Iac:
+        if (b == telnet::Iac) {
+            keys += static_cast<char>(0xFF);
+            f.state = State::Data;
+        } else if (b >= telnet::Will) {
+            f.verb = b;
+            f.state = State::Option;
+        } else if (b == telnet::Sb) {
+            f.subLength = 0;
+            f.subBytes = 0;
+            f.subTooLong = false;
+            f.state = State::Sub;
+        } else if (b == telnet::Ayt) {
+            if (!answeredAyt)
+                replies += AreYouThereAnswer;
+            answeredAyt = true;
+            f.state = State::Data;
+        } else {
+            f.state = State::Data;  // NOP, GA, AYT, a stray SE...: nothing for the reader
+        }
+        break;
+    case State::Option:
+        negotiate(f, f.verb, b, replies);
+        f.state = State::Data;
+        break;
+    case State::Sub:
+        if (b == telnet::Iac) {
+            f.state = State::SubIac;
+        } else if (!subByte(f, b)) {
+            // Too long to be one the door takes: the client's bytes
+            // are keys again, from this one on.
+            f.state = State::Data;
+            receiveByte(f, b, keys, replies, answeredAyt);
+        }
+        break;
+    case State::SubIac:
+        if (b == telnet::Se) {
+            endSub(f);
+            f.state = State::Data;
+        } else if (b == telnet::Iac) {
+            f.state = subByte(f, b) ? State::Sub : State::Data;
+        } else {
+            // A client that forgot IAC SE: the subnegotiation is
+            // dropped, and the command after IAC taken as it stands.
+            f.subLength = 0;
+            f.subTooLong = false;
+            f.state = State::Iac;
+            receiveByte(f, b, keys, replies, answeredAyt);
+        }
+        break;
     }
+}
+
+}  // namespace
+
+void telnetReceive(TelnetFilter& f, const std::uint8_t* in, std::size_t n, std::string& keys, std::string& replies)
+{
+    bool answeredAyt = false;
+    for (std::size_t i = 0; i < n; ++i)
+        receiveByte(f, in[i], keys, replies, answeredAyt);
 }
 
 void telnetEncode(const std::uint8_t* in, std::size_t n, std::string& out, bool binary)

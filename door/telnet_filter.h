@@ -9,9 +9,14 @@
 // The door asks for character mode: it will echo (so the client does not)
 // and suppress go-ahead both ways; and it asks for the client's terminal
 // type and window size. It agrees to binary mode both ways, and refuses
-// every other option. Nothing a client sends can make the filter hold
-// more than a few bytes or answer more than once per request (the one
-// request for the terminal type aside).
+// every other option, once per option: a request repeated draws no second
+// refusal until the client has said the option is off. Are You There is
+// answered with a short line, once per batch of bytes received. A
+// subnegotiation is at most MaxSubBytes long: one longer, or one that an
+// IAC and anything but SE or IAC cuts, is dropped, and the bytes after it
+// are the client's again (keys, or the command after that IAC). Nothing a
+// client sends can make the filter hold more than a few bytes or answer
+// more than once per request (the one request for the terminal type aside).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +24,8 @@
 
 namespace telnet {
 constexpr std::uint8_t Is = 0, Send = 1;  // TTYPE subnegotiation
-constexpr std::uint8_t Se = 240, Nop = 241, Sb = 250, Will = 251, Wont = 252, Do = 253, Dont = 254, Iac = 255;
+constexpr std::uint8_t Se = 240, Nop = 241, Ayt = 246, Sb = 250, Will = 251, Wont = 252, Do = 253, Dont = 254,
+                       Iac = 255;
 constexpr std::uint8_t Binary = 0, Echo = 1, Sga = 3, Ttype = 24, Naws = 31, Linemode = 34;
 }  // namespace telnet
 
@@ -46,7 +52,16 @@ struct TelnetFilter {
     std::uint8_t sub[MaxTypeLength + 2] = {};
     int subLength = 0;
     bool subTooLong = false;
+    static constexpr int MaxSubBytes = 64;
+    int subBytes = 0;  // of the subnegotiation being read, kept or not
+    // A refusal sent for the option: DONT (theirs) or WONT (ours), until the
+    // client says the option is off.
+    bool refusedOurs[256] = {};
+    bool refusedTheirs[256] = {};
 };
+
+// What Are You There is answered with.
+constexpr char AreYouThereAnswer[] = "\r\n[Brisquell Magazine: yes]\r\n";
 
 // The bytes that open the session: WILL ECHO, WILL SGA, DO SGA, DO TTYPE,
 // DO NAWS. The filter counts them as said, so the client's agreement draws

@@ -89,3 +89,5 @@ TerminalCaps terminalCapsOf(TerminalKind kind)
 {
     return kind == TerminalKind::Utf8 ? vtTerminalCaps() : bbsTerminalCaps();
 }
+
+KeyCharset keyCharsetOf(TerminalKind kind) { return kind == TerminalKind::Utf8 ? KeyCharset::Utf8 : KeyCharset::Cp437; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "keys/key_decoder.h"
 #include "render/renderer.h"
 
 enum class TerminalKind : std::uint8_t { Bbs, Utf8 };
@@ -23,3 +24,7 @@ bool terminalKindNamed(std::string_view name, TerminalKind& kind);
 
 // The renderer's target for the kind.
 TerminalCaps terminalCapsOf(TerminalKind kind);
+
+// What the caller's keys are sent in: CP437 (and the DOS form) from a BBS
+// terminal, UTF-8 from a VT or xterm kind.
+KeyCharset keyCharsetOf(TerminalKind kind);

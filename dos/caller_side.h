@@ -17,6 +17,9 @@ public:
     virtual std::string callerName() = 0;
     // The caller's time left in whole minutes, rounded up; -1: no limit.
     virtual int minutesLeft() = 0;
+    // The name of the board the caller goes back to, in printable bytes;
+    // empty when the side does not know it.
+    virtual std::string boardName() { return {}; }
     // The last thing before the process ends, after the display is restored.
     virtual void ended(WayOut how) = 0;
 };

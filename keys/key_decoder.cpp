@@ -106,17 +106,17 @@ KeyCodes ground(KeyDecoder& d, std::uint8_t b)
     case 0x7F:
     case 0x08: return plain(key::Backspace);
     case 0x00:
-        if (d.dosForm) {
+        if (d.charset == KeyCharset::Cp437) {
             d.state = State::DosScan;
             return none();
         }
         return extended(scan::CtrlAt);
     default: break;
     }
-    if (b < 0x80)
+    if (b < 0x80 || d.charset == KeyCharset::Cp437)
         return plain(b);
-    if (!d.utf8)
-        return character(b);  // Latin-1
+    if (d.charset == KeyCharset::Latin1)
+        return character(b);
     if (b >= 0xC2 && b <= 0xDF)
         d.utf8Left = 1, d.codepoint = b & 0x1F;
     else if (b >= 0xE0 && b <= 0xEF)

@@ -7,13 +7,16 @@
 
 #include "dos/key_codes.h"
 
+// What the bytes of characters are: UTF-8 (a terminal whose locale is
+// UTF-8), Latin-1 (one whose locale is not), or CP437 (a BBS terminal: each
+// byte is the DOS code it stands for, and 0 followed by a scan code is that
+// extended key as it stands, as DOS gives it).
+enum class KeyCharset : std::uint8_t { Utf8, Latin1, Cp437 };
+
 struct KeyDecoder {
     enum class State : std::uint8_t { Ground, Escape, Csi, CsiLinux, Ss3, Utf8, DosScan };
     State state = State::Ground;
-    bool utf8 = true;  // the terminal's locale is UTF-8
-    // A BBS terminal's DOS form: 0 followed by a scan code is that extended
-    // key as it stands (otherwise 0 is Ctrl-@).
-    bool dosForm = false;
+    KeyCharset charset = KeyCharset::Utf8;
     std::uint8_t first = 0;  // first parameter of a CSI sequence
     bool firstDone = false;  // a ';' ended the first parameter
     bool sawDigit = false;

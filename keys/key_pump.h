@@ -59,6 +59,8 @@ public:
     // How many bytes may be fed now without a key being lost.
     std::size_t feedRoom() const { return (Capacity - queued()) / sizeof(KeyCodes::code); }
     std::size_t queued() const { return tail_ - head_; }
+    // The terminal's character set, once known; bytes fed later are read in it.
+    void setCharset(KeyCharset charset) { decoder_.charset = charset; }
 
     int next() override;
     bool pending() override;

@@ -10,7 +10,7 @@ namespace {
 KeyDecoder decoderFor(bool utf8)
 {
     KeyDecoder d;
-    d.utf8 = utf8;
+    d.charset = utf8 ? KeyCharset::Utf8 : KeyCharset::Latin1;
     return d;
 }
 

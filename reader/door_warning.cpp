@@ -86,6 +86,13 @@ void showWarning(const std::string& text)
 
 }  // namespace
 
+void showSavingNote()
+{
+    showWarning(wrapped("Saving an article is for readers of Brisquell Magazine on their own machine: nothing is saved "
+                        "on the board.") +
+                PressAnyKey);
+}
+
 void answerDoorLimit(int event)
 {
     switch (event) {

@@ -9,3 +9,7 @@
 // warning and return once a key has taken it down (that key does nothing
 // else); KeyTimeUp ends the process through endOfTime.
 void answerDoorLimit(int event);
+
+// F2 in a door: a note in the same window that saving is for readers on
+// their own machine; a key takes it down, and the screen is as it was.
+void showSavingNote();

@@ -24,7 +24,7 @@ std::uint8_t readExtendedKey(HelpKind kind)
         return 0x20;
     switch (code) {
     case scan::F1: showHelp(kind); return scan::F1;
-    case scan::F2: return doorMode == 1 ? 0 : scan::F2;  // a caller saves nothing on the host
+    case scan::F2:
     case scan::Home:
     case scan::PgUp:
     case scan::End:

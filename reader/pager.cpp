@@ -3,10 +3,12 @@
 #include "content/screen_stream.h"
 #include "dos/key_codes.h"
 #include "reader/article_saving.h"
+#include "reader/door_warning.h"
 #include "reader/extended_keys.h"
 #include "reader/key_wait.h"
 #include "reader/place_path.h"
 #include "reader/presentation.h"
+#include "reader/run_mode.h"
 
 namespace {
 
@@ -28,7 +30,12 @@ PagerResult mapKey(int key, std::int16_t page, std::int16_t count)
     case 'u': return previous(page);
     case key::ExtendedKey:
         switch (readExtendedKey(ArticleHelp)) {
-        case scan::F2: return PagerSave;
+        case scan::F2:
+            if (doorMode == 1) {
+                showSavingNote();  // a caller saves nothing on the host
+                return NoMove;
+            }
+            return PagerSave;
         case scan::PgUp: return previous(page);
         case scan::PgDn: return static_cast<PagerResult>(page + 1);
         case scan::Home: return 0;

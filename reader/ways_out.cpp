@@ -1,5 +1,7 @@
 #include "reader/ways_out.h"
 
+#include <string>
+
 #include "content/issue.h"
 #include "content/screen_stream.h"
 #include "dos/console.h"
@@ -43,7 +45,24 @@ void quitWithClosing()
 
 void endOfTime()
 {
-    showScreen(theIssue().closingScreens[2]);
+    const char* last = theIssue().closingScreens[2];
+    if (doorMode == 1)
+        showScreen(doorsLastScreen(last, console().caller ? console().caller->boardName() : std::string()).c_str());
+    else
+        showScreen(last);
     showScreen(ResetText);
     endProcess(WayOut::TimeUp);
+}
+
+std::string doorsLastScreen(const std::string& screen, std::string board)
+{
+    constexpr char StrikeAKey[] = "Strike a key to return to the operating system";
+    if (board.size() > MaxBoardBytes)
+        board.resize(MaxBoardBytes);
+    const std::string returning = "Returning you to " + (board.empty() ? std::string("the board") : board);
+    std::string out = screen;
+    const std::size_t at = out.find(StrikeAKey);
+    if (at != std::string::npos)
+        return out.replace(at, sizeof StrikeAKey - 1, returning);
+    return out + "\r\n" + returning;  // a screen that does not ask: the line after it
 }

@@ -23,6 +23,7 @@
 #include "door/drop_file.h"
 #include "door/serial_line.h"
 #include "door/session_log.h"
+#include "door/stop_signals.h"
 #include "dos/recording_keys.h"
 #include "local/local_session.h"
 #include "local/terminal_keys.h"
@@ -80,12 +81,20 @@ StartOptions takeStartOptions(std::vector<char*>& args)
             o.logFile = log;
             if ((missing || o.logFile.empty()) && o.error.empty())
                 o.error = "--log needs the name of a file";
+        } else if (const char* dir = optionValue(args, i, "--dropdir", missing)) {
+            o.dropDir = dir;
+            if ((missing || o.dropDir.empty()) && o.error.empty())
+                o.error = "--dropdir needs the name of a directory";
         } else if (const char* place = optionValue(args, i, "--at", missing)) {
             o.at = place;
             if (missing && o.error.empty())
                 o.error = "--at needs a place, such as W/A/3";
         } else if (std::strcmp(args[i], "--telnet") == 0) {
             o.telnet = true;
+        } else if (std::strcmp(args[i], "--raw") == 0) {
+            o.raw = true;
+        } else if (std::strcmp(args[i], "--pace") == 0) {
+            o.pace = true;
         } else if (std::strcmp(args[i], "--help") == 0) {
             o.help = true;
         } else if (std::strcmp(args[i], "--version") == 0) {
@@ -94,6 +103,10 @@ StartOptions takeStartOptions(std::vector<char*>& args)
             rest.push_back(args[i]);
         }
     }
+    if (o.error.empty() && o.telnet && o.raw)
+        o.error = "--raw and --telnet cannot go together";
+    if (o.error.empty() && !o.doorFile.empty() && !o.dropDir.empty())
+        o.error = "--door and --dropdir cannot go together";
     args = rest;
     return o;
 }
@@ -163,14 +176,16 @@ void forceTerminal(DoorSetup& setup, const StartOptions& options)
 // named; -1 with error when that cannot be opened.
 int openLog(const StartOptions& options, std::string& error)
 {
+    // A log over the file-size limit is a failed write, told on standard
+    // error, not the end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     return options.logFile.empty() ? 2 : openSessionLog(options.logFile, error);
 }
 
-Started startDoor(const DoorSetup& setup, bool ansi, bool serialLine, CallerFacts facts, void (*onLimit)(int event))
+Started startDoor(DoorSetup setup, bool ansi, bool serialLine, CallerFacts facts, void (*onLimit)(int event))
 {
-    // A hang-up on the caller's terminal is the end of input, seen and
-    // recorded as such, not a signal that ends the door unrecorded.
-    std::signal(SIGHUP, SIG_IGN);
+    // TERM, HUP, INT and QUIT end the session as a session, recorded.
+    setup.stopFd = catchStopSignals();
     static SystemClock clock;
     static DoorSession door{setup, clock};
     static DoorCaller caller{door, clock, std::move(facts)};
@@ -185,8 +200,11 @@ Started startDoor(const DoorSetup& setup, bool ansi, bool serialLine, CallerFact
     // A caller on a terminal of this host (a board's stdio door on a
     // pseudo-terminal): its keys come raw, its modes are put back at the
     // end. A serial line is raw already.
-    if (!serialLine && ::isatty(setup.inFd) == 1)
+    if (!serialLine && ::isatty(setup.inFd) == 1) {
         beginTerminalSession(setup.inFd, -1, TerminalCaps{});
+        signalKeysOff(setup.inFd);  // Ctrl-C and Ctrl-\ are a caller's keys
+        catchStopSignals();         // over the terminal session's own handlers
+    }
     door.open();
     resetConsole({.keys = &door,
                   .outFd = setup.outFd,
@@ -203,12 +221,15 @@ Started startConsole(const StartOptions& options)
 {
     if (!options.error.empty())
         return Started{false, false, options.error};
-    if (!options.doorFile.empty()) {
+    if (!options.doorFile.empty() || !options.dropDir.empty()) {
         std::string error;
         const int logFd = openLog(options, error);
         if (logFd < 0)
             return Started{false, false, error};
-        const DropFileReading r = readDropFile(options.doorFile);
+        DropFileReading r;
+        const std::string path = options.dropDir.empty() ? options.doorFile : findDropFile(options.dropDir, r.error);
+        if (!path.empty())
+            r = readDropFile(path);
         if (!r.ok) {
             SessionRecord bad;
             bad.startedAt = std::time(nullptr);
@@ -220,14 +241,16 @@ Started startConsole(const StartOptions& options)
         if (r.file.telnetSocket || r.file.serialLine)
             setup.inFd = setup.outFd = r.file.handle;
         // A serial line carries the caller's bytes as they are: no telnet.
-        setup.telnet = r.file.telnetSocket || (options.telnet && !r.file.serialLine);
+        setup.telnet = !options.raw && (r.file.telnetSocket || (options.telnet && !r.file.serialLine));
+        setup.askWindowSize = options.raw;
+        setup.paceBaud = options.pace ? r.file.baud : 0;
         setup.minutesLeft = r.file.minutesLeft;
         setup.idleMinutes = options.idleMinutes;
         forceTerminal(setup, options);
         if (r.file.serialLine && !takeSerialLine(r.file.handle, error))
             return Started{false, false, error};
-        return startDoor(setup, r.file.ansi, r.file.serialLine, {r.file.callerName, r.file.node, logFd},
-                         options.onLimit);
+        return startDoor(setup, r.file.ansi, r.file.serialLine,
+                         {r.file.callerName, r.file.node, logFd, r.file.boardName}, options.onLimit);
     }
 
     const bool inTty = ::isatty(0) == 1, outTty = ::isatty(1) == 1;
@@ -241,6 +264,7 @@ Started startConsole(const StartOptions& options)
             return Started{false, false, error};
         DoorSetup setup;
         setup.telnet = options.telnet;
+        setup.askWindowSize = options.raw;
         setup.idleMinutes = options.idleMinutes;
         forceTerminal(setup, options);
         return startDoor(setup, true, false, {"", -1, logFd}, options.onLimit);

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
-// The start's own arguments: --door FILE, --telnet, --idle MINUTES,
-// --terminal bbs|utf8, --log FILE, --at PLACE (also as --door=FILE and so
-// on), --help and --version. They are read only where the first argument is
-// not the switch /0 (that is plain mode, and nothing behind it is read).
+// The start's own arguments: --door FILE, --dropdir DIR, --telnet, --raw,
+// --idle MINUTES, --terminal bbs|utf8, --log FILE, --pace, --at PLACE (also
+// as --door=FILE and so on), --help and --version. They are read only where
+// the first argument is not the switch /0 (that is plain mode, and nothing
+// behind it is read).
 struct StartOptions {
     std::string doorFile;      // empty: no drop file
+    std::string dropDir;       // where to look for the drop file the board wrote; empty: none
     bool telnet = false;       // telnet on standard input and output
+    bool raw = false;          // no telnet on the caller's connection, whatever the drop file says
+    bool pace = false;         // output no faster than the drop file's line speed
     int idleMinutes = 10;      // 0: no inactivity limit
     std::string terminal;      // the door's target, "bbs" or "utf8"; empty: by the caller's terminal type
     std::string logFile;       // where a door appends its sessions' lines; empty: standard error

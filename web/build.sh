@@ -2,10 +2,12 @@
 # Builds the web edition into build-web/site: the content tool (and the
 # native screens the browser tests compare with) for this machine in
 # build-web/host, or in the native tree that BRISQUELL_HOST_BUILD names (CI
-# gives it its main tree, build/, so that nothing is compiled twice); xterm.js
-# from the lock file; then the reader for WebAssembly with Emscripten, the
-# font cut down and every file precompressed. Needs cmake, ninja-build, g++, libgtest-dev, emscripten,
-# python3-fonttools, python3-brotli, zopfli, nodejs and npm (Debian packages).
+# gives it its main tree, build/, so that nothing is compiled twice); the
+# browser tests' packages from the lock file; then the reader for
+# WebAssembly with Emscripten, the page with its first screen drawn by the
+# content tool, and every file precompressed. Needs cmake, ninja-build, g++,
+# libgtest-dev, emscripten, python3-brotli, zopfli, nodejs and npm (Debian
+# packages).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${BRISQUELL_JOBS:-6}"
@@ -30,5 +32,8 @@ printf '%s\n' "$host" > "$root/build-web/host-tree"
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 emcmake cmake -S "$root" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBRISQUELL_CONTENT_TOOL="$host/brisquell-content"
+# What an earlier build left in the site and this one no longer makes.
+rm -rf "$root/build-web/site/xterm" "$root/build-web/site/fonts" "$root/build-web/site/screen_view.js"* \
+  "$root/build-web/site/loading.js"* "$root/build-web/site/page.css"* "$root/build-web/site/aids.css"*
 cmake --build "$root/build-web" -j"$jobs"
 echo "the site is in $root/build-web/site"

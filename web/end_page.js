@@ -31,7 +31,8 @@
         // The key bar goes; the line takes its room, so that the screen keeps its size.
         const controls = document.getElementById('controls');
         if (controls) {
-            panel.style.minHeight = `${controls.getBoundingClientRect().height}px`;
+            if (!controls.classList.contains('closed'))  // the row's room, not more
+                panel.style.minHeight = `${controls.getBoundingClientRect().height}px`;
             controls.hidden = true;
             controls.after(panel);
         } else {

@@ -4,9 +4,11 @@
 // (PgDn, PgUp), as the mouse wheel does. The bar is shown on touch screens
 // and can be opened on any other ("Keys"). Beside it, always there, the
 // "Keys" button and "Copy link", which copies the address of the screen on
-// show. They sit in a row of their own under the screen (#controls), which
-// the page's other aids (menu buttons, the reading view's switch, the turn
-// hint, the end) share or stand just above.
+// show. With the bar they make a row of their own under the screen
+// (#controls), which the page's other aids (menu buttons, the reading
+// view's switch, the turn hint, the end) share or stand just above; without
+// it the two sit over the screen's top right corner, taking no room from it
+// and shown only when pointed at or focused, never over the art.
 (function () {
     'use strict';
 
@@ -90,6 +92,8 @@
 
     function show(on) {
         bar.hidden = !on;
+        // closed, the row is "Keys" and "Copy link" alone, over the screen's corner: it takes no room from it
+        controls.classList.toggle('closed', !on);
         toggle.setAttribute('aria-expanded', String(on));
         toggle.setAttribute('aria-label', on ? 'Hide the key bar' : 'Show the key bar');
         window.dispatchEvent(new Event('resize'));  // the screen fits the room left

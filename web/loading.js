@@ -1,10 +1,10 @@
-// The page's first moments: the loading line is on screen from the start
-// (index.html); this script starts the reader's module at once, beside the
-// terminal's scripts and the font (index.html preloads them all), and puts
-// a plain message in place of the loading line when the magazine cannot
-// run here: opened from a file, a browser without WebAssembly, the module
-// missing or stopped. page.js opens the terminal and starts the reader once
-// both it and the module are ready.
+// The page's first moments: the first screen (or, at an address, the
+// loading line) is on screen from the start (index.html); this script,
+// inline at the end of the page, starts the reader's module at once, beside
+// the page's other scripts, and puts a plain message in place of the
+// loading line when the magazine cannot run here: opened from a file, a
+// browser without WebAssembly, the module missing or stopped. page.js
+// starts the reader once the module is ready.
 //
 // Written in the oldest JavaScript on purpose: an old browser must get as
 // far as saying it is too old.

@@ -1,9 +1,13 @@
 // The pieces of the page's side that need no browser: which names a
-// download keeps as typed, and the blink's two phases.
+// download keeps as typed, the blink's two phases, and the cells the page
+// is handed to catch up with the console.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "browser/cell_changes.h"
 #include "browser/download_name.h"
 #include "render/blink_phase.h"
 
@@ -59,6 +63,43 @@ TEST(BlinkPhase, OffPhaseHidesOnlyBlinkingGlyphsAndKeepsTheirText)
     EXPECT_EQ(off.row, 3);
     EXPECT_EQ(off.col, 7);
     EXPECT_FALSE(hasBlink(Screen{}));
+}
+
+// The index in the high half, the byte and the attribute in the low half.
+TEST(CellChanges, PackIndexByteAndAttribute)
+{
+    EXPECT_EQ(packCell(0, Cell{' ', 0x07}), 0x00002007u);
+    EXPECT_EQ(packCell(1999, Cell{0xDB, 0x9E}), (1999u << 16) | 0xDB9Eu);
+}
+
+TEST(CellChanges, AllCellsAtFirstThenOnlyThoseThatDiffer)
+{
+    Screen shown, next;
+    std::vector<std::uint32_t> out;
+    takeCellChanges(shown, next, true, out);
+    ASSERT_EQ(out.size(), 2000u);
+    EXPECT_EQ(out[0], packCell(0, Cell{}));
+    EXPECT_EQ(out[1999], packCell(1999, Cell{}));
+
+    out.clear();
+    takeCellChanges(shown, next, false, out);
+    EXPECT_TRUE(out.empty()) << "nothing changed";
+
+    next.cells[0][79] = {'A', 0x1E};
+    next.cells[24][0] = {0xB0, 0x9F};
+    next.cells[12][40].attr = 0x70;  // the colours alone
+    next.row = 5;                    // the cursor is not a cell
+    out.clear();
+    takeCellChanges(shown, next, false, out);
+    const std::vector<std::uint32_t> want = {packCell(79, next.cells[0][79]),
+                                             packCell(12 * 80 + 40, next.cells[12][40]),
+                                             packCell(24 * 80, next.cells[24][0])};
+    EXPECT_EQ(out, want);
+    EXPECT_EQ(shown.cells[24][0], next.cells[24][0]) << "the page holds them now";
+
+    out.clear();
+    takeCellChanges(shown, next, false, out);
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "dos/ansi.h"
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
+#include "reader/ways_out.h"
 #include "support/door_run.h"
 #include "support/process_watch.h"
 #include "support/run_reader.h"
@@ -183,7 +184,7 @@ TEST(Limits, ACallerWhoFloodsRequestsWithoutReadingIsHeldBackAndGivenUp)
     TestClock clock;
     DoorSession door({pair.fd[0], pair.fd[0], true, -1, 10}, clock);
     // At every wait the caller sends requests (DO 5, which the door
-    // refuses) for as long as the connection takes them, up to far more
+    // refuses once) for as long as the connection takes them, up to far more
     // than the door may hold; it never reads.
     std::string requests;
     for (int i = 0; i < 1365; ++i)
@@ -203,7 +204,11 @@ TEST(Limits, ACallerWhoFloodsRequestsWithoutReadingIsHeldBackAndGivenUp)
     ASSERT_TRUE(door.hungUp()) << "the screens all fitted";
     EXPECT_EQ(clock.now - before, 10 * M) << "given up after the idle limit without progress";
     const std::size_t taken = sent - static_cast<std::size_t>(unreadBytes(pair.fd[0]));
-    EXPECT_LE(taken, 16u * 1024) << "of " << sent << " bytes of requests, the door took in " << taken;
+    // Refused once, the requests draw no answers to hold; they are noise,
+    // and the flood guard stops reading them.
+    EXPECT_LE(taken, FloodGuard::FloodBytes * FloodGuard::FloodEndAfter + 4096)
+        << "of " << sent << " bytes of requests, the door took in " << taken;
+    EXPECT_TRUE(door.flooded());
     EXPECT_EQ(name(door.next()), name(KeyEndOfInput));
 }
 
@@ -383,10 +388,11 @@ TEST(DoorWarning, OverTheScreenAndTakenDownByAnyKey)
     EXPECT_EQ(screenRows(r.waits[2]), screenRows(r.waits[0]));
     EXPECT_EQ(std::memcmp(&r.waits[2], &r.waits[0], sizeof(Screen)), 0) << "cells, cursor, window and colours";
 
-    // The end: the last closing screen and the reset text, no key awaited.
+    // The end: the last closing screen as a door shows it (no board's name
+    // known here) and the reset text, no key awaited.
     Screen want = r.waits[2];
     AnsiState st;
-    const std::string out = shown(theIssue().closingScreens[2]) + shown("\x1b[0;m");
+    const std::string out = shown(doorsLastScreen(theIssue().closingScreens[2], "").c_str()) + shown("\x1b[0;m");
     ansiFeed(st, want, reinterpret_cast<const std::uint8_t*>(out.data()), out.size());
     EXPECT_EQ(screenRows(r.end), screenRows(want));
 }
@@ -443,6 +449,79 @@ TEST(DoorWarning, NamesTheCallerAndTheMinutesLeft)
         }
         EXPECT_EQ(std::memcmp(&r.waits[2], &r.waits[0], sizeof(Screen)), 0) << "taken down whole";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Limits, NoiseIsHeldBackAndThenEndsTheSession)
+{
+    FloodGuard g;
+    inputTaken(g, FloodGuard::FloodBytes - 1, 0);
+    EXPECT_EQ(readingPausedMs(g, 0), 0) << "short of the amount";
+    inputTaken(g, 1, 0);
+    EXPECT_EQ(readingPausedMs(g, 0), FloodGuard::FloodPauseMs);
+    EXPECT_EQ(readingPausedMs(g, FloodGuard::FloodPauseMs), 0) << "reading again after the pause";
+    // output counts the noise from nought: a caller whose keys draw screens is never held back for long
+    for (int i = 0; i < 100; ++i) {
+        outputMade(g);
+        inputTaken(g, FloodGuard::FloodBytes - 1, 1000 + i);
+    }
+    EXPECT_FALSE(g.flooded);
+    EXPECT_EQ(readingPausedMs(g, 1000), 0);
+    outputMade(g);
+    for (int i = 1; i < FloodGuard::FloodEndAfter; ++i) {
+        inputTaken(g, FloodGuard::FloodBytes, 2000);
+        EXPECT_FALSE(g.flooded) << i;
+    }
+    inputTaken(g, FloodGuard::FloodBytes, 3000);
+    EXPECT_TRUE(g.flooded);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Limits, TheDoorsLastScreenSendsTheCallerBackToTheBoard)
+{
+    const std::string asking = "\x1b[2J\x1b[17C\x1b[1;37mStrike a key to return to the operating system\x1b[23;1H";
+    const std::string longName(60, 'B');
+    struct Ending {
+        std::string screen, board, want;
+    };
+    const Ending cases[] = {
+        {asking, "Tallowick BBS", "\x1b[2J\x1b[17C\x1b[1;37mReturning you to Tallowick BBS\x1b[23;1H"},
+        {asking, "", "\x1b[2J\x1b[17C\x1b[1;37mReturning you to the board\x1b[23;1H"},
+        {asking, longName,
+         "\x1b[2J\x1b[17C\x1b[1;37mReturning you to " + longName.substr(0, MaxBoardBytes) + "\x1b[23;1H"},
+        {"\x1b[2JGoodbye", "Tallowick BBS", "\x1b[2JGoodbye\r\nReturning you to Tallowick BBS"},
+    };
+    for (const Ending& c : cases)
+        EXPECT_EQ(doorsLastScreen(c.screen, c.board), c.want) << c.board;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Limits, EscapeAndAKeyInOnePacketAreBothKeysAtOnce)
+{
+    // A BBS terminal sends Esc alone: Esc and a letter typed after it come
+    // as two keys without the wait for the rest of a sequence, and a lone
+    // Esc comes after that wait.
+    Pair pair;
+    TestClock clock;
+    DoorSession door({pair.fd[0], pair.fd[0], false, -1, 10}, clock);
+    door.open();
+    ASSERT_EQ(::write(pair.fd[1], "\x1bI", 2), 2);
+    const std::int64_t before = clock.now;
+    EXPECT_EQ(door.next(), 27);
+    EXPECT_EQ(door.next(), 'I');
+    EXPECT_EQ(clock.now, before) << "no wait for the rest of a sequence";
+    ASSERT_EQ(::write(pair.fd[1], "\x1b", 1), 1);
+    EXPECT_EQ(door.next(), 27);
+    EXPECT_EQ(clock.now, before + DoorSession::EscapeWaitMs);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <poll.h>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "content/issue.h"
+#include "door/flood_guard.h"
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
 #include "support/bbs_screen_match.h"
@@ -183,7 +186,7 @@ struct Call {
         const auto begin = Clock::now();
         // Input all taken before the door is seen waiting: the wait came
         // after that input was dealt with.
-        while (!(unreadBytes(line.boardFd) == 0 && door->blockedInKeyWait())) {
+        while (!(unreadBytes(line.boardFd) == 0 && door->blockedWaiting())) {
             if (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count() > deadlineMs)
                 return ::testing::AssertionFailure() << "the door did not take its input; it is at " << door->where()
                                                      << ", " << unreadBytes(line.boardFd) << " bytes unread";
@@ -336,9 +339,14 @@ TEST(DoorSafety, F2AndATypedPathWriteNothingAnywhere)
     const std::vector<DoorPress> presses = tryingToSave();
     const DoorReference want = doorReference({}, presses);
     ASSERT_EQ(want.waits.size(), presses.size());
-    // F2 changes nothing on the screen: no dialog, nothing typed into one
-    const std::size_t f2 = 4;
-    for (std::size_t i = f2; i <= f2 + 7; ++i)  // F2, "../x", Enter, F2, and the wait after
+    // F2, in both forms, shows the door's note over the page and no
+    // dialog; the key after it takes the note down, and the page is as it
+    // was, nothing typed going anywhere.
+    const std::size_t f2 = 4, dosF2 = f2 + 6;
+    for (std::size_t i : {f2 + 1, dosF2 + 1})
+        EXPECT_NE(screenRows(want.waits[i]).find("Saving an article is for readers of"), std::string::npos)
+            << screenRows(want.waits[i]);
+    for (std::size_t i : {f2 + 2, f2 + 3, f2 + 4, f2 + 5, dosF2, dosF2 + 2})
         EXPECT_EQ(std::memcmp(want.waits[i].cells, want.waits[f2].cells, sizeof want.waits[f2].cells), 0) << i;
 
     for (Via via : {Via::Door32, Via::Stdio}) {
@@ -433,10 +441,9 @@ TEST(DoorSafety, ACallerThatStopsReadingGetsTheRestWhenReadingAgain)
     }
     ASSERT_LT(blockedBefore, presses.size()) << "the screens all fitted in the connection; nothing was held back";
 
-    // While it waits: a window-size report, a request that needs an answer,
-    // and a key typed ahead of the next key wait (which drops it, as a key
-    // typed while a screen is written always is).
-    call.client->sendRaw(windowSize(100, 30) + "\xFF\xFD\x18" + "L");
+    // While it waits: a window-size report and a request that needs an
+    // answer. (A key here would cut the screen short: DoorSlowLine.)
+    call.client->sendRaw(windowSize(100, 30) + "\xFF\xFD\x18");
     ASSERT_TRUE(call.waitForDoorToTakeInput());
     EXPECT_LT(held(), bytesAt[blockedBefore]);
 
@@ -478,7 +485,8 @@ TEST(DoorSafety, ACallerThatStopsReadingGetsTheRestWhenReadingAgain)
 TEST(DoorSafety, ACallerWhoSendsWithoutReadingCannotGrowTheDoor)
 {
     // A caller who never reads and sends request after request (IAC DO 5,
-    // each of which the door refuses) as fast as the connection takes them.
+    // which the door refuses once) as fast as the connection takes them:
+    // the door holds no more for it, and ends the session as a flood.
     CallOptions o;
     o.clientReceiveBuffer = o.boardSendBuffer = 1;
     Call call(o);
@@ -496,27 +504,79 @@ TEST(DoorSafety, ACallerWhoSendsWithoutReadingCannotGrowTheDoor)
     // its answers too.
     constexpr std::size_t Flood = 64u << 20;
     std::size_t sent = 0;
-    int heldBack = 0;  // looks in a row that found the door not reading what waits
-    while (sent < Flood && heldBack < 3) {
+    long peakKb = before.peakResidentKb;
+    while (sent < Flood && call.door->running()) {
         const std::size_t at = sent % 3;  // whole requests, however the sends are cut
         const ssize_t w = ::send(fd, requests.data() + at, requests.size() - at, MSG_NOSIGNAL);
         if (w > 0) {
             sent += static_cast<std::size_t>(w);
-            heldBack = 0;
             continue;
         }
-        ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
-        heldBack = call.door->blockedInKeyWait() && unreadBytes(call.line.boardFd) > 0 ? heldBack + 1 : 0;
+        ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK || errno == EPIPE || errno == ECONNRESET)
+            << std::strerror(errno);
+        const ProcessView now = lookAt(call.door->pid());
+        if (now.memoryKnown)
+            peakKb = std::max(peakKb, now.peakResidentKb);
         pollfd p{fd, POLLOUT, 0};
         ::poll(&p, 1, 100);
     }
-    const ProcessView after = lookAt(call.door->pid());
-    ASSERT_TRUE(after.memoryKnown);
-    EXPECT_TRUE(call.door->running()) << call.door->where();
-    const long grownKb = after.peakResidentKb - before.peakResidentKb;
-    EXPECT_LT(grownKb, 2048) << sent << " bytes of requests sent; the door's peak resident memory went from "
-                             << before.peakResidentKb << " kB to " << after.peakResidentKb << " kB";
+    EXPECT_LT(peakKb - before.peakResidentKb, 2048)
+        << sent << " bytes of requests sent; the door's peak resident memory went from " << before.peakResidentKb
+        << " kB to " << peakKb << " kB";
     EXPECT_LT(sent, Flood) << "the door took in every request";
+    EXPECT_EQ(call.door->waitForExit(), 0);
+    const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
+    ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
+    EXPECT_EQ(lines[0]["end"], "flood");
+}
+
+TEST(DoorSafety, NoiseFromACallerEndsTheSessionAsAFlood)
+{
+    // What a hostile caller may send for ever: keys the main menu ignores,
+    // Are You There, a subnegotiation that never ends, requests for
+    // options. The door holds it back and ends the session, with its line.
+    std::string ays, openSub = "\xFF\xFA\x18";
+    for (int i = 0; i < 2048; ++i)
+        ays += "\xFF\xF6";
+    for (int i = 0; i < 4096; ++i)
+        openSub += 'A';
+    std::string storm, resizes;
+    for (int i = 0; i < 1365; ++i) {
+        storm += "\xFF\xFD";
+        storm += static_cast<char>(40 + i % 200);
+    }
+    // windows too small, each drawing the notice again: the caller's own doing
+    for (int i = 0; i < 200; ++i)
+        resizes += windowSize(60 + i % 2, 20);
+    const std::pair<const char*, std::string> noises[] = {{"keys", std::string(4096, 'x')},
+                                                          {"are you there", ays},
+                                                          {"an open subnegotiation", openSub},
+                                                          {"requests", storm},
+                                                          {"window sizes", resizes}};
+    for (const auto& [name, noise] : noises) {
+        SCOPED_TRACE(name);
+        Call call;
+        ASSERT_TRUE(call.door);
+        ASSERT_TRUE(call.waitForDoorToTakeInput());
+        const int fd = call.client->fd();
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        std::size_t sent = 0;
+        while (call.door->running()) {
+            const ssize_t w = ::send(fd, noise.data(), noise.size(), MSG_NOSIGNAL);
+            if (w > 0) {
+                sent += static_cast<std::size_t>(w);
+                continue;
+            }
+            call.client->pump(0);  // the caller reads what comes (answers, lines)
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 20);
+        }
+        EXPECT_EQ(call.door->waitForExit(), 0);
+        const std::vector<SessionLine> lines = sessionLines(call.door->stderrText());
+        ASSERT_EQ(lines.size(), 1u) << call.door->stderrText();
+        EXPECT_EQ(lines[0]["end"], "flood") << sent << " bytes sent";
+        EXPECT_GE(sent, FloodGuard::FloodBytes * FloodGuard::FloodEndAfter);
+    }
 }
 
 TEST(DoorSafety, HangUpsAtRandomMomentsEndTheDoor)
@@ -559,6 +619,42 @@ TEST(DoorSafety, HangUpsAtRandomMomentsEndTheDoor)
         EXPECT_EQ(lines[0].text + "\n", err) << "the session's line, and nothing else";
         EXPECT_EQ(lines[0]["end"], "hang-up");
     }
+}
+
+TEST(DoorSafety, AStopSignalEndsTheSessionAsASession)
+{
+    // What a board, a service manager or a sysop sends, at the main menu
+    // and in an article: the session ends at once with its line, the
+    // caller's attributes reset, status 0.
+    const std::vector<DoorPress> toMenu = {letter('x'), letter('x')};
+    const std::vector<DoorPress> toArticle = {letter('x'), letter('x'), letter('f'), letter('b'), PgDn};
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        for (const std::vector<DoorPress>* before : {&toMenu, &toArticle}) {
+            SCOPED_TRACE(testing::Message()
+                         << "signal " << sig << (before == &toMenu ? " at the main menu" : " in an article"));
+            const DoorReference want = doorReference({}, *before);
+            ASSERT_GE(want.waits.size(), before->size() + 1);
+            CallOptions o;
+            o.via = sig == SIGINT ? Via::Stdio : Via::Door32;
+            Call call(o);
+            ASSERT_TRUE(call.door);
+            for (std::size_t i = 0; i < before->size(); ++i) {
+                ASSERT_TRUE(call.waitForWait(want.waits[i], (*before)[i].label));
+                call.client->send((*before)[i].bytes);
+            }
+            ASSERT_TRUE(call.waitForWait(want.waits[before->size()], "the signal"));
+            ASSERT_EQ(::kill(call.door->pid(), sig), 0);
+            EXPECT_EQ(call.door->waitForExit(), 0) << call.door->where();
+            call.hangUpBoard();
+            while (call.client->pump(20000)) {}
+            EXPECT_EQ(call.client->screen.attr(), 0x07) << "the caller's attributes are reset";
+            const std::string err = call.door->stderrText();
+            const std::vector<SessionLine> lines = sessionLines(err);
+            ASSERT_EQ(lines.size(), 1u) << err;
+            EXPECT_EQ(lines[0].text + "\n", err) << "the session's line, and nothing else";
+            EXPECT_EQ(lines[0]["end"], sig == SIGHUP ? "hang-up" : "stopped");
+            EXPECT_EQ(lines[0]["sent"], std::to_string(call.client->received));
+        }
 }
 
 TEST(DoorStart, ABadDropFileEndsWithStatusTwoBeforeAnythingIsSent)
@@ -754,6 +850,43 @@ TEST(DoorStart, TheLogFileTakesTheLinesInsteadOfStandardError)
     EXPECT_EQ(readFile(target), "kept\n");
 }
 
+TEST(DoorStart, ALogThatCannotTakeTheLineGetsItOnStandardError)
+{
+    // A log at the file-size limit (as a full disk): the whole line does
+    // not fit, or nothing does. The session still ends with status 0, and
+    // the line and the reason go to standard error.
+    for (const rlim_t room : {rlim_t{0}, rlim_t{10}}) {
+        SCOPED_TRACE(room);
+        TempDir dir;
+        const std::string log = dir.file("door.log"), earlier = "an earlier session's line\n";
+        writeFile(log, earlier);
+        CallOptions o;
+        o.args = {"--idle", "0", "--log", log};
+        Call call(o);
+        ASSERT_TRUE(call.door);
+        // through the intro screens to the main menu, and I there
+        const std::vector<DoorPress> presses = {letter(' '), letter(' '), letter('I')};
+        const DoorReference want = doorReference({}, presses);
+        ASSERT_EQ(want.waits.size(), presses.size());
+        for (std::size_t i = 0; i + 1 < presses.size(); ++i) {
+            ASSERT_TRUE(call.waitForWait(want.waits[i], presses[i].label));
+            call.client->send(presses[i].bytes);
+        }
+        ASSERT_TRUE(call.waitForWait(want.waits[2], "I"));
+        const rlimit limit{earlier.size() + room, earlier.size() + room};
+        ASSERT_EQ(::prlimit(call.door->pid(), RLIMIT_FSIZE, &limit, nullptr), 0) << std::strerror(errno);
+        call.client->send("I");
+        EXPECT_EQ(call.door->waitForExit(), 0) << "not ended by the file-size limit's signal";
+        const std::string err = call.door->stderrText();
+        EXPECT_NE(err.find("could not be written to the log"), std::string::npos) << err;
+        const std::vector<SessionLine> lines = sessionLines(err);
+        ASSERT_EQ(lines.size(), 1u) << err;
+        EXPECT_TRUE(lines[0].wellFormed) << err;
+        EXPECT_EQ(lines[0]["end"], "instant-quit");
+        EXPECT_EQ(readFile(log).size(), earlier.size() + room);
+    }
+}
+
 TEST(DoorStart, OtherArgumentsKeepTheirMeaning)
 {
     // /0 behind the door's own options is not the first argument: normal
@@ -783,10 +916,14 @@ TEST(DoorTime, ARealRunWithTheShortestTimeLeft)
     const DoorPress timeWarning{"", {KeyTimeWarning}, "the time warning"};
     const DoorPress timeUp{"", {KeyTimeUp}, "the end of time"};
     // the drop file's alias, and the minute left, in the warning
-    KnownCaller ada("ada", 1);
+    KnownCaller ada("ada", 1, "Test Board 1.0");
     const DoorReference want = doorReference({}, {timeWarning, letter('x'), timeUp}, &ada);
     ASSERT_EQ(want.waits.size(), 3u);
     EXPECT_NE(screenRows(want.waits[1]).find("ada: 1 minute is left"), std::string::npos) << screenRows(want.waits[1]);
+    // the last screen sends the caller back to the board (by the drop file's
+    // name for it), and asks for no key
+    EXPECT_NE(screenRows(want.end).find("Returning you to Test Board 1.0"), std::string::npos) << screenRows(want.end);
+    EXPECT_EQ(screenRows(want.end).find("Strike a key"), std::string::npos) << screenRows(want.end);
     const auto start = Clock::now();
     CallOptions o;
     o.minutes = 1;

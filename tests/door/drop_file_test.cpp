@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
+#include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "door/drop_file.h"
 #include "support/run_reader.h"
@@ -203,6 +206,111 @@ TEST_P(Callers, AreNamedWithTheirNode)
 INSTANTIATE_TEST_SUITE_P(Table, Callers, ::testing::ValuesIn(Whos),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The other boards' files, as their software writes them.
+std::string chainTxt(const std::string& ansi, const std::string& seconds, const std::string& alias = "EDITOR")
+{
+    return numbered({{1, "27"},
+                     {2, alias},
+                     {3, "Bob Marx"},
+                     {9, "80"},
+                     {10, "25"},
+                     {14, ansi},
+                     {16, seconds},
+                     {21, "2400"},
+                     {23, "Tallowick BBS"}},
+                    31);
+}
+std::string doorFileSr(const std::string& ansi, const std::string& minutes)
+{
+    return numbered({{1, "ada"}, {2, ansi}, {3, "1"}, {4, "25"}, {5, "9600"}, {6, "1"}, {7, minutes}, {8, "Ada"}}, 8);
+}
+std::string callInfo(const std::string& minutes, const std::string& colour, const std::string& node = "4")
+{
+    return numbered({{1, "ADA LOVELACE"}, {2, "3"}, {5, minutes}, {6, colour}, {35, node}}, 36);
+}
+
+struct Other {
+    const char* name;
+    DropFileKind kind;
+    std::string text;
+    bool ok;
+    int minutes;
+    bool ansi;
+    const char* callerName;
+    int node;
+    int baud;
+    const char* error;  // part of the message, when not ok
+};
+
+const Other Others[] = {
+    // CHAIN.TXT: the alias (else the real name), ANSI 1 or 0, seconds left, the baud rate
+    {"ChainAnsi", DropFileKind::ChainTxt, chainTxt("1", "2700"), true, 45, true, "EDITOR", -1, 2400, ""},
+    {"ChainAscii", DropFileKind::ChainTxt, chainTxt("0", "600"), true, 10, false, "EDITOR", -1, 2400, ""},
+    {"ChainSecondsRoundDown", DropFileKind::ChainTxt, chainTxt("1", "119"), true, 1, true, "EDITOR", -1, 2400, ""},
+    {"ChainRealNameWithoutAlias", DropFileKind::ChainTxt, chainTxt("1", "60", ""), true, 1, true, "Bob Marx", -1, 2400,
+     ""},
+    {"ChainLocal", DropFileKind::ChainTxt, numbered({{2, "ada"}, {14, "1"}, {16, "60"}, {21, "KB"}}, 31), true, 1, true,
+     "ada", -1, 0, ""},
+    {"ChainBadAnsi", DropFileKind::ChainTxt, chainTxt("Y", "60"), false, 0, true, "", -1, 0,
+     "CHAIN.TXT line 14 (ANSI): \"Y\" is not 1 or 0"},
+    {"ChainCutShort", DropFileKind::ChainTxt, chainTxt("1", "60").substr(0, 60), false, 0, true, "", -1, 0,
+     "CHAIN.TXT line 14 (ANSI): missing"},
+    {"ChainBadSeconds", DropFileKind::ChainTxt, chainTxt("1", "-5"), false, 0, true, "", -1, 0,
+     "line 16 (seconds left)"},
+    // DOORFILE.SR: the name, ANSI 1, 0 or -1 (not known: ANSI), minutes or -1 (no limit)
+    {"SrAnsi", DropFileKind::DoorFileSr, doorFileSr("1", "30"), true, 30, true, "ada", -1, 9600, ""},
+    {"SrAscii", DropFileKind::DoorFileSr, doorFileSr("0", "30"), true, 30, false, "ada", -1, 9600, ""},
+    {"SrAnsiNotKnown", DropFileKind::DoorFileSr, doorFileSr("-1", "30"), true, 30, true, "ada", -1, 9600, ""},
+    {"SrNoTimeLimit", DropFileKind::DoorFileSr, doorFileSr("1", "-1"), true, -1, true, "ada", -1, 9600, ""},
+    {"SrShortFile", DropFileKind::DoorFileSr, "ada\r\n1\r\n1\r\n25\r\n0\r\n0\r\n20\r\n", true, 20, true, "ada", -1, 0,
+     ""},
+    {"SrBadAnsi", DropFileKind::DoorFileSr, doorFileSr("2", "30"), false, 0, true, "", -1, 0,
+     "DOORFILE.SR line 2 (ANSI status): \"2\" is not 1, 0 or -1"},
+    {"SrBadLimit", DropFileKind::DoorFileSr, doorFileSr("1", "-2"), false, 0, true, "", -1, 0, "line 7 (time limit)"},
+    {"SrCutShort", DropFileKind::DoorFileSr, "ada\r\n1\r\n", false, 0, true, "", -1, 0, "line 7 (time limit): missing"},
+    // CALLINFO.BBS: the name, the baud as a code, minutes left, COLOR or MONO, the node
+    {"CallInfoColour", DropFileKind::CallInfo, callInfo("52", "COLOR"), true, 52, true, "ADA LOVELACE", 4, 9600, ""},
+    {"CallInfoMono", DropFileKind::CallInfo, callInfo("52", "mono"), true, 52, false, "ADA LOVELACE", 4, 9600, ""},
+    {"CallInfoNoNode", DropFileKind::CallInfo, callInfo("52", "COLOR").substr(0, 100), true, 52, true, "ADA LOVELACE",
+     -1, 9600, ""},
+    {"CallInfoBadColour", DropFileKind::CallInfo, callInfo("52", "ANSI"), false, 0, true, "", -1, 0,
+     "CALLINFO.BBS line 6 (colour or mono): \"ANSI\" is not COLOR or MONO"},
+    {"CallInfoBadTime", DropFileKind::CallInfo, callInfo("lots", "COLOR"), false, 0, true, "", -1, 0,
+     "line 5 (time left)"},
+    // the speed the older kinds give, for pacing
+    {"Door32Baud", DropFileKind::Door32, door32("2", "5", "45", "1"), true, 45, true, "ada", 3, 38400, ""},
+    {"Door32LocalHasNoBaud", DropFileKind::Door32, door32("0", "0", "45", "1"), true, 45, true, "ada", 3, 0, ""},
+    {"DorInfoBaud", DropFileKind::DorInfo,
+     numbered({{4, "2400 BAUD,N,8,1"}, {7, "ada"}, {8, ""}, {10, "1"}, {12, "25"}}, 13), true, 25, true, "ada", -1,
+     2400, ""},
+    {"DoorSysBaud", DropFileKind::DoorSys, numbered({{2, "19200"}, {10, "ada"}, {19, "30"}, {20, "GR"}}, 31), true, 30,
+     true, "ada", -1, 19200, ""},
+};
+
+class OtherBoards : public ::testing::TestWithParam<Other> {};
+
+TEST_P(OtherBoards, AreReadOrRefused)
+{
+    const Other& c = GetParam();
+    const DropFileReading r = parseDropFile(c.kind, c.text);
+    ASSERT_EQ(r.ok, c.ok) << r.error;
+    if (!c.ok) {
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        return;
+    }
+    if (c.kind != DropFileKind::Door32) {
+        EXPECT_FALSE(r.file.telnetSocket || r.file.serialLine) << "the caller is on standard input and output";
+    }
+    EXPECT_EQ(r.file.minutesLeft, c.minutes);
+    EXPECT_EQ(r.file.ansi, c.ansi);
+    EXPECT_EQ(r.file.callerName, c.callerName);
+    EXPECT_EQ(r.file.node, c.node);
+    EXPECT_EQ(r.file.baud, c.baud);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OtherBoards, ::testing::ValuesIn(Others),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // The examples that go with the package read as their comments say.
 TEST(DropFiles, TheExamplesRead)
 {
@@ -217,6 +325,9 @@ TEST(DropFiles, TheExamplesRead)
         {"DOOR32.SYS", true, 45, "ada", 3},
         {"DOOR.SYS", false, 45, "ada", 3},
         {"DORINFO1.DEF", false, 45, "ADA LOVELACE", -1},  // node 1 by its name, read from disk
+        {"CHAIN.TXT", false, 45, "ada", -1},
+        {"DOORFILE.SR", false, 45, "ada", -1},
+        {"CALLINFO.BBS", false, 45, "ADA LOVELACE", 3},
     };
     for (const Example& e : examples) {
         SCOPED_TRACE(e.file);
@@ -231,7 +342,22 @@ TEST(DropFiles, TheExamplesRead)
     }
 }
 
-// The operator's page shows the systemd units exactly as the package has them.
+// The board's name, for the door's last screen: DOOR32.SYS line 4 and
+// DORINFO1.DEF line 1; DOOR.SYS has none.
+TEST(DropFiles, TheBoardsNameIsRead)
+{
+    const std::pair<const char*, const char*> examples[] = {
+        {"DOOR32.SYS", "Tallowick BBS 1.0"}, {"DOOR.SYS", ""}, {"DORINFO1.DEF", "Tallowick BBS"}};
+    for (const auto& [file, board] : examples) {
+        const std::string path = std::string(BRISQUELL_SOURCE_DIR) + "/docs/examples/" + file;
+        const DropFileReading r = parseDropFile(dropFileKindOf(path), readFile(path));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.file.boardName, board) << file;
+    }
+}
+
+// The operator's page shows the systemd units and the logrotate file
+// exactly as the package has them.
 TEST(DropFiles, TheDoorPageShowsTheUnitsAsTheyAre)
 {
     const std::string page = readFile(std::string(BRISQUELL_SOURCE_DIR) + "/docs/door.md");
@@ -240,6 +366,10 @@ TEST(DropFiles, TheDoorPageShowsTheUnitsAsTheyAre)
         ASSERT_FALSE(text.empty()) << unit;
         EXPECT_NE(page.find("```ini\n" + text + "```"), std::string::npos) << unit << " differs from docs/door.md";
     }
+    const std::string rotation = readFile(std::string(BRISQUELL_SOURCE_DIR) + "/docs/examples/brisquell.logrotate");
+    ASSERT_FALSE(rotation.empty());
+    EXPECT_NE(page.find("```\n" + rotation + "```"), std::string::npos)
+        << "the logrotate file differs from docs/door.md";
 }
 
 TEST(DropFiles, KindByName)
@@ -250,6 +380,21 @@ TEST(DropFiles, KindByName)
     EXPECT_EQ(dropFileKindOf("/x/dorinfo1.def"), DropFileKind::DorInfo);
     EXPECT_EQ(dropFileKindOf("DORINFO3.DEF"), DropFileKind::DorInfo);
     EXPECT_EQ(dropFileKindOf("/door.sys/caller.txt"), DropFileKind::Door32);
+    EXPECT_EQ(dropFileKindOf("/bbs/node1/CHAIN.TXT"), DropFileKind::ChainTxt);
+    EXPECT_EQ(dropFileKindOf("doorfile.sr"), DropFileKind::DoorFileSr);
+    EXPECT_EQ(dropFileKindOf("CallInfo.BBS"), DropFileKind::CallInfo);
+    EXPECT_EQ(dropFileKindOf("chain.txt.old"), DropFileKind::Door32);
+}
+
+TEST(DropFiles, DorInfoNodeByName)
+{
+    const std::pair<const char*, int> names[] = {
+        {"DORINFO1.DEF", 1},  {"/bbs/dorinfo9.def", 9}, {"DORINFO12.DEF", 12}, {"DORINFOA.DEF", 10},
+        {"dorinfob.def", 11}, {"DORINFOZ.DEF", 35},     {"DORINFO.DEF", -1},   {"DORINFO1A.DEF", -1},
+        {"DORINFO-.DEF", -1}, {"DORINFOAA.DEF", -1},    {"DOOR.SYS", -1},      {"/dorinfoa.def/x", -1},
+    };
+    for (const auto& [name, node] : names)
+        EXPECT_EQ(dorInfoNodeOf(name), node) << name;
 }
 
 TEST(DropFiles, FromDiskWithTheHandleChecked)
@@ -296,8 +441,9 @@ TEST(DropFiles, FromDiskWithTheHandleChecked)
     EXPECT_EQ(r.file.node, 4);
     r = readDropFile(write("dorinfo12.def", dorInfo("1", "25")));
     EXPECT_EQ(r.file.node, 12);
+    // nodes of 10 and over by a letter
     r = readDropFile(write("DORINFOX.DEF", dorInfo("1", "25")));
-    EXPECT_EQ(r.file.node, -1);
+    EXPECT_EQ(r.file.node, 33);
 
     // a serial line's handle is a terminal: a pseudo-terminal is, a socket is not
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -327,6 +473,111 @@ TEST(DropFiles, FromDiskWithTheHandleChecked)
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("cannot read the drop file"), std::string::npos) << r.error;
     ::close(sv[0]);
+}
+
+}  // namespace
+
+namespace {
+
+std::string writeIn(const TempDir& dir, const std::string& name, const std::string& text)
+{
+    const int fd = ::open(dir.file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+    return dir.file(name);
+}
+
+TEST(DropFiles, OnlyARegularFileIsOne)
+{
+    TempDir dir;
+    // a FIFO, which nobody writes: refused at once, not read as an empty file
+    const std::string fifo = dir.file("DOOR32.SYS");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    DropFileReading r = readDropFile(fifo);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "cannot read the drop file " + fifo + ": it is not a regular file");
+    r = readDropFile(dir.path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("it is not a regular file"), std::string::npos) << r.error;
+    r = readDropFile("/dev/null");
+    EXPECT_NE(r.error.find("it is not a regular file"), std::string::npos) << r.error;
+}
+
+TEST(DropFiles, ASocketHandleIsAConnectedStreamSocket)
+{
+    TempDir dir;
+    auto readWith = [&](int fd) {
+        return readDropFile(writeIn(dir, "DOOR32.SYS", door32("2", std::to_string(fd), "45", "1")));
+    };
+    int pair[2], datagrams[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM, 0, datagrams), 0);
+    const int unconnected = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+    const std::pair<int, const char*> cases[] = {
+        {pair[0], nullptr},
+        {datagrams[0], "is not a stream socket"},
+        {unconnected, "is not a connected socket"},
+        {listening, "is a listening socket"},
+    };
+    for (const auto& [fd, why] : cases) {
+        const DropFileReading r = readWith(fd);
+        EXPECT_EQ(r.ok, why == nullptr) << fd << ": " << r.error;
+        if (why) {
+            EXPECT_EQ(r.error, "the drop file's socket handle " + std::to_string(fd) + " " + why);
+        }
+    }
+    for (int fd : {pair[0], pair[1], datagrams[0], datagrams[1], unconnected, listening})
+        ::close(fd);
+}
+
+// --dropdir: whichever file the board wrote, in any letter case.
+TEST(DropFiles, FoundInTheBoardsDirectory)
+{
+    struct Dir {
+        const char* name;
+        std::vector<std::string> files;
+        const char* found;  // empty: none, with the error
+        const char* error;
+    };
+    const Dir cases[] = {
+        {"DOOR32.SYS alone", {"DOOR32.SYS"}, "DOOR32.SYS", ""},
+        {"in lower case", {"door.sys"}, "door.sys", ""},
+        {"a DORINFO with a node letter", {"DORINFOB.DEF", "notes.txt"}, "DORINFOB.DEF", ""},
+        {"each of the others", {"CHAIN.TXT"}, "CHAIN.TXT", ""},
+        {"", {"callinfo.bbs"}, "callinfo.bbs", ""},
+        {"", {"DOORFILE.SR"}, "DOORFILE.SR", ""},
+        {"the one that says most about the connection first",
+         {"DOORFILE.SR", "CALLINFO.BBS", "CHAIN.TXT", "DORINFO1.DEF", "DOOR.SYS", "DOOR32.SYS"},
+         "DOOR32.SYS",
+         ""},
+        {"", {"DOORFILE.SR", "CALLINFO.BBS", "CHAIN.TXT", "DORINFO1.DEF"}, "DORINFO1.DEF", ""},
+        {"", {"DOORFILE.SR", "CHAIN.TXT"}, "CHAIN.TXT", ""},
+        {"two of a kind", {"DORINFO1.DEF", "DORINFO2.DEF"}, "", "holds both \"DORINFO1.DEF\" and \"DORINFO2.DEF\""},
+        {"none", {"caller.txt", "DORINFO.DEF", "DOOR32.SYS.bak"}, "", "holds no drop file"},
+    };
+    for (const Dir& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const std::string& f : c.files)
+            writeIn(dir, f, "x\r\n");
+        std::string error;
+        const std::string found = findDropFile(dir.path, error);
+        if (*c.found) {
+            EXPECT_EQ(found, dir.file(c.found)) << error;
+        } else {
+            EXPECT_EQ(found, "");
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    EXPECT_EQ(findDropFile("/nowhere/at/all", error), "");
+    EXPECT_NE(error.find("cannot read the drop directory /nowhere/at/all"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // shows the emulated screen, and ends as a hang-up when the carrier goes.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -68,15 +69,22 @@ struct Line {
     BbsScreenModel screen;
 };
 
+// The door on the line: as a serial line (comm type 1, handle 5), or, with
+// stdio, as a board's stdio door on a pseudo-terminal (comm type 0, the
+// line on standard input and output).
 struct Door {
-    explicit Door(Line& line)
+    explicit Door(Line& line, bool stdio = false)
     {
         const std::string path = dir.file("DOOR32.SYS");
-        const std::string text = door32Sys(5, 30, 1, 1);  // comm type 1, handle 5
+        const std::string text = door32Sys(5, 30, 1, stdio ? 0 : 1);
         writeFileText(path, text);
         // --telnet too: a serial line carries no telnet whatever is asked
-        process = std::make_unique<DoorProcess>(std::vector<std::string>{"--door", path, "--telnet", "--idle", "0"}, -1,
-                                                -1, line.board, 5, dir.path);
+        const std::vector<std::string> args{"--door", path, "--telnet", "--idle", "0"};
+        if (stdio)
+            process = std::make_unique<DoorProcess>(std::vector<std::string>{"--door", path, "--idle", "0"}, line.board,
+                                                    line.board, -1, -1, dir.path);
+        else
+            process = std::make_unique<DoorProcess>(args, -1, -1, line.board, 5, dir.path);
     }
     static void writeFileText(const std::string& path, const std::string& text)
     {
@@ -222,6 +230,101 @@ TEST(SerialLine, TheLossOfTheCarrierIsAHangUp)
         ASSERT_EQ(lines.size(), 1u) << err;
         EXPECT_EQ(lines[0].text + "\n", err) << "the session's line, and nothing else";
         EXPECT_EQ(lines[0]["end"], "hang-up");
+    }
+}
+
+TEST(SerialLine, ControlCAndControlBackslashAreKeysOnAPseudoTerminal)
+{
+    // A board's stdio door on a pseudo-terminal with the usual cooked
+    // modes: the two keys move on past the intro screens as any key does.
+    const std::vector<Press> walk = {
+        {"\x03", {3}, "Ctrl-C (first intro screen)"},
+        {"\x1c", {0x1C}, "Ctrl-\\ (second intro screen)"},
+        {"\x1a", {26}, "Ctrl-Z (the main menu, ignored)"},
+        {"I", {'I'}, "I"},
+    };
+    std::vector<DoorPress> presses;
+    for (const Press& p : walk)
+        presses.push_back({p.bytes, p.codes, p.label});
+    const DoorReference want = doorReference({}, presses);
+    ASSERT_EQ(want.waits.size(), walk.size());
+    Line line;
+    ASSERT_GE(line.board, 0);
+    Door door(line, true);
+    unsigned long long readBase = 0;
+    std::size_t typed = 0;
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        ASSERT_TRUE(waitForScreen(line, door, want.waits[i], walk[i].label, readBase, typed));
+        if (i == 0) {
+            termios t{};
+            ASSERT_EQ(::tcgetattr(line.board, &t), 0);
+            EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u) << "no echo, no line editing, no signal keys";
+        }
+        ASSERT_EQ(::write(line.caller, walk[i].bytes.data(), walk[i].bytes.size()),
+                  static_cast<ssize_t>(walk[i].bytes.size()));
+        typed += walk[i].bytes.size();
+    }
+    EXPECT_EQ(door.process->waitForExit(), 0);
+    const std::vector<SessionLine> lines = sessionLines(door.process->stderrText());
+    ASSERT_EQ(lines.size(), 1u) << door.process->stderrText();
+    EXPECT_EQ(lines[0]["end"], "instant-quit");
+    termios after{};
+    ASSERT_EQ(::tcgetattr(line.board, &after), 0);
+    EXPECT_EQ(after.c_lflag, line.boardModes.c_lflag);
+}
+
+TEST(SerialLine, AStopSignalEndsTheSessionWithTheModesBack)
+{
+    struct Case {
+        int sig;
+        bool stdio, inArticle;
+        const char* end;
+    };
+    const Case cases[] = {
+        {SIGHUP, false, false, "hang-up"}, {SIGTERM, false, true, "stopped"}, {SIGINT, true, false, "stopped"},
+        {SIGQUIT, true, true, "stopped"},  {SIGHUP, true, true, "hang-up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.sig
+                                        << (c.stdio ? " on a stdio pseudo-terminal" : " on a serial line")
+                                        << (c.inArticle ? " in an article" : " at the main menu"));
+        std::vector<Press> before = {{"x", {'x'}, "x"}, {"x", {'x'}, "x"}};
+        if (c.inArticle) {
+            before.push_back({"f", {'f'}, "f"});
+            before.push_back({"b", {'b'}, "b"});
+        }
+        std::vector<DoorPress> presses;
+        for (const Press& p : before)
+            presses.push_back({p.bytes, p.codes, p.label});
+        const DoorReference want = doorReference({}, presses);
+        ASSERT_GE(want.waits.size(), before.size() + 1);
+        Line line;
+        ASSERT_GE(line.board, 0);
+        Door door(line, c.stdio);
+        unsigned long long readBase = 0;
+        std::size_t typed = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            ASSERT_TRUE(waitForScreen(line, door, want.waits[i], before[i].label, readBase, typed));
+            ASSERT_EQ(::write(line.caller, before[i].bytes.data(), before[i].bytes.size()),
+                      static_cast<ssize_t>(before[i].bytes.size()));
+            typed += before[i].bytes.size();
+        }
+        ASSERT_TRUE(waitForScreen(line, door, want.waits[before.size()], "the signal", readBase, typed));
+        ASSERT_EQ(::kill(door.process->pid(), c.sig), 0);
+        EXPECT_EQ(door.process->waitForExit(), 0) << door.process->where();
+        const std::string err = door.process->stderrText();
+        const std::vector<SessionLine> lines = sessionLines(err);
+        ASSERT_EQ(lines.size(), 1u) << err;
+        EXPECT_EQ(lines[0].text + "\n", err) << "the session's line, and nothing else";
+        EXPECT_EQ(lines[0]["end"], c.end);
+        line.read();
+        EXPECT_EQ(line.screen.attr(), 0x07) << "the caller's attributes are reset";
+        termios after{};
+        ASSERT_EQ(::tcgetattr(line.board, &after), 0);
+        EXPECT_EQ(after.c_lflag, line.boardModes.c_lflag);
+        EXPECT_EQ(after.c_oflag, line.boardModes.c_oflag);
+        EXPECT_EQ(after.c_iflag, line.boardModes.c_iflag);
+        EXPECT_EQ(after.c_cflag, line.boardModes.c_cflag);
     }
 }
 

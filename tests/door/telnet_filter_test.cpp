@@ -95,12 +95,27 @@ const Case Cases[] = {
      cmd(telnet::Wont, telnet::Echo) + cmd(telnet::Will, telnet::Echo)},
     {"RefusalOfSomethingOffIsQuiet", cmd(telnet::Wont, telnet::Naws) + cmd(telnet::Dont, telnet::Binary), "", "",
      false},
-    {"CommandsWithoutOptionVanish", "a" + IAC + "\xF1" + IAC + "\xF6" + "b", "ab", ""},
-    {"ReportWithoutItsEndStillEnds",
+    {"CommandsWithoutOptionVanish", "a" + IAC + "\xF1" + IAC + "\xF9" + "b", "ab", ""},
+    {"ReportCutByACommandIsDropped",
      IAC +
          "\xFA\x1F"
          "\x00\x50" +
          IAC + "\xF1" + "k",
+     "k", ""},
+    {"RefusalIsSaidOncePerOption",
+     cmd(telnet::Do, 5) + cmd(telnet::Do, 5) + cmd(telnet::Will, 99) + cmd(telnet::Do, 5) + cmd(telnet::Will, 99), "",
+     cmd(telnet::Wont, 5) + cmd(telnet::Dont, 99)},
+    {"RefusalSaidAgainOnceTheClientSaidOff",
+     cmd(telnet::Do, 5) + cmd(telnet::Dont, 5) + cmd(telnet::Do, 5) + cmd(telnet::Do, 5), "",
+     cmd(telnet::Wont, 5) + cmd(telnet::Wont, 5)},
+    {"AreYouThereIsAnswered", "a" + IAC + "\xF6" + "b", "ab", AreYouThereAnswer},
+    {"SubnegotiationWithoutEndThenACommandAndKeys",
+     IAC + "\xFA\x18" + std::string(1, '\0') + "ANSI" + cmd(telnet::Do, 5) + "q", "q", cmd(telnet::Wont, 5)},
+    {"SubnegotiationCutByAByteThatIsNoCommand", IAC + "\xFA\x18" + std::string(1, '\0') + "ANSI" + IAC + "xq", "q", ""},
+    {"SubnegotiationTooLongGivesTheKeysBack",
+     IAC + "\xFA\x18" + std::string(1, '\0') + std::string(TelnetFilter::MaxSubBytes - 2, 'a') + "bcd", "bcd", ""},
+    {"LongestSubnegotiationIsStillOne",
+     IAC + "\xFA\x18" + std::string(1, '\0') + std::string(TelnetFilter::MaxSubBytes - 2, 'a') + IAC + "\xF0" + "k",
      "k", ""},
 };
 
@@ -200,6 +215,37 @@ TEST(Telnet, WindowSizeIsKept)
     receive(f, naws(255, 25), 3);
     EXPECT_EQ(f.width, 255);
     EXPECT_EQ(f.height, 25);
+}
+
+TEST(Telnet, AReportCutShortIsNotTaken)
+{
+    TelnetFilter f;
+    telnetOpening(f);
+    const std::string cut = naws(132, 50);
+    receive(f, cut.substr(0, cut.size() - 2) + cmd(telnet::Do, 5) + naws(100, 40).substr(0, 5), 1);
+    EXPECT_EQ(f.width, 0);
+    EXPECT_FALSE(f.sizeReported);
+    // the next whole report is taken
+    receive(f, IAC + "\xF0" + naws(100, 40), 1);
+    EXPECT_EQ(f.width, 100);
+    EXPECT_EQ(f.height, 40);
+}
+
+TEST(Telnet, AFloodOfRequestsDrawsBoundedAnswers)
+{
+    // Are You There a million times in one batch, and every refusable
+    // option asked for again and again: one line, and one refusal each.
+    TelnetFilter f;
+    telnetOpening(f);
+    std::string in;
+    for (int i = 0; i < 1000000; ++i)
+        in += IAC + "\xF6";
+    for (int round = 0; round < 3; ++round)
+        for (int option = 40; option < 240; ++option)
+            in += cmd(telnet::Do, static_cast<std::uint8_t>(option));
+    const Received r = receive(f, in, in.size());
+    EXPECT_EQ(r.keys, "");
+    EXPECT_EQ(r.replies.size(), std::string(AreYouThereAnswer).size() + 200 * 3);
 }
 
 TEST(Telnet, OutgoingBytes)

@@ -84,7 +84,7 @@ void windowServices(const std::uint8_t* data, std::size_t size)
 void keyDecoder(const std::uint8_t* data, std::size_t size)
 {
     KeyDecoder d;
-    d.utf8 = size % 2 == 0;
+    d.charset = static_cast<KeyCharset>(size % 3);
     int codes = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const KeyCodes k = decodeKeyByte(d, data[i]);

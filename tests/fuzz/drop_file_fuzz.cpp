@@ -1,6 +1,7 @@
 // libFuzzer target for the drop-file parser, which takes whatever a board
 // (or anyone who can write the file) puts there. The first byte chooses the
-// kind of file; the rest is its text.
+// kind of file (0 DOOR32.SYS, 1 DOOR.SYS, 2 DORINFO1.DEF, 3 CHAIN.TXT,
+// 4 DOORFILE.SR, 5 CALLINFO.BBS); the rest is its text.
 //
 // Whatever the bytes, the parser gives a reading or a reason, never both;
 // a reading holds what a door can use (a name within one line); the reason stays short however long
@@ -24,7 +25,7 @@ bool sameReading(const DropFileReading& a, const DropFileReading& b)
     return a.ok == b.ok && a.error == b.error && a.file.telnetSocket == b.file.telnetSocket &&
            a.file.serialLine == b.file.serialLine && a.file.handle == b.file.handle &&
            a.file.minutesLeft == b.file.minutesLeft && a.file.ansi == b.file.ansi &&
-           a.file.callerName == b.file.callerName && a.file.node == b.file.node;
+           a.file.callerName == b.file.callerName && a.file.node == b.file.node && a.file.baud == b.file.baud;
 }
 
 void check(DropFileKind kind, std::string_view text)
@@ -33,9 +34,11 @@ void check(DropFileKind kind, std::string_view text)
     if (r.ok != r.error.empty() || r.error.size() > MaxErrorBytes)
         __builtin_trap();
     const bool onHandle = r.file.telnetSocket || r.file.serialLine;
-    if (r.ok && (r.file.minutesLeft < 0 || onHandle != (r.file.handle >= 0) ||
-                 (r.file.telnetSocket && r.file.serialLine) || (onHandle && kind != DropFileKind::Door32) ||
-                 r.file.node < -1 || r.file.callerName.find('\n') != std::string::npos))
+    // -1 minutes: no limit, which only DOORFILE.SR can say
+    if (r.ok && (r.file.minutesLeft < (kind == DropFileKind::DoorFileSr ? -1 : 0) || r.file.baud < 0 ||
+                 onHandle != (r.file.handle >= 0) || (r.file.telnetSocket && r.file.serialLine) ||
+                 (onHandle && kind != DropFileKind::Door32) || r.file.node < -1 ||
+                 r.file.callerName.find('\n') != std::string::npos))
         __builtin_trap();
 
     std::string crlf;
@@ -54,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    static constexpr DropFileKind Kinds[] = {DropFileKind::Door32, DropFileKind::DoorSys, DropFileKind::DorInfo};
-    check(Kinds[data[0] % 3], std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    static constexpr DropFileKind Kinds[] = {DropFileKind::Door32,   DropFileKind::DoorSys,    DropFileKind::DorInfo,
+                                             DropFileKind::ChainTxt, DropFileKind::DoorFileSr, DropFileKind::CallInfo};
+    check(Kinds[data[0] % 6], std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dos/cp437.h"
 #include "keys/key_decoder.h"
 #include "local/terminal_keys.h"
 
@@ -15,10 +16,10 @@ namespace {
 using Codes = std::vector<int>;
 
 // Feeds the bytes in pieces of the given size, then lets a pending Esc time out.
-Codes decode(const std::string& bytes, std::size_t piece = 1024, bool utf8 = true)
+Codes decode(const std::string& bytes, std::size_t piece = 1024, KeyCharset charset = KeyCharset::Utf8)
 {
     KeyDecoder d;
-    d.utf8 = utf8;
+    d.charset = charset;
     Codes out;
     auto take = [&](const KeyCodes& k) {
         for (int i = 0; i < k.count; ++i)
@@ -100,6 +101,11 @@ const KeyCase Keys[] = {
     {"FocusEventYieldsNothing", "\x1b[I\x1b[O", {}},
     {"UnknownThenLetter", "\x1b[99~x", {'x'}},
     {"EscapeThenALetter", "\x1bx", {27, 'x'}},
+    {"EscapeThenALetterThatEndsNoSequence", "\x1bI", {27, 'I'}},
+    {"EscapeThenADigit",
+     "\x1b"
+     "5",
+     {27, '5'}},
     {"EscapeThenEnter", "\x1b\r", {27, 13}},
     {"EscapeThenAUtf8Character", "\x1b\xc3\xa9", {27, 0x82}},
     {"EscapeThenControlAt", std::string("\x1b\0", 2), {27, 0, 0x03}},
@@ -141,7 +147,7 @@ TEST(Decoding, DosFormOfABbsTerminal)
     // 0 then a scan code, as a BBS terminal sends it, is that key as it stands.
     auto dosForm = [](const std::string& bytes, std::size_t piece) {
         KeyDecoder d;
-        d.dosForm = true;
+        d.charset = KeyCharset::Cp437;
         Codes out;
         auto take = [&](const KeyCodes& k) { out.insert(out.end(), k.code, k.code + k.count); };
         for (std::size_t at = 0; at < bytes.size(); at += piece)
@@ -168,8 +174,45 @@ TEST(Decoding, DosFormOfABbsTerminal)
 
 TEST(Decoding, NonUtf8LocaleReadsLatin1)
 {
-    EXPECT_EQ(decode("\xe9", 1024, false), (Codes{0x82}));
-    EXPECT_EQ(decode("\xe9", 1024, true), (Codes{}));
+    EXPECT_EQ(decode("\xe9", 1024, KeyCharset::Latin1), (Codes{0x82}));
+    EXPECT_EQ(decode("\xe9", 1024, KeyCharset::Utf8), (Codes{}));
+}
+
+// Every character byte of the DOS code page, as each kind of terminal sends
+// it, comes out as that byte: a BBS terminal sends the byte itself, a UTF-8
+// terminal the character's UTF-8 form, a Latin-1 terminal the character's
+// byte where Latin-1 has it.
+TEST(Decoding, EachCharsetPassesEveryCharacterThrough)
+{
+    int latin1Found = 0;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        if (b == 0x7F)
+            continue;  // Delete is Backspace
+        SCOPED_TRACE(b);
+        const Codes want{b};
+        EXPECT_EQ(decode(std::string(1, static_cast<char>(b)), 1024, KeyCharset::Cp437), want);
+        const char32_t cp = b == 0xFF ? U'\u00A0' : Cp437ToUnicode[b];
+        std::string utf8;
+        if (cp < 0x80) {
+            utf8 += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (cp >> 6));
+            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (cp >> 12));
+            utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        EXPECT_EQ(decode(utf8, 1, KeyCharset::Utf8), want);
+        if (cp < 0x100) {
+            ++latin1Found;
+            EXPECT_EQ(decode(std::string(1, static_cast<char>(cp)), 1024, KeyCharset::Latin1), want);
+        }
+    }
+    EXPECT_GT(latin1Found, 95 + 40) << "ASCII and the accented letters at least";
+    // A BBS terminal's bytes that Latin-1 reads otherwise, or not at all.
+    for (int b : {0x81, 0x82, 0xDA, 0xA4, 0xE9})
+        EXPECT_EQ(decode(std::string(1, static_cast<char>(b)), 1024, KeyCharset::Cp437), (Codes{b}));
 }
 
 // A socket pair stands in for a terminal: bytes written at chosen moments.

@@ -114,6 +114,10 @@ void BbsScreenModel::csi(char final)
         col_ = savedCol_;
         break;
     case 'm': sgr(); break;
+    case 'n':  // a question (6: where the cursor is), which the caller's side answers
+        if (n(0, 0) != 6)
+            errors_.push_back("CSI " + std::to_string(n(0, 0)) + "n");
+        break;
     default: errors_.push_back(std::string("CSI ") + final);
     }
     row_ = std::clamp(row_, 0, Rows - 1);

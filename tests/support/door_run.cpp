@@ -124,17 +124,27 @@ std::string DoorProcess::where() const
     return line.empty() ? "(gone)" : line;
 }
 
-bool DoorProcess::blockedInKeyWait() const
+bool DoorProcess::blockedInKeyWait() const { return blockedLong(true); }
+
+bool DoorProcess::blockedWaiting() const { return blockedLong(false); }
+
+bool DoorProcess::blockedLong(bool forKey) const
 {
     std::istringstream in(where());
     long nr = -1;
     std::string a0, a1, a2;
     if (!(in >> nr >> a0 >> a1 >> a2))
         return false;  // running, or gone
-    const unsigned long timeout = std::stoul(a2, nullptr, 16);
+    const unsigned long count = std::stoul(a1, nullptr, 16), timeout = std::stoul(a2, nullptr, 16);
+    // The door's key wait watches the stop signals' pipe and the caller: two
+    // descriptors at most; its wait to send watches three. Both are longer
+    // than its wait for the caller's answers to the opening (AnswerWaitMs)
+    // or an Esc's wait for the rest of a key.
+    if (forKey && count > 2)
+        return false;
 #if defined(__x86_64__)
     if (nr == SYS_poll)
-        return timeout == ~0UL || timeout >= 1000;
+        return timeout == ~0UL || timeout > 1000;
 #endif
     return nr == SYS_ppoll;  // its timeout is behind a pointer: any ppoll counts
 }

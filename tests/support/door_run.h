@@ -32,9 +32,12 @@ public:
                 const std::string& dir = "");
     ~DoorProcess();
     pid_t pid() const { return pid_; }
-    // Blocked in a long wait for input (a key wait, not a short look or a
-    // wait for an Esc's sequence to go on).
+    // Blocked in a long wait for input (a key wait, not a short look, the
+    // wait for the answers to the telnet opening, a wait for an Esc's
+    // sequence to go on or a wait for room to send).
     bool blockedInKeyWait() const;
+    // Blocked in a key wait, or in a wait for room to send.
+    bool blockedWaiting() const;
     // Waits for the end; the exit status, or -1 when it did not end in time
     // (or ended by a signal).
     int waitForExit(int deadlineMs = 20000);
@@ -44,6 +47,7 @@ public:
     std::string where() const;
 
 private:
+    bool blockedLong(bool forKey) const;
     pid_t pid_ = -1;
     int errFd_ = -1;
     int status_ = -2;
@@ -72,14 +76,18 @@ struct DoorReference {
 // would give them; it records nothing.
 class KnownCaller final : public CallerSide {
 public:
-    KnownCaller(std::string name, int minutes) : name_(std::move(name)), minutes_(minutes) {}
+    KnownCaller(std::string name, int minutes, std::string board = "")
+        : name_(std::move(name)), minutes_(minutes), board_(std::move(board))
+    {}
     std::string callerName() override { return name_; }
     int minutesLeft() override { return minutes_; }
+    std::string boardName() override { return board_; }
     void ended(WayOut) override {}
 
 private:
     std::string name_;
     int minutes_;
+    std::string board_;
 };
 
 DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses,

@@ -257,10 +257,13 @@ test('"Copy link" puts the address of the screen on show on the clipboard', asyn
     const reader = await h.openReader(s.chromium.browser, s.site.origin);
     const keys = [...Intro, ...h.presses(menuSection.key, longArticle.key, 'PageDown')];
     await h.walk(reader, keys, h.nativeScreens(keys, s.dir));
+    // (on a screen without touch it is in sight once pointed at or reached with Tab)
+    await reader.page.focus('#copy-link');
     const button = await reader.page.evaluate(() => {
         const el = document.getElementById('copy-link');
         const r = el.getBoundingClientRect();
-        return { text: el.textContent, shown: r.width > 0 && getComputedStyle(el).opacity === '1' };
+        return { text: el.textContent,
+            shown: r.width > 0 && getComputedStyle(document.getElementById('controls')).opacity === '1' };
     });
     assert.deepEqual(button, { text: 'Copy link', shown: true });
     await reader.page.click('#copy-link');

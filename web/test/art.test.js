@@ -1,11 +1,15 @@
-// The screen's art in headless Chromium, read back from screenshots: blocks
-// and backgrounds join with no seam at a table of window sizes and pixel
+// The screen's art in headless Chromium: the canvas holds the content
+// tool's PNG of the same screen pixel for pixel, and shows it scaled by
+// whole device pixels exactly; read back from screenshots, blocks and
+// backgrounds join with no seam at a table of window sizes and pixel
 // densities; the cursor shows and blinks only where the reader takes typed
 // text, and never blinks under reduced motion; print gives the screen as
 // it stands.
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const { test } = require('node:test');
 const h = require('./harness.js');
 const { menuSection, longArticle } = require('./issue_facts.js');
@@ -32,18 +36,17 @@ const Vga = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa550
 const hex = (c) => c.toString(16).padStart(6, '0');
 
 // A screen of stacked full blocks in bands of every VGA colour (4 cells
-// wide, 5 rows high), the bottom rows blanks on coloured backgrounds.
+// wide, 5 rows high), the bottom rows blanks on coloured backgrounds, as
+// the module's changed cells (browser/cell_changes.h).
 function stackedBlocks() {
-    const sgr = (kind, c) => `\x1b[${kind};2;${c >> 16};${(c >> 8) & 0xff};${c & 0xff}m`;
-    let out = '\x1b[0m\x1b[H';
-    for (let y = 0; y < 25; ++y) {
-        out += `\x1b[${y + 1};1H`;
+    const cells = [];
+    for (let y = 0; y < 25; ++y)
         for (let x = 0; x < 80; ++x) {
-            const colour = Vga[1 + ((x >> 2) + Math.floor(y / 5)) % 15];
-            out += y < 20 ? `${sgr(38, colour)}${sgr(48, 0)}\u2588` : `${sgr(48, colour)} `;
+            const band = (x >> 2) + Math.floor(y / 5);
+            const attr = y < 20 ? 1 + band % 15 : (1 + band % 7) << 4;
+            cells.push(((y * 80 + x) << 16) | ((y < 20 ? 0xdb : 0x20) << 8) | attr);
         }
-    }
-    return out + '\x1b[0m';
+    return cells;
 }
 
 // Sets the window and waits until the screen is fitted to it and painted.
@@ -57,16 +60,9 @@ async function showAt(page, size) {
     await painted(page);
 }
 
-// Waits for the terminal to draw all its rows once more, and that frame to be shown.
+// Waits for the screen's last drawing to be shown.
 function painted(page) {
-    return page.evaluate(() => new Promise((resolve) => {
-        const term = window.brisquell.terminal;
-        const done = term.onRender(() => {
-            done.dispose();
-            requestAnimationFrame(() => requestAnimationFrame(resolve));
-        });
-        term.refresh(0, term.rows - 1);
-    }));
+    return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
 
 // Every pixel of a screenshot inside a run of same-coloured solid cells
@@ -75,7 +71,7 @@ function painted(page) {
 // pixel of slack; the joins inside it are held exactly.
 async function seams(page, { onGrid = true } = {}) {
     const layout = await page.evaluate(() => {
-        const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+        const r = document.querySelector('#screen canvas').getBoundingClientRect();
         const cells = [];
         for (let y = 0; y < 25; ++y) {
             const row = [];
@@ -94,8 +90,8 @@ async function seams(page, { onGrid = true } = {}) {
     // (layout positions are kept in 64ths of a CSS pixel)
     const whole = (v) => Math.abs(v - Math.round(v)) < 0.05;
     const geometry = { x0, y0, cw, ch };
-    assert.ok(!onGrid || (whole(x0) && whole(y0) && whole(cw) && whole(ch)),
-        `the cells lie on whole device pixels: ${JSON.stringify(geometry)}`);
+    assert.ok(!onGrid || (whole(x0) && whole(y0) && whole(layout.width * dpr) && whole(layout.height * dpr)),
+        `the screen lies on whole device pixels: ${JSON.stringify(geometry)}`);
     const same = (y, x, k) => y >= 0 && y < 25 && x >= 0 && x < 80 && cells[y][x] === k;
     const near = (a, b) => [16, 8, 0].every((s) => Math.abs(((a >> s) & 0xff) - ((b >> s) & 0xff)) <= 2);
     const wrong = [];
@@ -160,8 +156,11 @@ async function writeStackedBlocks(reader) {
         return n;
     });
     assert.equal(blinking, 0, 'the article page has no blinking text that would be redrawn over the blocks');
-    await reader.page.evaluate((bytes) => new Promise((resolve) => window.brisquell.terminal.write(bytes, resolve)),
-        stackedBlocks());
+    await reader.page.evaluate((cells) => {
+        const c = window.brisquell.cursor();
+        window.brisquellScreen.take(cells, c.row, c.col, false);
+        window.brisquellScreen.paint();
+    }, stackedBlocks());
 }
 
 test('the main menu and a screen of stacked blocks have no seam at any window size or pixel density', async () => {
@@ -196,20 +195,109 @@ test('the main menu and a screen of stacked blocks have no seam at any window si
     }
 });
 
-test('the check sees seams where the terminal draws blocks with the font\'s glyphs', async (t) => {
-    // The terminal's own DOM rows, which draw a block with the font's glyph:
-    // the same check must find the dark lines between its rows.
-    const reader = await openAtMainMenu('/?renderer=dom');
-    assert.equal((await reader.page.evaluate(() => window.brisquell.view())).renderer, 'dom');
+test('the check sees a seam of one canvas pixel between rows', async (t) => {
+    // The stacked blocks with a dark line at the top of every row, as a
+    // screen drawn a glyph at a time in a font whose blocks fall short of
+    // the cell shows: the same check must find them.
+    const reader = await openAtMainMenu();
     await writeStackedBlocks(reader);
+    await reader.page.evaluate(() => {
+        const g = document.querySelector('#screen canvas').getContext('2d');
+        g.fillStyle = '#000000';
+        for (let row = 1; row < 25; ++row)
+            g.fillRect(0, row * 16, 720, 1);
+    });
     const seen = [];
     for (const size of Sizes.filter((s) => s.scale === 1)) {
         await showAt(reader.page, size);
-        seen.push((await seams(reader.page, { onGrid: false })).wrong.length);
+        seen.push((await seams(reader.page)).wrong.length);
     }
-    t.diagnostic(`pixels off with the font's blocks, a size each: ${seen}`);
-    assert.ok(seen.some((n) => n > 0), `the font's blocks show seams at some size: ${seen}`);
+    t.diagnostic(`pixels off with a seam between rows, a size each: ${seen}`);
+    assert.ok(seen.every((n) => n > 0), `the seams are seen at every size: ${seen}`);
     await reader.page.close();
+});
+
+// The content tool's own drawing of every screen of the issue, as it
+// exports them (intro-1.png, main-menu.png, w-a-01.png ...).
+let kitPictures = null;
+function kitPicture(name) {
+    if (!kitPictures)
+        kitPictures = h.exportPictures(s.tempDir());
+    return decodePng(fs.readFileSync(path.join(kitPictures, name)));
+}
+
+// Pixels of got (a {width, height, pixel} at scale times the picture's
+// size, from its corner x0, y0) that differ from the picture's.
+function unlike(picture, got, scale, x0 = 0, y0 = 0) {
+    const wrong = [];
+    for (let y = 0; y < picture.height * scale; ++y)
+        for (let x = 0; x < picture.width * scale; ++x) {
+            const want = picture.pixel(Math.floor(x / scale), Math.floor(y / scale));
+            const seen = got.pixel(x0 + x, y0 + y);
+            if (seen !== want && wrong.length < 20)
+                wrong.push({ x, y, want: hex(want), got: hex(seen) });
+        }
+    return wrong;
+}
+
+async function canvasPixels(page) {
+    const { width, height, data } = await page.evaluate(() => {
+        const c = document.querySelector('#screen canvas');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+        return { width: c.width, height: c.height, data: Array.from(new Uint32Array(d.data.buffer)) };
+    });
+    return { width, height, pixel: (x, y) => { const v = data[y * width + x]; return ((v & 0xff) << 16) | (v & 0xff00) | ((v >> 16) & 0xff); } };
+}
+
+// The screen on its own in a screenshot: the page's other controls hidden.
+async function screenShot(page) {
+    await page.addStyleTag({ content: 'body > :not(#stage) { visibility: hidden !important; }' });
+    await painted(page);
+    const box = await page.evaluate(() => {
+        const r = document.querySelector('#screen canvas').getBoundingClientRect();
+        return { left: r.left, top: r.top, dpr: window.devicePixelRatio };
+    });
+    const shot = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+    return { shot, x0: Math.round(box.left * box.dpr), y0: Math.round(box.top * box.dpr) };
+}
+
+test('the canvas is the content tool\'s PNG of the same screen, pixel for pixel, and twice and three times its size', async () => {
+    // Blinking text held in its shown phase, as the tool draws it.
+    const walk = [[null, 'intro-1.png'], [' ', 'intro-2.png'], [' ', 'main-menu.png'],
+        [menuSection.key, `${menuSection.key.toLowerCase()}.png`],
+        [longArticle.key, `${menuSection.key.toLowerCase()}-${longArticle.key.toLowerCase()}-01.png`],
+        ['PageDown', `${menuSection.key.toLowerCase()}-${longArticle.key.toLowerCase()}-02.png`]];
+    const reader = await h.openReader(s.chromium.browser, s.site.origin);
+    await reader.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    for (const [key, picture] of walk) {
+        if (key)
+            await reader.press(h.press(key));
+        await reader.nextWait();
+        const wrong = unlike(kitPicture(picture), await canvasPixels(reader.page), 1);
+        assert.deepEqual(wrong, [], `the canvas against ${picture}`);
+    }
+    // Shown at two device pixels a canvas pixel, by the window's size.
+    await showAt(reader.page, { width: 1440, height: 800, scale: 1 });
+    assert.equal((await reader.page.evaluate(() => window.brisquell.view())).scale, 2);
+    const twice = await screenShot(reader.page);
+    assert.deepEqual(unlike(kitPicture(walk.at(-1)[1]), twice.shot, 2, twice.x0, twice.y0), [], 'twice its size');
+    assert.deepEqual(reader.faults, []);
+    await reader.page.close();
+
+    // And at three, by the screen's pixel density.
+    const dense = await h.launchBrowser(['--force-device-scale-factor=3']);
+    try {
+        const phone = await h.openReader(dense.browser, s.site.origin);
+        await showAt(phone.page, { width: 720, height: 400, scale: 3 });
+        await phone.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+        await phone.nextWait();
+        assert.equal((await phone.page.evaluate(() => window.brisquell.view())).scale, 3);
+        const thrice = await screenShot(phone.page);
+        assert.deepEqual(unlike(kitPicture('intro-1.png'), thrice.shot, 3, thrice.x0, thrice.y0), [], 'three times its size');
+        await phone.page.close();
+    } finally {
+        await dense.close();
+    }
 });
 
 test('the cursor shows only in the name entry, blinking there, and steady under reduced motion', async () => {
@@ -239,6 +327,31 @@ test('the cursor shows only in the name entry, blinking there, and steady under 
         assert.deepEqual(reader.faults, []);
         await reader.page.close();
     }
+});
+
+test('blinking text blinks in the canvas, glyph and background in turn, and stays shown under reduced motion', async () => {
+    const reader = await openAtMainMenu();
+    // A full block blinking yellow on blue in the top-left cell, as the module hands it in.
+    const blinking = (0 << 16) | (0xdb << 8) | 0x9e;
+    await reader.page.evaluate((cell) => {
+        const c = window.brisquell.cursor();
+        window.brisquellScreen.take([cell], c.row, c.col, false);
+        window.brisquellScreen.paint();
+    }, blinking);
+    // The cell's colour once the blink is in the phase wanted, read in the same turn.
+    const inPhase = async (on) => (await reader.page.waitForFunction((want) => {
+        if (window.brisquell.view().blinkOn !== want)
+            return false;
+        const d = document.querySelector('#screen canvas').getContext('2d').getImageData(4, 8, 1, 1).data;
+        return ((d[0] << 16) | (d[1] << 8) | d[2]).toString(16).padStart(6, '0');
+    }, { timeout: h.Ceiling, polling: 20 }, on)).jsonValue();
+    for (const phase of [false, true, false])
+        assert.equal(await inPhase(phase), phase ? 'ffff55' : '0000aa', `the blinking cell, ${phase ? 'shown' : 'hidden'}`);
+    await reader.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    assert.equal(await inPhase(true), 'ffff55', 'shown under reduced motion');
+    assert.equal((await reader.page.evaluate(() => window.brisquell.view())).blinkOn, true, 'and stays so');
+    assert.deepEqual(reader.faults, []);
+    await reader.page.close();
 });
 
 test('print gives the screen as it stands, its colours kept, fitted to the page', async () => {

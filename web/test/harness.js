@@ -2,7 +2,7 @@
 // Chromium driven by puppeteer-core, key presses in both the browser's and
 // the DOS console's terms, and the native reader's screens for the same
 // presses (tests/web_screens of the native tree web/build.sh used, named in
-// build-web/host-tree).
+// build-web/host-tree), and that tree's content tool.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -19,8 +19,11 @@ const Build = process.env.BRISQUELL_WEB_BUILD || path.join(Root, 'build-web');
 const Site = path.join(Build, 'site');
 const Artifacts = path.join(Build, 'artifacts');
 const HostTree = path.join(Build, 'host-tree');
-const NativeScreens = path.join(
-    fs.existsSync(HostTree) ? fs.readFileSync(HostTree, 'utf8').trim() : path.join(Build, 'host'), 'tests', 'web_screens');
+const Host = fs.existsSync(HostTree) ? fs.readFileSync(HostTree, 'utf8').trim() : path.join(Build, 'host');
+const NativeScreens = path.join(Host, 'tests', 'web_screens');
+// The content tool the site was built with, and the issue's manifest.
+const ContentTool = path.join(Host, 'brisquell-content');
+const Manifest = path.join(Root, 'content', 'issue.manifest');
 
 // Every wait for a state ends after this long, saying what it saw last.
 const Ceiling = 60000;
@@ -28,7 +31,7 @@ const Ceiling = 60000;
 const Types = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
     '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.txt': 'text/plain', '.png': 'image/png',
-    '.json': 'application/json',
+    '.json': 'application/json', '.webmanifest': 'application/manifest+json',
 };
 
 // A static server for the site folder on 127.0.0.1, on a port of the kernel's choosing.
@@ -60,7 +63,9 @@ function findOnPath(names) {
 
 // Debian's Chromium (BRISQUELL_CHROMIUM names another), a fresh profile,
 // nothing fetched on its own account; extraArgs for Chromium after those.
-async function launchBrowser(extraArgs = []) {
+// Its pages get the site from the server, past the service worker that an
+// earlier page registered (as with a fresh visit), unless serviceWorkers.
+async function launchBrowser(extraArgs = [], { serviceWorkers = false } = {}) {
     const executablePath = process.env.BRISQUELL_CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
     assert.ok(executablePath, 'no chromium on the PATH (set BRISQUELL_CHROMIUM)');
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brisquell-chromium-'));
@@ -72,6 +77,14 @@ async function launchBrowser(extraArgs = []) {
         executablePath, headless: true, args, userDataDir: profile,
         defaultViewport: { width: 1280, height: 800 },
     });
+    if (!serviceWorkers) {
+        const newPage = browser.newPage.bind(browser);
+        browser.newPage = async (...args) => {
+            const page = await newPage(...args);
+            await page.setBypassServiceWorker(true);
+            return page;
+        };
+    }
     return {
         browser,
         async close() {
@@ -112,6 +125,14 @@ function nativeScreens(keys, dir) {
         waits: screens.filter((s) => s.wait !== 'end'),
         end: screens.find((s) => s.wait === 'end'),
     };
+}
+
+// The content tool's PNG of every screen of the issue, as it exports them
+// (intro-1.png, main-menu.png, w-a-01.png ...), written into dir.
+function exportPictures(dir) {
+    const run = spawnSync(ContentTool, ['export', '--png', dir, '--manifest', Manifest], { encoding: 'utf8' });
+    assert.equal(run.status, 0, `the content tool's export: ${run.stderr}`);
+    return dir;
 }
 
 // Waits until fn (run in the page) returns something true, for at most
@@ -270,6 +291,6 @@ async function axeViolations(page) {
 
 module.exports = {
     Devices, scaleArgs, axeViolations,
-    session, Site, Artifacts, Ceiling, serveSite, launchBrowser, openReader, nativeScreens, walk, waitInPage,
+    session, Site, Artifacts, Ceiling, exportPictures, serveSite, launchBrowser, openReader, nativeScreens, walk, waitInPage,
     press, presses, typed, downloadsInto,
 };

@@ -87,7 +87,7 @@ test('Ctrl+C with a selection on the screen copies it', async () => {
     const col = menu.rows[row].search(/[A-Za-z]{4}/);
     const word = menu.rows[row].slice(col).match(/^[A-Za-z]+/)[0];
     const box = await reader.page.evaluate(() => {
-        const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+        const r = document.querySelector('#screen canvas').getBoundingClientRect();
         return { x: r.left, y: r.top, w: r.width / 80, h: r.height / 25 };
     });
     const y = box.y + (row + 0.5) * box.h;

@@ -50,10 +50,8 @@ test('the page loads from its own folder without a console error and shows the f
     const native = h.nativeScreens(Intro, s.tempDir());
     await h.walk(reader, Intro, native);
     assert.deepEqual(reader.faults, []);
-    for (const url of reader.requests)
+    for (const url of reader.requests.filter((u) => !u.startsWith('data:')))  // (the first screen is in the page)
         assert.ok(url.startsWith(s.site.origin + '/'), `a request left the site: ${url}`);
-    const font = await reader.page.evaluate(() => document.fonts.check('20px "Brisquell Mono"'));
-    assert.ok(font, 'the bundled font is loaded');
     // The main menu's every colour is one of the VGA's sixteen.
     const colours = await reader.page.evaluate(() => {
         const seen = new Set();
@@ -134,7 +132,7 @@ test('the screen fills the window over the row of controls as far as its aspect 
         // Fitted: the screen inside the room over the row of controls and filling it in one
         // direction (to a font step, or to the last whole device pixel a cell).
         await h.waitInPage(reader.page, `the screen fitted to ${width} x ${height}`, (w, hh) => {
-            const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+            const r = document.querySelector('#screen canvas').getBoundingClientRect();
             const room = document.getElementById('stage').getBoundingClientRect();
             const W = room.width, H = room.height, px = 1 / window.devicePixelRatio;
             return window.innerWidth === w && window.innerHeight === hh && room.width === w && H > hh * 0.8 &&
@@ -142,7 +140,7 @@ test('the screen fills the window over the row of controls as far as its aspect 
                 (r.width >= W * 0.93 || r.height >= H * 0.93 || r.width + 80 * px > W || r.height + 25 * px > H);
         }, width, height);
         const box = await reader.page.evaluate(() => {
-            const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+            const r = document.querySelector('#screen canvas').getBoundingClientRect();
             const room = document.getElementById('stage').getBoundingClientRect();
             return { left: r.left - room.left, right: room.right - r.right, top: r.top - room.top,
                 bottom: room.bottom - r.bottom, width: r.width, height: r.height };

@@ -114,12 +114,12 @@ test('on a phone: the key bar shows, the cells are legible in landscape, the vie
     await reader.page.click('#turn-hint button');
     await reader.page.setViewport(Landscape);
     const cell = async () => reader.page.evaluate(() => {
-        const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+        const r = document.querySelector('#screen canvas').getBoundingClientRect();
         const bar = document.getElementById('key-bar').getBoundingClientRect();
         return { height: r.height / 25, bottom: r.bottom, barTop: bar.top };
     });
     await h.waitInPage(reader.page, 'the screen fitted in landscape', () => {
-        const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+        const r = document.querySelector('#screen canvas').getBoundingClientRect();
         return r.bottom <= document.getElementById('key-bar').getBoundingClientRect().top &&
             (r.width >= window.innerWidth * 0.9 || r.height >= (window.innerHeight - 60) * 0.9);
     });

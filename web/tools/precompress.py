@@ -2,8 +2,8 @@
 """Puts a .gz and a .br beside every file of the site, for static servers
 that serve them as they are (nginx's gzip_static and brotli_static, and
 the like): the .gz made by zopfli (smaller than gzip -9 by some 4%, and
-read by every gzip reader), the .br by brotli at its best. The font is
-left as it is: WOFF2 is compressed already. Each is written only when it
+read by every gzip reader), the .br by brotli at its best. PNG pictures
+are left as they are: compressed already. Each is written only when it
 is older than its file.
 
     precompress.py SITE_FOLDER STAMP
@@ -16,7 +16,7 @@ import sys
 import brotli
 
 # Compressed already: a .gz or .br of these would only be larger.
-Packed = (".woff2",)
+Packed = (".png",)
 
 
 def zopfli(path):
