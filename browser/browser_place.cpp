@@ -1,8 +1,14 @@
 #include "browser/browser_place.h"
 
+#include <cstring>
 #include <emscripten.h>
 
-#include "dos/place.h"
+namespace {
+
+constexpr std::size_t PlaceBytes = 64;  // the text and its NUL
+char placeShown[PlaceBytes];
+
+}  // namespace
 
 // clang-format off
 // The text stays at one address for the whole run; the page reads it from
@@ -12,4 +18,10 @@ EM_JS(void, pageReadsPlaceAt, (const char* text), {
 });
 // clang-format on
 
-void showPlaceToPage() { pageReadsPlaceAt(placeText()); }
+void showPlaceToPage() { pageReadsPlaceAt(placeShown); }
+
+void placeForPage(const char* place)
+{
+    std::strncpy(placeShown, place, PlaceBytes - 1);
+    placeShown[PlaceBytes - 1] = '\0';
+}

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <vector>
 
+#include "browser/browser_place.h"
 #include "browser/cell_changes.h"
 #include "browser/download_name.h"
 #include "dos/cp437.h"
@@ -107,15 +108,15 @@ public:
     bool pending() override { return pump_.pending(); }
 
 private:
-    Waited wait(int ms) override
+    WaitOutcome wait(int ms) override
     {
         // What was typed while the reader was busy reaches the page only
         // once the browser has had its turn.
         if (take())
-            return Waited::Bytes;
+            return WaitOutcome::Bytes;
         if (pageWaitForInput(ms, ms < 0 ? 1 : 0) == 0)
-            return Waited::Nothing;
-        return take() ? Waited::Bytes : Waited::Interrupted;
+            return WaitOutcome::Nothing;
+        return take() ? WaitOutcome::Bytes : WaitOutcome::Interrupted;
     }
     // Feeds the pump what the page holds, as far as the pump has room;
     // false when the page held nothing.
@@ -135,10 +136,11 @@ private:
     KeyPump pump_;
 };
 
-class BrowserDownloads final : public SavedFiles {
+class BrowserAnswers final : public ConsoleSide {
 public:
     bool takesName(const char* name) const override { return browserKeepsName(name); }
     void completed(const char* name) override { pageOfferDownload(name, downloadName(name).c_str()); }
+    void placeChanged(const char* place) override { placeForPage(place); }
 };
 
 }  // namespace
@@ -147,7 +149,7 @@ BrowserSide beginBrowserSession()
 {
     static BrowserDisplay display;
     static BrowserKeys keys;
-    static BrowserDownloads downloads;
+    static BrowserAnswers answers;
     display.begin();
-    return {&display, &keys, &downloads};
+    return {&display, &keys, &answers};
 }

@@ -3,18 +3,18 @@
 // changed, and the VGA font to draw them in); the key presses it sends, as
 // an xterm sends them, go through the key decoder; a key wait yields to the
 // browser until the page has bytes; a saved file is offered to the browser
-// as a download. The page script
+// as a download, and the page shows where the reader is. The page script
 // (web/page.js) is the other half: it gives the module its calls as
 // Module.page.
 #pragma once
+#include "dos/console_side.h"
 #include "dos/display.h"
 #include "dos/key_source.h"
-#include "dos/saved_files.h"
 
 struct BrowserSide {
     Display* display;
     KeySource* keys;
-    SavedFiles* savedFiles;
+    ConsoleSide* side;  // saved files as downloads, the place to the page
 };
 
 // Hands the page what it draws the screen with. One per process.

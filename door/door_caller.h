@@ -11,7 +11,7 @@
 #include "door/door_limits.h"
 #include "door/door_session.h"
 #include "door/session_log.h"
-#include "dos/caller_side.h"
+#include "dos/console_side.h"
 
 // How a session ended, from the reader's way out and the limit that ended
 // it, if any: a door that gave up on a caller who did not read ended by
@@ -31,7 +31,7 @@ struct CallerFacts {
     std::string board = {};  // the board's name, as the drop file has it; empty: not known
 };
 
-class DoorCaller final : public CallerSide {
+class DoorCaller final : public ConsoleSide {
 public:
     // The session starts now (by the door's clock, and the wall clock for the log).
     DoorCaller(DoorSession& door, DoorClock& clock, CallerFacts facts);

@@ -87,7 +87,7 @@ void DoorSession::awaitAnswers()
     const std::int64_t until = clock_.nowMs() + AnswerWaitMs;
     while (!gone_ && !ended_ && !(telnetTypeSettled(telnet_) && telnetSizeSettled(telnet_))) {
         const std::int64_t left = until - clock_.nowMs();
-        if (left <= 0 || wait(static_cast<int>(left)) == Waited::End)
+        if (left <= 0 || wait(static_cast<int>(left)) == WaitOutcome::End)
             break;
     }
 }
@@ -102,7 +102,7 @@ void DoorSession::askWindowSize()
     const std::int64_t until = clock_.nowMs() + AnswerWaitMs;
     while (!gone_ && !ended_ && report_.size() < 4096 && !takeCursorReport(report_, reportedRows_, reportedCols_)) {
         const std::int64_t left = until - clock_.nowMs();
-        if (left <= 0 || wait(static_cast<int>(left)) == Waited::End)
+        if (left <= 0 || wait(static_cast<int>(left)) == WaitOutcome::End)
             break;
     }
     awaitingReport_ = false;
@@ -259,10 +259,10 @@ ssize_t DoorSession::readCaller(std::size_t room)
     return n;
 }
 
-Waited DoorSession::wait(int ms)
+WaitOutcome DoorSession::wait(int ms)
 {
     if (ended_ || gone_)
-        return Waited::End;
+        return WaitOutcome::End;
     // Reading stopped for a flood: only a stop signal is watched meanwhile.
     const int paused = readingPausedMs(flood_, clock_.nowMs());
     if (paused > 0 && (ms < 0 || ms > paused))
@@ -272,27 +272,27 @@ Waited DoorSession::wait(int ms)
     const int r = clock_.wait(setup_.stopFd >= 0 ? p : p + 1, setup_.stopFd >= 0 ? count : count - 1, ms);
     if (r < 0 && errno != EINTR) {
         ended_ = true;
-        return Waited::End;
+        return WaitOutcome::End;
     }
     if (r > 0 && setup_.stopFd >= 0 && (p[0].revents & POLLIN)) {
         takeStop();
         if (stoppedBy_)
-            return Waited::End;
+            return WaitOutcome::End;
     }
     const std::size_t room = std::min<std::size_t>(4096, pump_.feedRoom());
     if (r <= 0 || room == 0 || paused > 0 || !p[1].revents)
-        return Waited::Nothing;
+        return WaitOutcome::Nothing;
     const ssize_t n = readCaller(room);
     if (n < 0 || ended_)
-        return Waited::End;
+        return WaitOutcome::End;
     if (n == 0)
-        return Waited::Nothing;
+        return WaitOutcome::Nothing;
     if (!out_.empty())
         flushOut();
     // A window-size report in a key wait: the screen as the window now takes it.
     if (opened_ && last_ && takeWindowSize())
         draw(*last_);  // the caller's own doing: no output of the reader's
-    return Waited::Bytes;
+    return WaitOutcome::Bytes;
 }
 
 // Writes what it can of n bytes without waiting; -1 with EAGAIN when the
@@ -400,7 +400,7 @@ void DoorSession::flushOut()
     }
 }
 
-Due DoorSession::due()
+DueBeforeWait DoorSession::due()
 {
     if (gone_ || stoppedBy_ || flood_.flooded)
         return {KeyEndOfInput};  // the caller's side is closed: nothing more can reach them
@@ -411,7 +411,7 @@ Due DoorSession::due()
     case LimitEvent::IdleWarning: return {KeyIdleWarning};
     case LimitEvent::None: break;
     }
-    return {Due::None, c.waitMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(c.waitMs, 1 << 30))};
+    return {DueBeforeWait::None, c.waitMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(c.waitMs, 1 << 30))};
 }
 
 int DoorSession::next()

@@ -116,8 +116,8 @@ public:
 
 private:
     // The door's wait for bytes, and its limits as what is due, for the pump.
-    Waited wait(int ms) override;
-    Due due() override;
+    WaitOutcome wait(int ms) override;
+    DueBeforeWait due() override;
     void take(const std::uint8_t* bytes, std::size_t n);
     void queueOut(const std::string& bytes);
     void flushOut();

@@ -11,8 +11,10 @@
 // set. One line per process.
 bool takeSerialLine(int fd, std::string& error);
 
-// A caller on a terminal of this host (a pseudo-terminal a board bridges):
-// its signal keys (Ctrl-C, Ctrl-\\, Ctrl-Z) and the extended ones (Ctrl-V,
-// Ctrl-O) are turned off, so that they reach the door as keys, as on a
-// serial line. The modes are the caller's line's to put back.
-void signalKeysOff(int fd);
+// A caller on a terminal of this host (a board's stdio door on a
+// pseudo-terminal): raw as a serial line is, its signal keys (Ctrl-C,
+// Ctrl-\\, Ctrl-Z) and the extended ones (Ctrl-V, Ctrl-O) off, so that they
+// reach the door as keys. Its modes are put back as the process ends, or
+// dies by a crash signal, and the keys typed ahead are dropped; a terminal
+// whose modes cannot be read or set is left as it is.
+void takeHostTerminal(int fd);

@@ -10,6 +10,9 @@
 //   void carriageReturn();
 //   void sequence(const AnsiState& st, std::uint8_t final);  // ESC [ params final; st.foreign says
 //                                                             // whether it is of another dialect
+// and, when it declares static constexpr bool SeesWhere = true (a listener
+// that places what it reads; the console does not),
+//   void escapeAt(std::size_t offset);  // an ESC read at that offset of the bytes parsed: a sequence begins
 // Anything outside the subset is consumed; a byte that cannot stand in a
 // sequence breaks it off and is read as text.
 #pragma once
@@ -49,6 +52,15 @@ constexpr struct ControlTable {
     constexpr bool operator[](std::uint8_t b) const { return is[b]; }
 } isControl;
 
+// Whether a Perform is told where each sequence begins.
+template <class Perform> constexpr bool seesWhere()
+{
+    if constexpr (requires { Perform::SeesWhere; })
+        return Perform::SeesWhere;
+    else
+        return false;
+}
+
 inline void beginCsi(AnsiState& st)
 {
     st.mode = AnsiState::Mode::Csi;
@@ -72,8 +84,12 @@ template <class Perform> void ansiParse(AnsiState& st, const std::uint8_t* bytes
                     return;
                 i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(esc) - bytes);
                 st.mode = Mode::Escape;
+                if constexpr (ansi_parse::seesWhere<Perform>())
+                    p.escapeAt(i);
             } else if (b == 0x1B) {
                 st.mode = Mode::Escape;
+                if constexpr (ansi_parse::seesWhere<Perform>())
+                    p.escapeAt(i);
             } else if (b == '\n') {
                 p.lineFeed();
             } else if (b == '\r') {
@@ -90,9 +106,11 @@ template <class Perform> void ansiParse(AnsiState& st, const std::uint8_t* bytes
         case Mode::Escape:
             if (b == '[')
                 ansi_parse::beginCsi(st);
-            else if (b == 0x1B)
+            else if (b == 0x1B) {
                 st.mode = Mode::Escape;
-            else if (b >= 0x20 && b <= 0x2F)
+                if constexpr (ansi_parse::seesWhere<Perform>())
+                    p.escapeAt(i);
+            } else if (b >= 0x20 && b <= 0x2F)
                 st.mode = Mode::Skip;  // intermediate: a foreign sequence follows
             else if (b < 0x20 || b > 0x7E) {
                 st.mode = Mode::Ground;  // no sequence at all: the byte is read as text
@@ -103,6 +121,8 @@ template <class Perform> void ansiParse(AnsiState& st, const std::uint8_t* bytes
         case Mode::Skip:
             if (b == 0x1B) {
                 st.mode = Mode::Escape;
+                if constexpr (ansi_parse::seesWhere<Perform>())
+                    p.escapeAt(i);
             } else if (b < 0x20 || b > 0x7E) {
                 st.mode = Mode::Ground;  // broken off: the byte is read as text
                 --i;
@@ -135,6 +155,8 @@ template <class Perform> void ansiParse(AnsiState& st, const std::uint8_t* bytes
                 p.sequence(st, b);
             } else if (b == 0x1B) {
                 st.mode = Mode::Escape;
+                if constexpr (ansi_parse::seesWhere<Perform>())
+                    p.escapeAt(i);
             } else {
                 // A byte that cannot stand in a sequence: the sequence is broken
                 // off and the byte is read as ordinary text.

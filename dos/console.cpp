@@ -11,10 +11,16 @@ Console theConsole;
 
 Console& console() { return theConsole; }
 
+ConsoleSide& Console::side()
+{
+    static ConsoleSide knowsNothing;
+    return setup.side ? *setup.side : knowsNothing;
+}
+
 Screen& consoleScreen()
 {
-    if (!theConsole.held.texts.empty())
-        catchUpHeld(theConsole.held, theConsole.ansi, theConsole.screen_);
+    if (!theConsole.deferred.texts.empty())
+        interpretDeferred(theConsole.deferred, theConsole.ansi, theConsole.screen_);
     return theConsole.screen_;
 }
 
@@ -23,17 +29,10 @@ void resetConsole(const ConsoleSetup& setup)
     theConsole.screen_ = Screen{};
     theConsole.ansi = AnsiState{};
     theConsole.file = DosStream{setup.outFd};
-    theConsole.toFile = setup.toFile;
-    theConsole.keys = setup.keys;
-    theConsole.display = setup.display;
-    theConsole.savedFiles = setup.savedFiles;
-    theConsole.screenOnDemand = setup.screenOnDemand;
-    theConsole.streamUnseen = setup.streamUnseen;
+    theConsole.setup = setup;
     theConsole.replaying = false;
     theConsole.replayed.clear();
-    theConsole.held = HeldOutput{};
-    theConsole.onLimit = setup.onLimit;
-    theConsole.caller = setup.caller;
+    theConsole.deferred = DeferredOutput{};
 }
 
 namespace {
@@ -45,7 +44,7 @@ void toStream(Console& c, const std::uint8_t* bytes, std::size_t n, bool lineFee
     c.file.write(bytes, n);
     if (lineFeed)
         c.file.write(&lf, 1);
-    if (!c.toFile)
+    if (!c.setup.toFile)
         c.file.flush();
     // Nobody reads standard output any more: the session is over.
     if (c.file.gone())
@@ -59,19 +58,19 @@ void streamWrite(const char* text, std::size_t n, TextWrite how)
     Console& c = theConsole;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     const std::uint8_t crlf[2] = {'\r', '\n'};
-    if (c.streamUnseen) {
+    if (c.setup.streamUnseen) {
         // the screen never sees it
-    } else if (c.screenOnDemand && !c.display) {
-        holdText(c.held, c.ansi, c.screen_, text, n, how);
+    } else if (c.setup.screenOnDemand && !c.setup.display) {
+        deferText(c.deferred, c.ansi, c.screen_, text, n, how);
     } else {
         interpretDosText(c.ansi, c.screen_, text, n);
         if (how.lineFeed)
             ansiFeed(c.ansi, c.screen_, crlf, 2);
     }
 
-    if (c.display && !c.streamUnseen) {
+    if (c.setup.display && !c.setup.streamUnseen) {
         if (!c.replaying)
-            c.display->present(c.screen_);
+            c.setup.display->present(c.screen_);
     } else if (c.replaying) {
         c.replayed.append(text, n);
         if (how.lineFeed)
@@ -83,8 +82,8 @@ void streamWrite(const char* text, std::size_t n, TextWrite how)
 
 void presentScreen()
 {
-    if (theConsole.display && !theConsole.replaying)
-        theConsole.display->present(theConsole.screen_);
+    if (theConsole.setup.display && !theConsole.replaying)
+        theConsole.setup.display->present(theConsole.screen_);
 }
 
 void beginReplay()
@@ -104,16 +103,15 @@ void endReplay()
     presentScreen();
     const std::string text = std::move(c.replayed);
     c.replayed.clear();
-    if (!c.display || c.streamUnseen)
+    if (!c.setup.display || c.setup.streamUnseen)
         toStream(c, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), false);
 }
 
 void endProcess(WayOut how)
 {
     theConsole.file.flush();
-    if (theConsole.display)
-        theConsole.display->restore();
-    if (theConsole.caller)
-        theConsole.caller->ended(how);
+    if (theConsole.setup.display)
+        theConsole.setup.display->restore();
+    theConsole.side().ended(how);
     std::exit(0);
 }

@@ -7,62 +7,52 @@
 #include <string>
 
 #include "dos/ansi.h"
-#include "dos/caller_side.h"
+#include "dos/console_side.h"
+#include "dos/deferred_output.h"
 #include "dos/display.h"
-#include "dos/held_output.h"
 #include "dos/key_source.h"
-#include "dos/saved_files.h"
 #include "dos/screen.h"
 #include "dos/stdout_stream.h"
 
-// Where the console's output goes and where its keys come from.
+// Where the console's output goes, where its keys come from, and the side
+// it runs on. The console keeps it whole, as given.
 struct ConsoleSetup {
     KeySource* keys = nullptr;
-    int outFd = -1;                    // standard output's descriptor; -1: nowhere
-    bool toFile = true;                // standard output is a file or a pipe: 512-byte blocks
-    Display* display = nullptr;        // set when standard output is a terminal
-    SavedFiles* savedFiles = nullptr;  // set where saved files go further than the file system
-    // With no display nothing shows the screen: standard output is then
-    // held and interpreted only when something reads the screen.
+    int outFd = -1;              // standard output's descriptor; -1: nowhere
+    bool toFile = true;          // standard output is a file or a pipe: 512-byte blocks
+    Display* display = nullptr;  // set when standard output is a terminal
+    // With no display nothing shows the screen: interpreting standard
+    // output is then deferred until something reads the screen.
     bool screenOnDemand = false;
     // Standard output goes to a file or a pipe while the display shows the
     // screen, as DOS shows a redirected program: the stream's bytes reach
     // the file alone, and the screen only what is drawn on it directly.
     bool streamUnseen = false;
-    // What the reader does when a key wait brings a limit value instead of
-    // a key (KeyIdleWarning, KeyTimeWarning, KeyTimeUp); unset, KeyTimeUp
-    // ends the process and the warnings are passed over.
-    void (*onLimit)(int event) = nullptr;
-    // The side that serves a caller of a board, where there is one: told
-    // how the reader ended, as the process ends.
-    CallerSide* caller = nullptr;
+    // The side the program runs on (dos/console_side.h); unset, one that
+    // knows nothing and hears nothing.
+    ConsoleSide* side = nullptr;
 };
 
 class Console {
 public:
     AnsiState ansi;
     DosStream file{1};
-    // The rest as in ConsoleSetup.
-    bool toFile = true;
-    KeySource* keys = nullptr;
-    Display* display = nullptr;
-    SavedFiles* savedFiles = nullptr;
-    bool screenOnDemand = false;
-    bool streamUnseen = false;
-    void (*onLimit)(int event) = nullptr;
-    CallerSide* caller = nullptr;
-    HeldOutput held;
+    ConsoleSetup setup;
+    DeferredOutput deferred;
     // A replay under way (beginReplay), and what the stream was given since
     // its last press.
     bool replaying = false;
     std::string replayed;
 
-    // The screen as interpreted so far, without what is held: for a test
-    // that looks at what holding put off.
+    // The screen as interpreted so far, without what is deferred: for a
+    // test that looks at what deferring put off.
     const Screen& interpretedSoFar() const { return screen_; }
 
+    // The side in the setup, or the one that knows nothing.
+    ConsoleSide& side();
+
 private:
-    // Up to date but for what is held: read it through consoleScreen().
+    // Up to date but for what is deferred: read it through consoleScreen().
     Screen screen_;
     friend Screen& consoleScreen();
     friend void resetConsole(const ConsoleSetup& setup);

@@ -93,14 +93,13 @@ void restoreRect(int left, int top, int right, int bottom, const std::uint8_t* b
 int readKey()
 {
     for (;;) {
-        const int c = console().keys->next();
+        const int c = console().setup.keys->next();
         if (c >= 0)
             return c;
         if (c == KeyEndOfInput)
             endProcess(WayOut::HangUp);
-        if (console().onLimit)
-            console().onLimit(c);  // a warning comes back here; the end of time does not
-        else if (c == KeyTimeUp)
+        console().side().limitReached(c);  // a warning comes back here
+        if (c == KeyTimeUp)
             endProcess(WayOut::TimeUp);
     }
 }
@@ -113,7 +112,7 @@ int readKeyEcho()
     return c;
 }
 
-int keyPending() { return console().keys->pending() ? 1 : 0; }
+int keyPending() { return console().setup.keys->pending() ? 1 : 0; }
 
 void windowCursor(int* col, int* row)
 {

@@ -28,8 +28,8 @@ int KeyPump::next()
             return queue_[head_++ % Capacity];
         if (ended_)
             return KeyEndOfInput;
-        const Due due = side_.due();
-        if (due.code != Due::None)
+        const DueBeforeWait due = side_.due();
+        if (due.code != DueBeforeWait::None)
             return due.code;
         const bool midSequence = !keyDecoderIdle(decoder_);
         int ms = midSequence ? escapeWaitMs_ : -1;
@@ -37,11 +37,11 @@ int KeyPump::next()
         const bool cut = due.inMs >= 0 && (ms < 0 || due.inMs < ms);
         if (cut)
             ms = due.inMs;
-        const Waited w = side_.wait(ms);
-        if (w == Waited::End) {
+        const WaitOutcome w = side_.wait(ms);
+        if (w == WaitOutcome::End) {
             ended_ = true;
             settle();
-        } else if (w == Waited::Nothing && midSequence && !cut) {
+        } else if (w == WaitOutcome::Nothing && midSequence && !cut) {
             settle();
         }
     }
@@ -52,10 +52,10 @@ bool KeyPump::pending()
     // Takes in whatever has arrived, and settles a key half received.
     while (head_ == tail_ && !ended_) {
         const bool midSequence = !keyDecoderIdle(decoder_);
-        const Waited w = side_.wait(midSequence ? escapeWaitMs_ : 0);
-        if (w == Waited::Bytes || w == Waited::Interrupted)
+        const WaitOutcome w = side_.wait(midSequence ? escapeWaitMs_ : 0);
+        if (w == WaitOutcome::Bytes || w == WaitOutcome::Interrupted)
             continue;
-        if (w == Waited::End)
+        if (w == WaitOutcome::End)
             ended_ = true;
         if (midSequence)
             settle();

@@ -24,7 +24,7 @@
 constexpr int TerminalEscapeWaitMs = 40;
 
 // What a wait for bytes came to.
-enum class Waited {
+enum class WaitOutcome {
     Bytes,        // bytes came and were fed
     Nothing,      // the time passed with no byte
     Interrupted,  // the wait ended early (a signal, say): it is to be waited again
@@ -33,7 +33,7 @@ enum class Waited {
 
 // What a side says before the pump waits in next(): a value to give now in
 // place of a key (a door's limits), or how long until it may have one.
-struct Due {
+struct DueBeforeWait {
     static constexpr int None = 0;
     int code = None;  // KeyIdleWarning, KeyTimeWarning, KeyTimeUp or KeyEndOfInput; None: nothing due
     int inMs = -1;    // with None: until something may be due; -1: never
@@ -44,8 +44,8 @@ public:
     virtual ~ByteWait() = default;
     // Waits up to ms milliseconds (-1: for ever; 0: takes only what is
     // there) for bytes, and feeds what came to the pump.
-    virtual Waited wait(int ms) = 0;
-    virtual Due due() { return {}; }
+    virtual WaitOutcome wait(int ms) = 0;
+    virtual DueBeforeWait due() { return {}; }
 };
 
 class KeyPump final : public KeySource {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "dos/write_all.h"
+#include "keys/raw_modes.h"
 
 namespace {
 
@@ -344,20 +345,8 @@ Display* beginTerminalSession(int rawFd, int drawFd, const TerminalCaps& caps)
         if (::tcgetattr(rawFd, &session.saved) != 0) {
             session.rawFd = -1;
         } else {
-            termios t = session.saved;
-            // Raw: bytes as typed, no echo, no line editing, no flow
-            // control; ISIG stays on, so Ctrl-C, Ctrl-\ and Ctrl-Z act as
-            // usual.
-            t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-            t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-            t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-            // No output processing: the renderer sends CR LF itself, and the
-            // kernel then passes each frame on without looking at every byte.
-            t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-            t.c_cflag |= CS8;
-            t.c_cc[VMIN] = 1;
-            t.c_cc[VTIME] = 0;
-            session.raw = t;
+            // Ctrl-C, Ctrl-\ and Ctrl-Z act as usual.
+            session.raw = rawModes(session.saved, true);
         }
     }
     // A drawing terminal of its own keeps its modes (the reader may even

@@ -18,31 +18,31 @@ KeyDecoder decoderFor(bool utf8)
 
 TerminalKeys::TerminalKeys(int fd, bool utf8) : fd_(fd), pump_(*this, EscapeWaitMs, decoderFor(utf8)) {}
 
-Waited TerminalKeys::wait(int ms)
+WaitOutcome TerminalKeys::wait(int ms)
 {
     // A pipe's writing end reports POLLERR once its reader has gone.
     pollfd fds[2] = {{fd_, POLLIN, 0}, {outFd_, 0, 0}};
     const int r = ::poll(fds, outFd_ >= 0 ? 2 : 1, ms);
     if (r > 0 && (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)))
-        return Waited::End;
+        return WaitOutcome::End;
     if (r < 0) {
         if (errno != EINTR)
-            return Waited::End;
+            return WaitOutcome::End;
         if (onInterrupt_)
             onInterrupt_();
-        return Waited::Interrupted;
+        return WaitOutcome::Interrupted;
     }
     if (r == 0)
-        return Waited::Nothing;
+        return WaitOutcome::Nothing;
     std::uint8_t buf[64];
     const ssize_t n = ::read(fd_, buf, std::min(sizeof buf, pump_.feedRoom()));
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
-        return Waited::Interrupted;
+        return WaitOutcome::Interrupted;
     if (n <= 0) {
         if (onHangup_)
             onHangup_();
-        return Waited::End;
+        return WaitOutcome::End;
     }
     pump_.feed(buf, static_cast<std::size_t>(n));
-    return Waited::Bytes;
+    return WaitOutcome::Bytes;
 }

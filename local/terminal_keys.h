@@ -22,7 +22,7 @@ public:
     void watchOutput(int fd) { outFd_ = fd; }
 
 private:
-    Waited wait(int ms) override;
+    WaitOutcome wait(int ms) override;
 
     int fd_;
     int outFd_ = -1;

@@ -30,7 +30,7 @@ bool isLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b
 
 int askSaveFile()
 {
-    if (doorMode == 1)
+    if (doorMode)
         return 1;  // never a file on the host under a caller's name
     char name[SaveNameMax + 1] = {};
     int length = 0;

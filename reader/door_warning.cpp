@@ -41,7 +41,7 @@ std::string wrapped(const std::string& text)
 // ", NAME" for a caller the side knows by name, else nothing.
 std::string byName()
 {
-    std::string name = console().caller ? console().caller->callerName() : std::string();
+    std::string name = console().side().callerName();
     if (name.size() > MaxNameBytes)
         name.resize(MaxNameBytes);
     return name.empty() ? name : ", " + name;
@@ -56,7 +56,7 @@ std::string idleWarning()
 
 std::string timeWarning()
 {
-    const int minutes = console().caller ? console().caller->minutesLeft() : -1;
+    const int minutes = console().side().minutesLeft();
     std::string left;
     if (minutes < 0)
         left = "Brisquell Magazine closes in a minute or less.";
@@ -85,6 +85,12 @@ void showWarning(const std::string& text)
 }
 
 }  // namespace
+
+void answerDoorLimits()
+{
+    static DoorLimitsAnswered answered{console().side()};
+    console().setup.side = &answered;
+}
 
 void showSavingNote()
 {

@@ -5,7 +5,7 @@
 #include "content/issue.h"
 #include "dos/key_codes.h"
 #include "dos/services.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "reader/presentation.h"
 #include "reader/run_mode.h"
 
@@ -20,7 +20,7 @@ const char* helpText(HelpKind kind) { return kind == MenuHelp ? theIssue().menuH
 std::uint8_t readExtendedKey(HelpKind kind)
 {
     const int code = readKey();
-    if (plainMode == 1)
+    if (plainMode)
         return 0x20;
     switch (code) {
     case scan::F1: showHelp(kind); return scan::F1;

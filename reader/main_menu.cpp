@@ -7,7 +7,7 @@
 #include "dos/key_codes.h"
 #include "reader/extended_keys.h"
 #include "reader/key_wait.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "reader/run_mode.h"
 #include "reader/section_menu.h"
 #include "reader/ways_out.h"
@@ -16,8 +16,8 @@ void runMainMenu(int argc, char** argv)
 {
     const Issue& issue = theIssue();
     if (argc > 1 && std::strcmp(argv[1], "/0") == 0)
-        plainMode = 1;
-    if (plainMode == 0) {
+        plainMode = true;
+    if (!plainMode) {
         placeScreen("intro", 1);
         showScreen(issue.introScreens[0]);
         waitKey();

@@ -5,8 +5,8 @@
 
 #include "content/issue.h"
 #include "dos/console.h"
-#include "dos/place.h"
 #include "reader/place_keys.h"
+#include "reader/place_tracking.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ private:
 
 void openAt(const char* path)
 {
-    static PlaceReplay replay{*console().keys, placeKeys(theIssue(), path)};
-    console().keys = &replay;
+    static PlaceReplay replay{*console().setup.keys, placeKeys(theIssue(), path)};
+    console().setup.keys = &replay;
     beginReplay();
 }

@@ -6,7 +6,7 @@
 #include "reader/door_warning.h"
 #include "reader/extended_keys.h"
 #include "reader/key_wait.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "reader/presentation.h"
 #include "reader/run_mode.h"
 
@@ -31,7 +31,7 @@ PagerResult mapKey(int key, std::int16_t page, std::int16_t count)
     case key::ExtendedKey:
         switch (readExtendedKey(ArticleHelp)) {
         case scan::F2:
-            if (doorMode == 1) {
+            if (doorMode) {
                 showSavingNote();  // a caller saves nothing on the host
                 return NoMove;
             }

@@ -1,5 +1,5 @@
 // The keys that take the reader from its start to the screen a place path
-// names (reader/place_path.h): the web edition's addresses and --at. The
+// names (reader/place_tracking.h): the web edition's addresses and --at. The
 // path is read step by step against the issue: a step the issue does not
 // have there ends it, so the screen reached is the one before that step; a
 // page number past an article's end is its last page. A leading "#" (an

@@ -1,4 +1,4 @@
 #include "reader/run_mode.h"
 
-int plainMode = 0;
-int doorMode = 0;
+bool plainMode = false;
+bool doorMode = false;

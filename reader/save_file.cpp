@@ -20,8 +20,7 @@ bool SaveFile::open(const char* name)
     failed_ = false;
     inPlace_ = false;
     len_ = 0;
-    const SavedFiles* platform = console().savedFiles;
-    if (std::strlen(name) > NameMax || (platform && !platform->takesName(name)))
+    if (std::strlen(name) > NameMax || !console().side().takesName(name))
         return false;
     std::strcpy(name_, name);
 
@@ -118,8 +117,8 @@ bool SaveFile::close()
         if (failed_)
             ::unlink(temporary_);
     }
-    if (!failed_ && console().savedFiles)
-        console().savedFiles->completed(name_);
+    if (!failed_)
+        console().side().completed(name_);
     return !failed_;
 }
 

@@ -8,7 +8,7 @@
 // place (keeping an existing file's permissions) only once it is complete:
 // a save that fails leaves what was there before. A device is written in
 // place. Where the platform has a say in saved files (the console's
-// savedFiles), it may refuse the name, and it hears of the file once it is
+// side), it may refuse the name, and it hears of the file once it is
 // in place whole.
 #pragma once
 #include <climits>

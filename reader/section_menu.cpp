@@ -7,7 +7,7 @@
 #include "reader/extended_keys.h"
 #include "reader/key_wait.h"
 #include "reader/pager.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "reader/ways_out.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "content/screen_stream.h"
 #include "dos/console.h"
 #include "dos/services.h"
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 #include "reader/run_mode.h"
 
 namespace {
@@ -22,7 +22,7 @@ void runClosing()
 {
     const Issue& issue = theIssue();
     int shown = 0;
-    if (plainMode == 0) {
+    if (!plainMode) {
         placeScreen("closing", ++shown);
         showScreen(issue.closingScreens[0]);
         readKey();
@@ -46,8 +46,8 @@ void quitWithClosing()
 void endOfTime()
 {
     const char* last = theIssue().closingScreens[2];
-    if (doorMode == 1)
-        showScreen(doorsLastScreen(last, console().caller ? console().caller->boardName() : std::string()).c_str());
+    if (doorMode)
+        showScreen(doorsLastScreen(last, console().side().boardName()).c_str());
     else
         showScreen(last);
     showScreen(ResetText);

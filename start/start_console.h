@@ -1,10 +1,14 @@
-// Chooses, for this process, where the emulated console's picture goes and
-// where its keys come from: the door (a drop file named, or standard output
-// on a socket), the local terminal, or a recording of keys and a DOS byte
-// stream. Built for WebAssembly, it is always the page.
+// Chooses, for this process, the side the emulated console runs on: the door
+// (a drop file named, or standard output on a socket), or this machine's
+// (the local terminal, or a recording of keys and a DOS byte stream). Built
+// for WebAssembly, it is always the page. Each side assembles itself behind
+// its one entry (door/door_start.h, local/local_start.h,
+// browser/browser_start.h); the start only routes.
 #pragma once
 #include <string>
 #include <vector>
+
+#include "door/door_start.h"
 
 // The start's own arguments: --door FILE, --dropdir DIR, --telnet, --raw,
 // --idle MINUTES, --terminal bbs|utf8, --log FILE, --pace, --at PLACE (also
@@ -12,21 +16,11 @@
 // the first argument is not the switch /0 (that is plain mode, and nothing
 // behind it is read).
 struct StartOptions {
-    std::string doorFile;      // empty: no drop file
-    std::string dropDir;       // where to look for the drop file the board wrote; empty: none
-    bool telnet = false;       // telnet on standard input and output
-    bool raw = false;          // no telnet on the caller's connection, whatever the drop file says
-    bool pace = false;         // output no faster than the drop file's line speed
-    int idleMinutes = 10;      // 0: no inactivity limit
-    std::string terminal;      // the door's target, "bbs" or "utf8"; empty: by the caller's terminal type
-    std::string logFile;       // where a door appends its sessions' lines; empty: standard error
+    DoorOptions door;          // --door, --dropdir, --telnet, --raw, --pace, --idle, --terminal, --log
     const char* at = nullptr;  // the place to open at (a path of keys, as the web edition's address)
     bool help = false;         // --help: tell the options and end
     bool version = false;      // --version: tell the version and end
     std::string error;         // a bad option, one line
-    // What the door's console does with a limit value from a key wait
-    // (ConsoleSetup::onLimit); not an argument.
-    void (*onLimit)(int event) = nullptr;
 };
 
 // Takes the start's arguments out of args (the program name first), leaving
@@ -43,11 +37,8 @@ struct Started {
     std::string error;   // nothing was sent; end with this on standard error and status 2
 };
 
-// A drop file or a socket on standard output: the door, for the caller the
-// file describes; each session (and a bad drop file) makes one line in the
-// log. A terminal on either side: the local terminal session. A
-// socket on standard input: decoded key sequences. Anything else: a
-// recording of keys and a DOS byte stream.
+// A drop file or a socket on standard output: the door (startDoorSide).
+// Anything else: this machine's side (startLocalSide).
 Started startConsole(const StartOptions& options = {});
 
 // Puts the side back as startConsole found it (the local terminal's modes

@@ -10,7 +10,13 @@ set(planted
   "tools/export/issue_site.cpp|tools/authoring/paginate.h"
   "door/door_session.cpp|local/local_session.h"
   "browser/browser_session.cpp|door/telnet_filter.h"
-  "dos/console.cpp|render/renderer.h")
+  "dos/console.cpp|render/renderer.h"
+  "start/start_console.cpp|door/telnet_filter.h"
+  "start/start_console.cpp|local/local_session.h"
+  "start/start_console.cpp|keys/raw_modes.h"
+  "reader/pager.cpp|start/start_console.h"
+  "app/main.cpp|door/door_start.h"
+  "tools/export/issue_site.cpp|start/start_console.h")
 set(failures "")
 foreach(entry IN LISTS planted)
   string(REPLACE "|" ";" parts "${entry}")
@@ -32,7 +38,10 @@ file(REMOVE_RECURSE ${WORK})
 file(WRITE ${WORK}/tools/commands/check_command.cpp "#include \"tools/checks/text_rules.h\"\n#include \"tools/base/fault.h\"\n")
 file(WRITE ${WORK}/tools/checks/text_rules.cpp "#include \"tools/issue/manifest.h\"\n#include \"dos/screen.h\"\n")
 file(WRITE ${WORK}/door/door_session.cpp "#include \"keys/key_pump.h\"\n#include \"render/renderer.h\"\n")
-file(WRITE ${WORK}/start/start_console.cpp "#include \"door/door_start.h\"\n#include \"local/local_start.h\"\n")
+file(WRITE ${WORK}/start/start_console.cpp "#include \"door/door_start.h\"\n#include \"local/local_start.h\"\n#include \"browser/browser_start.h\"\n")
+file(WRITE ${WORK}/app/main.cpp "#include \"start/start_console.h\"\n#include \"reader/main_menu.h\"\n")
+file(WRITE ${WORK}/tools/commands/show_command.cpp "#include \"start/start_console.h\"\n")
+file(WRITE ${WORK}/door/serial_line.cpp "#include \"keys/raw_modes.h\"\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK} -P ${RULE}
   RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(NOT result EQUAL 0)

@@ -1,6 +1,6 @@
 // An address for every screen: the path of keys that leads to it, read from
 // the reader's own account of where it is (brisquell.place(),
-// reader/place_path.h) and written to the history at each key wait:
+// reader/place_tracking.h) and written to the history at each key wait:
 //   (none)      the first intro screen      #/intro/2   the second
 //   #/          the main menu               #/W         a section
 //   #/W/A       an article's first page     #/W/A/3     its third page

@@ -15,7 +15,7 @@
 //   cell(row, col)   {text, fg, bg, blink, ch, attr} of one cell as the page
 //                    shows it
 //   downloads()      the files offered so far, [{name, size}]
-//   place()          where the reader says it is (reader/place_path.h)
+//   place()          where the reader says it is (reader/place_tracking.h)
 //   send(text)       hands keys to the reader as an xterm sends them
 //   on(event, fn)    'wait': the reader waits for a key, the screen drawn
 //                    whole; 'end': the reader has ended; 'screen': the

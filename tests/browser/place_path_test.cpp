@@ -1,6 +1,8 @@
 // The reader's place at each wait for a key: the path of keys from the main
-// menu to the screen on show (reader/place_path.h), for walks through every
-// kind of screen.
+// menu to the screen on show (reader/place_tracking.h), for walks through every
+// kind of screen. The place is what the console's side was told last, and
+// the reader's own account of it (placeText, which --at and the kit's
+// preview read) says the same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +11,8 @@
 
 #include "dos/console.h"
 #include "dos/key_codes.h"
-#include "dos/place.h"
 #include "reader/main_menu.h"
+#include "reader/place_tracking.h"
 #include "support/issue_views.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"
@@ -22,6 +24,14 @@ using Codes = std::vector<int>;
 const Codes F1{0, scan::F1}, F2{0, scan::F2}, PgDn{0, scan::PgDn}, PgUp{0, scan::PgUp}, Home{0, scan::Home},
     End{0, scan::End}, Esc{key::Esc}, Space{' '}, Enter{13};
 Codes k(char c) { return {static_cast<unsigned char>(c)}; }
+
+// The side as the page's side hears of the place.
+class PlaceHeard final : public ConsoleSide {
+public:
+    void placeChanged(const char* place) override { last = place; }
+    std::string last;
+};
+PlaceHeard heard;
 
 // Hands out the presses and writes the place down a pipe, one line per
 // wait for a fresh press.
@@ -36,7 +46,9 @@ public:
     int next() override
     {
         if (!pending()) {
-            const std::string line = std::string(placeText()) + "\n";
+            std::string line = heard.last + "\n";
+            if (heard.last != placeText())
+                line = "told the side " + heard.last + ", placeText " + placeText() + "\n";
             if (::write(fd_, line.data(), line.size()) < 0)
                 return KeyEndOfInput;
         }
@@ -53,6 +65,7 @@ std::vector<std::string> placesAtWaits(const std::vector<Codes>& presses)
     EXPECT_EQ(::pipe(fds), 0);
     PlaceRecorder keys{presses, fds[1]};
     const RunResult run = runInChild(keys, [] {
+        console().setup.side = &heard;
         char name[] = "brisquell";
         char* argv[] = {name, nullptr};
         runMainMenu(1, argv);

@@ -89,6 +89,9 @@ const Case Cases[] = {
     {"BothWarningsThenTheEnd", 10, 9, {{KeyIdleWarning, 8 * M}, {KeyTimeUp, 9 * M}}},
 };
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
+
 class Limits : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Limits, ComeAtTheirTime)
@@ -227,6 +230,9 @@ const Output Outputs[] = {
     {"NonBlockingPipe", false, true},
     {"BlockingTerminal", true, false},
 };
+
+// A row of the table by its name in gtest's messages.
+void PrintTo(const Output& row, std::ostream* os) { *os << row.name; }
 
 class UnreadOutput : public ::testing::TestWithParam<Output> {};
 

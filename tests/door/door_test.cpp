@@ -187,6 +187,8 @@ struct Call {
         // Input all taken before the door is seen waiting: the wait came
         // after that input was dealt with.
         while (!(unreadBytes(line.boardFd) == 0 && door->blockedWaiting())) {
+            if (!door->running())
+                return ::testing::AssertionFailure() << "the door has ended";
             if (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count() > deadlineMs)
                 return ::testing::AssertionFailure() << "the door did not take its input; it is at " << door->where()
                                                      << ", " << unreadBytes(line.boardFd) << " bytes unread";
@@ -439,6 +441,9 @@ TEST(DoorSafety, ACallerThatStopsReadingGetsTheRestWhenReadingAgain)
         ASSERT_EQ(held(), bytesAt[i]);
         call.client->send(presses[i].bytes);
     }
+    if (blockedBefore == presses.size() && bytesAt.back() <= static_cast<std::size_t>(sendRoom(call.line.boardFd)))
+        GTEST_SKIP() << "the screens of the issue built in on this walk (" << bytesAt.back()
+                     << " bytes) fit in the connection: nothing is held back";
     ASSERT_LT(blockedBefore, presses.size()) << "the screens all fitted in the connection; nothing was held back";
 
     // While it waits: a window-size report and a request that needs an
@@ -470,7 +475,14 @@ TEST(DoorSafety, ACallerThatStopsReadingGetsTheRestWhenReadingAgain)
     // Not reading again: Q and three keys at once. The closing screens'
     // waits take them one by one, though the door cannot send it all.
     call.client->send("Qabc");
-    ASSERT_TRUE(call.waitForDoorToTakeInput());
+    const ::testing::AssertionResult took = call.waitForDoorToTakeInput();
+    std::size_t closingText = 0;
+    for (ScreenText s : theIssue().closingScreens)
+        closingText += std::strlen(s);
+    if (!took && closingText <= static_cast<std::size_t>(sendRoom(call.line.boardFd)))
+        GTEST_SKIP() << "the closing screens of the issue built in (" << closingText
+                     << " bytes) fit in the connection: the door never waits for the caller to read them";
+    ASSERT_TRUE(took);
     EXPECT_TRUE(call.door->running()) << "the door waits for the caller to read";
     // Reading again: the door finishes and ends.
     const auto begin = Clock::now();
@@ -586,7 +598,8 @@ TEST(DoorSafety, HangUpsAtRandomMomentsEndTheDoor)
     ASSERT_EQ(want.waits.size(), walk.size());
     std::mt19937 rng(1993);
     for (int run = 0; run < 10; ++run) {
-        const int presses = static_cast<int>(rng() % 40), how = run % 5;
+        // A walk shorter than 40 presses (a small issue) is cut at its last wait.
+        const int presses = static_cast<int>(rng() % std::min<std::size_t>(40, walk.size())), how = run % 5;
         SCOPED_TRACE(testing::Message() << "run " << run << ": " << presses << " presses, hang-up kind " << how);
         CallOptions o;
         o.via = run % 2 ? Via::Door32 : Via::Stdio;

@@ -121,6 +121,9 @@ const Case Cases[] = {
      "line 20 (graphics mode): \"\\x1b]0;AAAAAAAAAAAAAAAA...\" is not GR"},
 };
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
+
 class DropFiles : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DropFiles, AreReadOrRefused)
@@ -191,6 +194,9 @@ const Who Whos[] = {
      "ADA LOVELACE", -1},
     {"DorInfoAliasAlone", DropFileKind::DorInfo, numbered({{7, "ada"}, {8, ""}, {10, "1"}, {12, "25"}}, 13), "ada", -1},
 };
+
+// A row of the table by its name in gtest's messages.
+void PrintTo(const Who& row, std::ostream* os) { *os << row.name; }
 
 class Callers : public ::testing::TestWithParam<Who> {};
 
@@ -286,6 +292,9 @@ const Other Others[] = {
     {"DoorSysBaud", DropFileKind::DoorSys, numbered({{2, "19200"}, {10, "ada"}, {19, "30"}, {20, "GR"}}, 31), true, 30,
      true, "ada", -1, 19200, ""},
 };
+
+// A row of the table by its name in gtest's messages.
+void PrintTo(const Other& row, std::ostream* os) { *os << row.name; }
 
 class OtherBoards : public ::testing::TestWithParam<Other> {};
 

@@ -237,13 +237,9 @@ Outcome runWay(const WayCase& c)
         StepClock clock(!c.atKeyWaits.empty());
         DoorSession door({sv[0], sv[0], false, c.minutesLeft, c.idleMinutes}, clock);
         DoorCaller caller(door, clock, {"ada", 3, log[1]});
-        resetConsole({.keys = &door,
-                      .outFd = sv[0],
-                      .toFile = false,
-                      .display = &door,
-                      .onLimit = answerDoorLimit,
-                      .caller = &caller});
-        doorMode = 1;
+        DoorLimitsAnswered side(caller);
+        resetConsole({.keys = &door, .outFd = sv[0], .toFile = false, .display = &door, .side = &side});
+        doorMode = true;
         char program[] = "brisquell", plain[] = "/0";
         char* argv[] = {program, plain, nullptr};
         runMainMenu(2, argv);
@@ -298,6 +294,9 @@ Outcome runWay(const WayCase& c)
         ::close(sv[1]);
     return o;
 }
+
+// A row of the table by its name in gtest's messages.
+void PrintTo(const WayCase& row, std::ostream* os) { *os << row.name; }
 
 class WaysOut : public ::testing::TestWithParam<WayCase> {};
 

@@ -119,6 +119,9 @@ const Case Cases[] = {
      "k", ""},
 };
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
+
 class Telnet : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Telnet, FiltersAndAnswers)

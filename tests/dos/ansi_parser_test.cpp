@@ -86,6 +86,50 @@ TEST(ParserHears, AListenerWithoutTextHearsOnlyTheSequences)
     EXPECT_EQ(t.heard, "Jms");
 }
 
+// A listener that places what it reads: told the offset of every ESC, in
+// every state of the parse, whether it sees the text or not.
+template <bool Text> struct Placing {
+    static constexpr bool SeesText = Text;
+    static constexpr bool SeesWhere = true;
+    std::string heard;
+    void glyphs(const std::uint8_t*, std::size_t) {}
+    void lineFeed() {}
+    void carriageReturn() {}
+    void escapeAt(std::size_t offset) { heard += "@" + std::to_string(offset) + " "; }
+    void sequence(const AnsiState&, std::uint8_t final)
+    {
+        heard += static_cast<char>(final);
+        heard += " ";
+    }
+};
+
+TEST(ParserHears, AListenerThatPlacesIsToldWhereEverySequenceBegins)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string heard;
+    };
+    const Case cases[] = {
+        {"complete ones", "ab\x1b[2Jc\x1b[1;31m", "@2 J @7 m "},
+        {"an ESC again, in the escape", "\x1b\x1b[H", "@0 @1 H "},
+        {"an ESC inside the parameters", "\x1b[12\x1b[s", "@0 @4 s "},
+        {"an ESC in a skipped sequence", "\x1b(\x1b[u", "@0 @2 u "},
+        {"broken off by a control byte", "\x1b[1\nx\x1b[m", "@0 @5 m "},
+        {"cut off by the end", "x\x1b[1;", "@1 "},
+    };
+    for (const Case& c : cases) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+        AnsiState seeing, blind;
+        Placing<true> withText;
+        Placing<false> withoutText;
+        ansiParse(seeing, bytes, c.bytes.size(), withText);
+        ansiParse(blind, bytes, c.bytes.size(), withoutText);
+        EXPECT_EQ(withText.heard, c.heard) << c.what;
+        EXPECT_EQ(withoutText.heard, c.heard) << c.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ParserHears,
                          ::testing::Values(ParseCase{"TextInOneRunUpToAControl", "Hello\r\nWorld",
                                                      "[Hello]CR LF [World]"},

@@ -21,6 +21,9 @@ struct CursorCase {
     int row, col;  // 1-based, where the cursor must stand
 };
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const CursorCase& row, std::ostream* os) { *os << row.name; }
+
 class CursorMoves : public ::testing::TestWithParam<CursorCase> {};
 
 TEST_P(CursorMoves, LeaveTheCursorWhereTheConsoleWould)

@@ -27,7 +27,7 @@ struct Step {
     enum Kind { Write, WriteWithLineFeed, Lasting, Window, Colour, Clear, Text } kind;
     std::string bytes;
     int a = 0, b = 0, c = 0, d = 0;
-    const char* lasting = nullptr;  // a built-in text, held by reference
+    const char* lasting = nullptr;  // a built-in text, deferred by reference
 };
 
 void apply(const Step& s)
@@ -107,8 +107,8 @@ std::vector<Step> mixedRun(unsigned seed, int randomSteps)
     return steps;
 }
 
-// The screen after each step where look(i) says so, the console holding
-// its output back or not.
+// The screen after each step where look(i) says so, the console deferring
+// its output or not.
 std::vector<Screen> screensOf(const std::vector<Step>& steps, bool onDemand, int stride)
 {
     resetConsole({.screenOnDemand = onDemand});
@@ -129,12 +129,12 @@ bool sameScreen(const Screen& a, const Screen& b)
 
 TEST(ScreenOnDemand, ReadsTheScreenThatEveryByteWouldHaveGiven)
 {
-    // The last run holds more texts, and more copied bytes, than the console
+    // The last run defers more texts, and more copied bytes, than the console
     // keeps before it settles some.
     for (const auto& [seed, randomSteps] : {std::pair{1u, 400}, {2u, 400}, {3u, 3000}}) {
         const std::vector<Step> steps = mixedRun(seed, randomSteps);
         // Looked at after every step, every few steps, and only at the end:
-        // the bytes held back between looks differ each time.
+        // the bytes deferred between looks differ each time.
         for (int stride : {1, 3, 17, 1 << 20}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", a look every " << stride << " steps");
             const std::vector<Screen> want = screensOf(steps, false, stride);
@@ -148,25 +148,25 @@ TEST(ScreenOnDemand, ReadsTheScreenThatEveryByteWouldHaveGiven)
     }
 }
 
-TEST(ScreenOnDemand, HoldsTheBytesBackUntilTheScreenIsRead)
+TEST(ScreenOnDemand, DefersTheBytesUntilTheScreenIsRead)
 {
     resetConsole({.screenOnDemand = true});
     static const char lasting[] = "\x1b[2J\x1b[1;32mfirst";
     const std::string passing = "\x1b[2Jsecond";
     streamWrite(lasting, sizeof lasting - 1, {.lineFeed = true, .lasting = true});
     streamWrite(passing.data(), passing.size());
-    // nothing interpreted yet; the built-in text held by reference, the other copied
-    ASSERT_EQ(console().held.texts.size(), 2u);
-    EXPECT_EQ(console().held.texts[0].text, lasting);
-    EXPECT_EQ(console().held.texts[0].copy, "");
-    EXPECT_EQ(console().held.texts[1].copy, passing);
+    // nothing interpreted yet; the built-in text deferred by reference, the other copied
+    ASSERT_EQ(console().deferred.texts.size(), 2u);
+    EXPECT_EQ(console().deferred.texts[0].text, lasting);
+    EXPECT_EQ(console().deferred.texts[0].copy, "");
+    EXPECT_EQ(console().deferred.texts[1].copy, passing);
     EXPECT_EQ(console().interpretedSoFar().attr, NormalAttr);
     EXPECT_EQ(console().interpretedSoFar().cells[0][0].ch, ' ');
     // read: the second screen, cleared in the colour the first one left
     EXPECT_EQ(row(consoleScreen(), 1).substr(0, 7), "second ");
     EXPECT_EQ(consoleScreen().cells[0][0].attr, 0x0A);
     EXPECT_EQ(consoleScreen().cells[0][10].attr, 0x0A);
-    EXPECT_TRUE(console().held.texts.empty());
+    EXPECT_TRUE(console().deferred.texts.empty());
 }
 
 TEST(ScreenOnDemand, TheWholeIssueWalkWritesTheSameBytes)

@@ -16,8 +16,10 @@
 #include "content/issue.h"
 #include "dos/stdout_stream.h"
 #include "support/bbs_screen_match.h"
+#include "support/child_process.h"
 #include "support/door_run.h"
 #include "support/issue_walk_keys.h"
+#include "support/own_pty.h"
 #include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/wait_for.h"
@@ -114,19 +116,9 @@ TEST(DosStream, ABrokenPipeIsGoneAndAFullDiskIsNot)
 
 // A child that runs the reader with these descriptors as standard input and
 // output (and the arguments after the program name).
-pid_t startOn(int in, int out, std::vector<const char*> args)
+pid_t startOn(int in, int out, const std::vector<std::string>& args)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::alarm(120);  // a reader that never ends is ended here, not by the test run's limit
-        args.insert(args.begin(), BRISQUELL_BINARY);
-        args.push_back(nullptr);
-        ::execv(BRISQUELL_BINARY, const_cast<char* const*>(args.data()));
-        ::_exit(127);
-    }
-    return pid;
+    return startReader(args, {.fds = {{in, 0}, {out, 1}}, .alarmSeconds = 120});
 }
 
 // Waits for pid to end; its wait status in *st, or false (and it is killed).
@@ -228,20 +220,10 @@ TEST(ReaderOutput, AReaderOnATerminalEndsWhenItsOutputPipeCloses)
     // while the reader waits for a key: it ends, the terminal put back.
     int out[2];
     ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    ChildSetup setup{.fds = {{out[1], 1}}, .alarmSeconds = 120};
+    setup.env = {{"LANG", "C.UTF-8"}, {"TERM", "xterm-256color"}};
+    const auto [pid, master] = startReaderOnPty({}, setup);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::setenv("LANG", "C.UTF-8", 1);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::alarm(120);
-        ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     ::close(out[1]);
     // Both are read meanwhile, so that the reader never waits to write.
     ::fcntl(out[0], F_SETFL, ::fcntl(out[0], F_GETFL) | O_NONBLOCK);
@@ -283,38 +265,24 @@ TEST(ReaderOutput, VanishedOutputStillEndsWithStatusZero)
 {
     // standard output a pipe nobody reads: the first write ends the session
     int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     ::close(fds[0]);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        const int in = ::open("/dev/null", O_RDONLY);
-        ::dup2(in, 0);
-        ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t pid = startOn(-1, fds[1], {});
     ::close(fds[1]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << WTERMSIG(st);
-    EXPECT_EQ(WEXITSTATUS(st), 0);
+    const ChildEnd end = waitForEnd(pid);
+    ASSERT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+    EXPECT_EQ(end.status, 0);
 }
 
 TEST(ReaderOutput, FullDiskOnStandardOutputStillEndsWithStatusZero)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int full = ::open("/dev/full", O_WRONLY);
-        ::dup2(full, 1);
-        const int in = ::open("/dev/null", O_RDONLY);
-        ::dup2(in, 0);
-        ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 0);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const pid_t pid = startOn(-1, full, {});
+    ::close(full);
+    const ChildEnd end = waitForEnd(pid);
+    ASSERT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+    EXPECT_EQ(end.status, 0);
 }
 
 }  // namespace
@@ -328,17 +296,9 @@ TEST(ReaderOutput, SocketIsACallersConnection)
     const DoorReference want = doorReference({"/0"}, {});
     ASSERT_FALSE(want.waits.empty());
     int sock[2], keys[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sock), 0);
-    ASSERT_EQ(::pipe(keys), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(keys[0], 0);
-        ::dup2(sock[1], 1);
-        ::close(keys[1]);
-        ::close(sock[0]);
-        ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, "/0", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sock), 0);
+    ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
+    const pid_t pid = startReader({"/0"}, {.fds = {{keys[0], 0}, {sock[1], 1}}});
     ::close(keys[0]);
     ::close(sock[1]);
     // No key yet: the main menu must still arrive whole.
@@ -354,9 +314,7 @@ TEST(ReaderOutput, SocketIsACallersConnection)
     EXPECT_TRUE(bbsShowsScreen(caller, want.waits[0]));
     ASSERT_EQ(::write(keys[1], "I", 1), 1);
     ::close(keys[1]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    EXPECT_EQ(waitForEnd(pid).status, 0);
     ::close(sock[0]);
 }
 

@@ -3,7 +3,8 @@
 // next two where the input is cut; the rest is what the caller sends.
 //
 // The same bytes fed whole, in two pieces and one at a time give the same
-// keys, the same replies and the same filter state; the replies are whole
+// keys, the same replies (but for the answers to "are you there", one a
+// piece at most) and the same filter state; the replies are whole
 // commands and never more than the input; what the door sends out reads
 // back as the data it was.
 #include <cstddef>
@@ -84,11 +85,25 @@ bool typeKept(const TelnetFilter& f)
     return true;
 }
 
+// The answers to "are you there" taken out of the replies: at most one for
+// each batch of input the filter is given (a flood of requests draws one
+// answer a read), so pieces of other sizes answer as often as they come.
+std::size_t takeAytAnswers(std::string& replies)
+{
+    const std::string answer = AreYouThereAnswer;
+    std::size_t count = 0;
+    for (std::size_t at; (at = replies.find(answer)) != std::string::npos; ++count)
+        replies.erase(at, answer.size());
+    return count;
+}
+
 void receiving(bool opening, const std::uint8_t* in, std::size_t n, std::size_t cut)
 {
-    const Fed whole = feed(opening, in, n, n ? n : 1, 0);
-    const Fed split = feed(opening, in, n, 0, cut);
-    const Fed bytes = feed(opening, in, n, 1, 0);
+    Fed whole = feed(opening, in, n, n ? n : 1, 0);
+    Fed split = feed(opening, in, n, 0, cut);
+    Fed bytes = feed(opening, in, n, 1, 0);
+    if (takeAytAnswers(whole.replies) > 1 || takeAytAnswers(split.replies) > 2 || takeAytAnswers(bytes.replies) > n)
+        __builtin_trap();
     for (const Fed* other : {&split, &bytes})
         if (other->keys != whole.keys || other->replies != whole.replies || !sameState(other->filter, whole.filter))
             __builtin_trap();

@@ -128,6 +128,9 @@ const KeyCase Keys[] = {
      {'b'}},
 };
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const KeyCase& row, std::ostream* os) { *os << row.name; }
+
 class Decoding : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(Decoding, GivesTheDosCodes)

@@ -13,32 +13,32 @@ namespace {
 constexpr int Esc = 7;  // the Esc wait of these tests, in ms
 
 struct Step {
-    Waited result;
+    WaitOutcome result;
     std::string bytes;
 };
 
 class ScriptedWait final : public ByteWait {
 public:
-    explicit ScriptedWait(std::vector<Step> script, std::vector<Due> dues = {})
+    explicit ScriptedWait(std::vector<Step> script, std::vector<DueBeforeWait> dues = {})
         : script_(std::move(script)), dues_(std::move(dues))
     {}
     KeyPump pump{*this, Esc};
     std::vector<int> asked;  // the ms of each wait
 
-    Waited wait(int ms) override
+    WaitOutcome wait(int ms) override
     {
         asked.push_back(ms);
         if (next_ == script_.size())
-            return Waited::End;
+            return WaitOutcome::End;
         const Step& s = script_[next_++];
         pump.feed(reinterpret_cast<const std::uint8_t*>(s.bytes.data()), s.bytes.size());
         return s.result;
     }
-    Due due() override { return nextDue_ < dues_.size() ? dues_[nextDue_++] : Due{}; }
+    DueBeforeWait due() override { return nextDue_ < dues_.size() ? dues_[nextDue_++] : DueBeforeWait{}; }
 
 private:
     std::vector<Step> script_;
-    std::vector<Due> dues_;
+    std::vector<DueBeforeWait> dues_;
     std::size_t next_ = 0, nextDue_ = 0;
 };
 
@@ -47,57 +47,75 @@ private:
 struct Case {
     const char* name;
     std::vector<Step> script;
-    std::vector<Due> dues;
+    std::vector<DueBeforeWait> dues;
     const char* calls;
     std::vector<int> out;
     std::vector<int> asked;
 };
 
 const Case Cases[] = {
-    {"KeyWaitsForEver", {{Waited::Bytes, "a"}}, {}, "n", {'a'}, {-1}},
-    {"LoneEscAfterTheEscWait", {{Waited::Bytes, "\x1b"}, {Waited::Nothing, ""}}, {}, "n", {27}, {-1, Esc}},
-    {"SequenceWithinTheEscWait", {{Waited::Bytes, "\x1b"}, {Waited::Bytes, "[A"}}, {}, "nn", {0, 0x48}, {-1, Esc}},
+    {"KeyWaitsForEver", {{WaitOutcome::Bytes, "a"}}, {}, "n", {'a'}, {-1}},
+    {"LoneEscAfterTheEscWait", {{WaitOutcome::Bytes, "\x1b"}, {WaitOutcome::Nothing, ""}}, {}, "n", {27}, {-1, Esc}},
+    {"SequenceWithinTheEscWait",
+     {{WaitOutcome::Bytes, "\x1b"}, {WaitOutcome::Bytes, "[A"}},
+     {},
+     "nn",
+     {0, 0x48},
+     {-1, Esc}},
     {"InterruptedEscWaitWaitsAgain",
-     {{Waited::Bytes, "\x1b"}, {Waited::Interrupted, ""}, {Waited::Nothing, ""}},
+     {{WaitOutcome::Bytes, "\x1b"}, {WaitOutcome::Interrupted, ""}, {WaitOutcome::Nothing, ""}},
      {},
      "n",
      {27},
      {-1, Esc, Esc}},
-    {"PendingTakesOnlyWhatIsThere", {{Waited::Nothing, ""}}, {}, "p", {0}, {0}},
-    {"PendingSettlesAHalfReceivedKey", {{Waited::Bytes, "\x1b"}, {Waited::Nothing, ""}}, {}, "pn", {1, 27}, {0, Esc}},
+    {"PendingTakesOnlyWhatIsThere", {{WaitOutcome::Nothing, ""}}, {}, "p", {0}, {0}},
+    {"PendingSettlesAHalfReceivedKey",
+     {{WaitOutcome::Bytes, "\x1b"}, {WaitOutcome::Nothing, ""}},
+     {},
+     "pn",
+     {1, 27},
+     {0, Esc}},
     {"PendingDropsAHalfReceivedSequence",
-     {{Waited::Bytes, "\x1b[9"}, {Waited::Nothing, ""}, {Waited::Bytes, "z"}},
+     {{WaitOutcome::Bytes, "\x1b[9"}, {WaitOutcome::Nothing, ""}, {WaitOutcome::Bytes, "z"}},
      {},
      "pn",
      {0, 'z'},
      {0, Esc, -1}},
     {"PendingLeavesTheSecondCodeOfAnExtendedKey",
-     {{Waited::Bytes, "\x1b[6~"}},
+     {{WaitOutcome::Bytes, "\x1b[6~"}},
      {},
      "pnpnp",
      {1, 0, 1, 0x51, 0},
      {0, 0}},
     {"EndSettlesAndEnds",
-     {{Waited::Bytes, "\x1b"}, {Waited::End, ""}},
+     {{WaitOutcome::Bytes, "\x1b"}, {WaitOutcome::End, ""}},
      {},
      "nnn",
      {27, KeyEndOfInput, KeyEndOfInput},
      {-1, Esc}},
     {"KeysBeforeTheEndComeFirst",
-     {{Waited::Bytes, "ab"}, {Waited::End, ""}},
+     {{WaitOutcome::Bytes, "ab"}, {WaitOutcome::End, ""}},
      {},
      "nnnp",
      {'a', 'b', KeyEndOfInput, 0},
      {-1, -1}},
-    {"DueComesInPlaceOfAKey", {{Waited::Bytes, "k"}}, {{KeyIdleWarning}}, "nn", {KeyIdleWarning, 'k'}, {-1}},
-    {"DueCutsTheKeyWaitShort", {{Waited::Nothing, ""}, {Waited::Bytes, "k"}}, {{Due::None, 30}}, "n", {'k'}, {30, -1}},
+    {"DueComesInPlaceOfAKey", {{WaitOutcome::Bytes, "k"}}, {{KeyIdleWarning}}, "nn", {KeyIdleWarning, 'k'}, {-1}},
+    {"DueCutsTheKeyWaitShort",
+     {{WaitOutcome::Nothing, ""}, {WaitOutcome::Bytes, "k"}},
+     {{DueBeforeWait::None, 30}},
+     "n",
+     {'k'},
+     {30, -1}},
     {"EscWaitCutShortByADueIsNoWholeEscWait",
-     {{Waited::Bytes, "\x1b"}, {Waited::Nothing, ""}, {Waited::Bytes, "[B"}},
-     {{}, {Due::None, 3}, {KeyTimeWarning}},
+     {{WaitOutcome::Bytes, "\x1b"}, {WaitOutcome::Nothing, ""}, {WaitOutcome::Bytes, "[B"}},
+     {{}, {DueBeforeWait::None, 3}, {KeyTimeWarning}},
      "nnn",
      {KeyTimeWarning, 0, 0x50},
      {-1, 3, Esc}},
 };
+
+// A row of the table by its name in gtest's messages.
+void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
 
 class Pump : public ::testing::TestWithParam<Case> {};
 

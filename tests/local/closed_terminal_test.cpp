@@ -62,23 +62,12 @@ class ClosedTerminal : public ::testing::TestWithParam<Case> {};
 TEST_P(ClosedTerminal, EndsTheReader)
 {
     const Case& c = GetParam();
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    ChildSetup setup{.env = {{"LANG", "C.UTF-8"}, {"TERM", "xterm-256color"}}, .alarmSeconds = 60};
+    if (c.ignoreHangup)
+        setup.ignoredSignals = {SIGHUP};
+    const auto [pid, master] =
+        startReaderOnPty(c.plain ? std::vector<std::string>{"/0"} : std::vector<std::string>{}, setup);
     ASSERT_GE(pid, 0) << "forkpty: " << std::strerror(errno);
-    if (pid == 0) {
-        std::signal(SIGHUP, c.ignoreHangup ? SIG_IGN : SIG_DFL);
-        ::setenv("LANG", "C.UTF-8", 1);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::alarm(60);  // a reader that never ends is ended here, not by the test run's limit
-        if (c.plain)
-            ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, "/0", static_cast<char*>(nullptr));
-        else
-            ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     ASSERT_TRUE(drainUntilKeyWait(master, pid));
     for (const std::string& k : keysTo(c.where)) {
         const unsigned long long before = lookAt(pid).bytesRead;

@@ -21,6 +21,7 @@
 #include "dos/key_codes.h"
 #include "reader/extended_keys.h"
 #include "support/issue_views.h"
+#include "support/own_pty.h"
 #include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/screen_on_terminal.h"
@@ -98,21 +99,16 @@ TEST(RedirectedOutput, TheTerminalShowsWhatIsDrawnOnTheConsoleDirectly)
     const std::string out = dir.file("out");
 
     Terminal t;
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    t.pid = ::forkpty(&t.master, nullptr, nullptr, &ws);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ChildSetup setup{.fds = {{o, 1}},
+                     .env = {{"LANG", "C.UTF-8"}, {"TERM", "xterm-256color"}},
+                     .unsetEnv = {"COLORTERM"},
+                     .alarmSeconds = 60};
+    const PtyChild child = startReaderOnPty({}, setup);
+    ::close(o);
+    t.pid = child.pid;
+    t.master = child.master;
     ASSERT_GE(t.pid, 0) << std::strerror(errno);
-    if (t.pid == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(o, 1);
-        ::setenv("LANG", "C.UTF-8", 1);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::unsetenv("COLORTERM");
-        ::alarm(60);
-        ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     ASSERT_TRUE(t.settle("the first intro screen's key wait"));
     EXPECT_TRUE(t.model.grid().alternateScreen);
     EXPECT_EQ(screenDifferences(t.model.grid(), bare), "") << "the intro went to the file, not to the screen";

@@ -28,6 +28,7 @@
 #include "render/renderer.h"
 #include "support/issue_views.h"
 #include "support/issue_walk_keys.h"
+#include "support/own_pty.h"
 #include "support/run_reader.h"
 
 namespace {
@@ -84,28 +85,16 @@ struct PtyReader {
             std::fwrite(recording->data(), 1, recording->size(), f);
             std::fclose(f);
         }
-        winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
-        pid = ::forkpty(&master, nullptr, nullptr, &ws);
-        if (pid == 0) {
-            if (recording) {
-                const int in = ::open(keysFile.c_str(), O_RDONLY);
-                ::dup2(in, 0);
-            }
-            ::unsetenv("COLORTERM");
-            ::unsetenv("LC_ALL");
-            ::unsetenv("LC_CTYPE");
-            ::setenv("LANG", "C.UTF-8", 1);
-            ::setenv("TERM", "xterm-256color", 1);
-            ::alarm(120);  // a reader that never ends is ended here, not by the test run's limit
-            std::vector<char*> argv{const_cast<char*>(BRISQUELL_BINARY)};
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(BRISQUELL_BINARY, argv.data());
-            ::_exit(127);
-        }
+        ChildSetup setup{.alarmSeconds = 120};
+        useTestTerminal(setup);
+        const int in = recording ? ::open(keysFile.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        if (recording)
+            setup.fds.push_back({in, 0});
+        const PtyChild child = startReaderOnPty(args, setup);
+        if (in >= 0)
+            ::close(in);
+        pid = child.pid;
+        master = child.master;
     }
     ~PtyReader()
     {

@@ -28,10 +28,10 @@ protected:
     void SetUp() override
     {
         resetConsole({.keys = &keys});
-        plainMode = 0;
+        plainMode = false;
         showScreen(issue().mainMenuScreen);
     }
-    void TearDown() override { plainMode = 0; }
+    void TearDown() override { plainMode = false; }
     SnapshotKeys keys;
 };
 
@@ -95,7 +95,7 @@ TEST_F(Popup, ExtendedKeyFilterTable)
 
 TEST_F(Popup, PlainModeTurnsEveryExtendedKeyIntoASpaceAndShowsNothing)
 {
-    plainMode = 1;
+    plainMode = true;
     const Screen before = consoleScreen();
     for (int second : {0x3B, 0x3C, 0x47, 0x49, 0x4F, 0x51, 0x48, 0x00}) {
         keys.key(second, true);
@@ -169,7 +169,7 @@ TEST(PopupInTheReader, MainMenuShowsTheMenuHelp)
     } keys;
     keys.keys("xy").key(0).key(0x3B).key('k');
     char* argv[] = {const_cast<char*>("brisquell"), nullptr};
-    plainMode = 0;
+    plainMode = false;
     const RunResult r = runInChild(keys, [&] { runMainMenu(1, argv); });
     EXPECT_EQ(r.status, 0);
 }

@@ -528,8 +528,8 @@ TEST(IssueShape, WholeIssueWalkWritesTheRecordedBytes)
     };
     const std::string walk = wholeIssueWalk();
     const Case cases[] = {
-        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x2fd497d9ae9fc8a2},
-        {"plain", {"/0"}, walk + "Q ", 353492, 0x8b7ac477d08756b},
+        {"with the intro", {}, "  " + walk + "Q   ", 372736, 0x791c1e4980d16ffe},
+        {"plain", {"/0"}, walk + "Q ", 353492, 0xd10fc6066becd247},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,19 +84,9 @@ class Leaving : public ::testing::TestWithParam<Case> {};
 TEST_P(Leaving, ModesBackAndTypedAheadDroppedBeforeTheShellsScreen)
 {
     const Case& c = GetParam();
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    ChildSetup setup{.env = {{"LANG", "C.UTF-8"}, {"TERM", "xterm-256color"}}, .alarmSeconds = 60};
+    const auto [pid, master] = startReaderOnPty({"/0"}, setup);
     ASSERT_GE(pid, 0) << "forkpty: " << std::strerror(errno);
-    if (pid == 0) {
-        ::setenv("LANG", "C.UTF-8", 1);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::alarm(60);  // a reader that never ends is ended here, not by the test run's limit
-        ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, "/0", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     ASSERT_TRUE(drainUntilKeyWait(master, pid));
     if (::ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) {
         ::kill(pid, SIGKILL);

@@ -31,6 +31,9 @@ struct ArgCase {
     bool plain;
 };
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const ArgCase& row, std::ostream* os) { *os << row.name; }
+
 class Arguments : public ::testing::TestWithParam<ArgCase> {};
 
 TEST_P(Arguments, OnlySlashZeroAsTheWholeFirstArgumentIsPlainMode)
@@ -227,7 +230,7 @@ TEST(TypedAhead, KeysTypedAheadAnswerTheClosingScreens)
     // three keys already waiting when Q is pressed: one code for each closing wait
     ScriptedKeys keys;
     keys.key('a', true).key('b', true).key('c', true);
-    plainMode = 0;
+    plainMode = false;
     const RunResult r = runInChild(keys, [] { runClosing(); });
     EXPECT_EQ(r.out, closing(false));
 }

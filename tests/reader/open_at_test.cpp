@@ -18,12 +18,13 @@
 
 #include "dos/key_codes.h"
 #include "dos/key_source.h"
-#include "dos/place.h"
 #include "reader/main_menu.h"
 #include "reader/open_at.h"
 #include "reader/place_keys.h"
+#include "reader/place_tracking.h"
 #include "support/emulated_waits.h"
 #include "support/issue_views.h"
+#include "support/own_pty.h"
 #include "support/process_watch.h"
 #include "support/run_reader.h"
 #include "support/screen_on_terminal.h"
@@ -202,20 +203,10 @@ TEST(OpenAt, ATerminalIsDrawnOnlyTheScreenReached)
     ASSERT_EQ(waits.size(), 7u);
     const Screen& reached = waits.back();
 
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    ChildSetup setup{
+        .env = {{"LANG", "C.UTF-8"}, {"TERM", "xterm-256color"}}, .unsetEnv = {"COLORTERM"}, .alarmSeconds = 60};
+    const auto [pid, master] = startReaderOnPty({"--at", path}, setup);
     ASSERT_GE(pid, 0) << std::strerror(errno);
-    if (pid == 0) {
-        ::setenv("LANG", "C.UTF-8", 1);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::unsetenv("COLORTERM");
-        ::alarm(60);
-        ::execl(BRISQUELL_BINARY, BRISQUELL_BINARY, "--at", path.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     // Every byte drawn is played on the model one at a time: no glyph of
     // another screen may ever show on the row being drawn.
     TerminalModel model(25, 80);

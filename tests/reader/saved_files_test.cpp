@@ -21,7 +21,7 @@ namespace {
 
 // Refuses every name with a Z in it; keeps what each completed file held
 // at the moment it was announced.
-struct RecordingFiles : SavedFiles {
+struct RecordingFiles : ConsoleSide {
     bool takesName(const char* name) const override
     {
         asked.push_back(name);
@@ -40,13 +40,13 @@ class PlatformFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetConsole({.keys = &keys, .savedFiles = &files});
+        resetConsole({.keys = &keys, .side = &files});
         original = ::open(".", O_RDONLY);
         ASSERT_EQ(::chdir(dir.path.c_str()), 0);
     }
     void TearDown() override
     {
-        console().savedFiles = nullptr;
+        console().setup.side = nullptr;
         EXPECT_EQ(::fchdir(original), 0);
         ::close(original);
     }

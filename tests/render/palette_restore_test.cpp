@@ -19,6 +19,7 @@
 #include <string>
 
 #include "render/palette.h"
+#include "support/own_pty.h"
 #include "support/run_reader.h"
 
 namespace {
@@ -58,31 +59,21 @@ bool waitsForKey(pid_t pid)
     return (call == 7 && static_cast<int>(a2) < 0) || (call == 0 && a0 == 0);
 }
 
+// A row of the table by its name in gtest's messages.
+void PrintTo(const WayOut& row, std::ostream* os) { *os << row.name; }
+
 class PaletteRestore : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(PaletteRestore, TheTerminalGetsItsOwnPaletteBackAfterTheLastFrame)
 {
     const WayOut& w = GetParam();
-    int master = -1, slave = -1;
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        const int in = w.noInput ? ::open("/dev/null", O_RDONLY) : slave;
-        ::dup2(in, 0);
-        ::dup2(slave, 1);
-        ::close(master);
-        char* const argv[] = {const_cast<char*>(BRISQUELL_BINARY), const_cast<char*>("/0"), nullptr};
-        char* const env[] = {const_cast<char*>("COLORTERM=truecolor"), const_cast<char*>("TERM=xterm-256color"),
-                             const_cast<char*>("LANG=C.UTF-8"), nullptr};
-        ::execve(BRISQUELL_BINARY, argv, env);
-        ::_exit(127);
-    }
-    ::close(slave);
+    ChildSetup setup;
+    useTestTerminal(setup);
+    setup.env.push_back({"COLORTERM", "truecolor"});
+    if (w.noInput)
+        setup.fds.push_back({-1, 0});
+    const auto [pid, master] = startReaderOnPty({"/0"}, setup);
+    ASSERT_GE(pid, 0) << std::strerror(errno);
     ::fcntl(master, F_SETFL, O_NONBLOCK);
     std::string out;
     auto drain = [&] {

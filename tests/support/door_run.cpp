@@ -22,6 +22,7 @@
 #include "reader/door_warning.h"
 #include "reader/main_menu.h"
 #include "reader/run_mode.h"
+#include "support/child_process.h"
 #include "support/run_reader.h"
 
 namespace {
@@ -80,38 +81,18 @@ DoorProcess::DoorProcess(const std::vector<std::string>& args, int in, int out, 
     int err[2];
     if (::pipe2(err, O_CLOEXEC) != 0)
         return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        // Moved out of the way first, so that no dup2 below overwrites another.
-        const int e = ::fcntl(extra, F_DUPFD_CLOEXEC, 20), i = ::fcntl(in, F_DUPFD_CLOEXEC, 20),
-                  o = ::fcntl(out, F_DUPFD_CLOEXEC, 20);
-        ::dup2(in >= 0 ? i : null, 0);
-        ::dup2(out >= 0 ? o : null, 1);
-        ::dup2(err[1], 2);
-        if (extra >= 0 && extraAs >= 0)
-            ::dup2(e, extraAs);
-        if (!dir.empty() && ::chdir(dir.c_str()) != 0)
-            ::_exit(126);
-        std::vector<std::string> all = {BRISQUELL_BINARY};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(BRISQUELL_BINARY, argv.data());
-        ::_exit(127);
-    }
+    ChildSetup setup{.fds = {{in, 0}, {out, 1}, {err[1], 2}}, .dir = dir};
+    if (extra >= 0 && extraAs >= 0)
+        setup.fds.push_back({extra, extraAs});
+    pid_ = startReader(args, setup);
     ::close(err[1]);
     errFd_ = err[0];
 }
 
 DoorProcess::~DoorProcess()
 {
-    if (pid_ > 0 && status_ == -2) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    if (status_ == -2)
+        killChild(pid_);
     if (errFd_ >= 0)
         ::close(errFd_);
 }
@@ -153,12 +134,10 @@ bool DoorProcess::running()
 {
     if (status_ != -2)
         return false;
-    int st = 0;
-    if (::waitpid(pid_, &st, WNOHANG) == pid_) {
-        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return false;
-    }
-    return true;
+    const ChildEnd e = endIfEnded(pid_);
+    if (e.ended)
+        status_ = e.status;
+    return !e.ended;
 }
 
 int DoorProcess::waitForExit(int deadlineMs)
@@ -198,6 +177,13 @@ int unsentBytes(int fd)
     return ::ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;  // a Unix socket: what its peer has not read
 }
 
+int sendRoom(int fd)
+{
+    int n = 0;
+    socklen_t len = sizeof n;
+    return ::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &n, &len) == 0 ? n : -1;
+}
+
 namespace {
 
 // Codes of the presses one by one; at the first code of each press (and
@@ -234,21 +220,20 @@ private:
 }  // namespace
 
 DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses,
-                            CallerSide* caller)
+                            ConsoleSide* caller)
 {
     TempDir here;
     int fds[2];
     if (::pipe(fds) != 0)
         return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const pid_t pid = startChild({.dir = here.path}, [&] {
         ::close(fds[0]);
-        if (::chdir(here.path.c_str()) != 0)
-            ::_exit(126);
         WaitRecorder keys(presses, fds[1]);
         const int out = ::open("/dev/null", O_WRONLY);
-        resetConsole({.keys = &keys, .outFd = out, .onLimit = answerDoorLimit, .caller = caller});
-        doorMode = 1;
+        ConsoleSide knowsNothing;
+        DoorLimitsAnswered side(caller ? *caller : knowsNothing);
+        resetConsole({.keys = &keys, .outFd = out, .side = &side});
+        doorMode = true;
         // the screen as it ends, after everything
         static int screenFd = fds[1];
         std::atexit([] {
@@ -263,14 +248,12 @@ DoorReference doorReference(const std::vector<std::string>& args, const std::vec
             argv.push_back(a.data());
         argv.push_back(nullptr);
         runMainMenu(static_cast<int>(all.size()), argv.data());
-    }
+    });
     ::close(fds[1]);
     const std::string data = readAll(fds[0]);
     ::close(fds[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
     DoorReference r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.status = waitForEnd(pid).status;
     std::vector<Screen> screens(data.size() / sizeof(Screen));
     for (std::size_t i = 0; i < screens.size(); ++i)
         std::memcpy(static_cast<void*>(&screens[i]), data.data() + i * sizeof(Screen), sizeof(Screen));

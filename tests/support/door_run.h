@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "dos/caller_side.h"
+#include "dos/console_side.h"
 #include "dos/screen.h"
 
 // A listening TCP socket on 127.0.0.1 (a port of the kernel's choice) and
@@ -74,7 +74,7 @@ struct DoorReference {
 };
 // A caller's side with a fixed name and time left, as a door's drop file
 // would give them; it records nothing.
-class KnownCaller final : public CallerSide {
+class KnownCaller final : public ConsoleSide {
 public:
     KnownCaller(std::string name, int minutes, std::string board = "")
         : name_(std::move(name)), minutes_(minutes), board_(std::move(board))
@@ -91,8 +91,11 @@ private:
 };
 
 DoorReference doorReference(const std::vector<std::string>& args, const std::vector<DoorPress>& presses,
-                            CallerSide* caller = nullptr);
+                            ConsoleSide* caller = nullptr);
 
 // Bytes waiting unread on fd, and bytes written to it that it has not yet sent.
 int unreadBytes(int fd);
 int unsentBytes(int fd);
+// The most a socket holds sent and not yet read, as the kernel reports its
+// send buffer: screens that fit in it never make the door wait to send.
+int sendRoom(int fd);

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dos/console.h"
 #include "reader/main_menu.h"
+#include "support/child_process.h"
 #include "support/run_reader.h"
 #include "support/scripted_keys.h"
 
@@ -101,11 +101,8 @@ std::vector<Screen> emulatedWaits(const std::vector<std::string>& args, const st
     int fds[2];
     if (::pipe(fds) != 0)
         return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const pid_t pid = startChild({.dir = here.path}, [&] {
         ::close(fds[0]);
-        if (::chdir(here.path.c_str()) != 0)
-            ::_exit(126);
         WaitRecorder keys(presses, fds[1]);
         const int out = ::open("/dev/null", O_WRONLY);
         resetConsole({.keys = &keys, .outFd = out});
@@ -117,12 +114,11 @@ std::vector<Screen> emulatedWaits(const std::vector<std::string>& args, const st
         argv.push_back(nullptr);
         runMainMenu(static_cast<int>(all.size()), argv.data());
         endProcess();
-    }
+    });
     ::close(fds[1]);
     const std::string data = readAll(fds[0]);
     ::close(fds[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
+    waitForEnd(pid);
     std::vector<Screen> screens(data.size() / sizeof(Screen));
     for (std::size_t i = 0; i < screens.size(); ++i)
         std::memcpy(static_cast<void*>(&screens[i]), data.data() + i * sizeof(Screen), sizeof(Screen));

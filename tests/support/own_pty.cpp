@@ -1,6 +1,7 @@
 #include "support/own_pty.h"
 
 #include <poll.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include "support/process_watch.h"
@@ -31,4 +32,18 @@
     if (drawn)
         *drawn = all;
     return r;
+}
+
+PtyChild startReaderOnPty(const std::vector<std::string>& args, const ChildSetup& setup, int rows, int cols)
+{
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    PtyChild c;
+    c.pid = ::forkpty(&c.master, nullptr, nullptr, &ws);
+    if (c.pid == 0) {
+        prepareChild(setup);
+        execReader(args);
+    }
+    return c;
 }

@@ -9,21 +9,21 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dos/console.h"
+#include "support/child_process.h"
 #include "support/process_watch.h"
 #include "support/wait_for.h"
 
 namespace {
 
-void decodeStatus(int st, RunResult& r)
+RunResult resultOf(const ChildEnd& e)
 {
-    if (WIFEXITED(st))
-        r.status = WEXITSTATUS(st);
-    else if (WIFSIGNALED(st))
-        r.signal = WTERMSIG(st);
+    RunResult r;
+    r.status = e.status;
+    r.signal = e.signal;
+    return r;
 }
 
 }  // namespace
@@ -46,34 +46,18 @@ namespace {
 
 // Starts the built reader with standard input on in and standard output to
 // the file out, as runReader describes.
-pid_t startReader(const std::vector<std::string>& args, int in, const std::string& out, const std::string& dir,
-                  unsigned timeoutSeconds)
+pid_t startReaderOn(const std::vector<std::string>& args, int in, const std::string& out, const std::string& dir,
+                    unsigned timeoutSeconds)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, 0);
-        ::dup2(o, 1);
-        ::alarm(timeoutSeconds);
-        if (!dir.empty() && ::chdir(dir.c_str()) != 0)
-            ::_exit(126);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(BRISQUELL_BINARY));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(BRISQUELL_BINARY, argv.data());
-        ::_exit(127);
-    }
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = startReader(args, {.fds = {{in, 0}, {o, 1}}, .dir = dir, .alarmSeconds = timeoutSeconds});
+    ::close(o);
     return pid;
 }
 
 RunResult finish(pid_t pid, const std::string& out)
 {
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    RunResult r;
-    decodeStatus(st, r);
+    RunResult r = resultOf(waitForEnd(pid));
     r.out = readFile(out);
     return r;
 }
@@ -90,7 +74,7 @@ RunResult runReader(const std::vector<std::string>& args, const std::string& key
         f << keys;
     }
     const int i = ::open(in.c_str(), O_RDONLY);
-    const pid_t pid = startReader(args, i, out, dir, timeoutSeconds);
+    const pid_t pid = startReaderOn(args, i, out, dir, timeoutSeconds);
     ::close(i);
     return finish(pid, out);
 }
@@ -104,7 +88,7 @@ RunResult runReaderOnPipe(const std::vector<std::string>& args, const std::strin
         return {};
     if (how == PipeKeys::NonBlockingOneAtATime)
         ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-    const pid_t pid = startReader(args, fds[0], out, "", 60);
+    const pid_t pid = startReaderOn(args, fds[0], out, "", 60);
     ::close(fds[0]);
     // A reader that has gone takes no more keys: its end shows in the output.
     const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
@@ -131,20 +115,17 @@ RunResult runInChild(KeySource& source, const std::function<void()>& body)
     int fds[2];
     if (::pipe(fds) != 0)
         return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const pid_t pid = startChild({}, [&] {
         ::close(fds[0]);
         resetConsole({.keys = &source, .outFd = fds[1]});
         body();
         endProcess();
-    }
+    });
     ::close(fds[1]);
-    RunResult r;
-    r.out = readAll(fds[0]);
+    const std::string out = readAll(fds[0]);
     ::close(fds[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    decodeStatus(st, r);
+    RunResult r = resultOf(waitForEnd(pid));
+    r.out = out;
     return r;
 }
 

@@ -14,7 +14,7 @@
 #include "support/issue_manifest.h"
 #include "support/run_reader.h"
 #include "tools/base/text_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +36,7 @@ Faults check(const std::string& manifest)
 {
     IssuePlan issue;
     Faults faults;
-    const bool fine = loadIssue(manifest, issue, faults);
+    const bool fine = loadCheckedIssue(manifest, issue, faults);
     EXPECT_EQ(fine, faults.empty());
     return faults;
 }
@@ -371,7 +371,7 @@ TEST(ContentChecker, EditorTrailersAreAcceptedAndLeftOut)
     issue.put("m/kitchen/a.ans", "end-of-file.ans");
     IssuePlan plan;
     Faults faults;
-    ASSERT_TRUE(loadIssue(issue.manifest(), plan, faults)) << listed(faults);
+    ASSERT_TRUE(loadCheckedIssue(issue.manifest(), plan, faults)) << listed(faults);
     const std::string saved = readTextFile(issue.path("m/ad.ans")).bytes;
     EXPECT_EQ(saved.size() + 1 + 5 + 2 * 64 + 128, fs::file_size(issue.path("m/ad.ans")));
     EXPECT_EQ(saved.substr(saved.size() - 11), "\x1b[23;1H\x1b[0m");
@@ -477,7 +477,7 @@ TEST(RealContent, PassesTheCheckerAndIsBuiltInByteForByte)
 {
     IssuePlan plan;
     Faults faults;
-    ASSERT_TRUE(loadIssue(IssueManifest, plan, faults)) << listed(faults);
+    ASSERT_TRUE(loadCheckedIssue(IssueManifest, plan, faults)) << listed(faults);
     const Issue& issue = theIssue();
     int compared = 0;
     auto same = [&](const PlannedText& file, const char* built) {

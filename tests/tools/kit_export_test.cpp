@@ -25,7 +25,7 @@
 #include "support/issue_manifest.h"
 #include "support/issue_views.h"
 #include "tools/base/write_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/export/article_text.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +43,7 @@ IssuePlan loadPlan()
 {
     IssuePlan plan;
     Faults faults;
-    EXPECT_TRUE(loadIssue(Manifest, plan, faults));
+    EXPECT_TRUE(loadCheckedIssue(Manifest, plan, faults));
     return plan;
 }
 

@@ -15,7 +15,7 @@
 #include "support/issue_copy.h"
 #include "tools/base/utf8.h"
 #include "tools/base/write_file.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 #include "tools/issue/manifest.h"
 #include "tools/issue/text_fields.h"
 
@@ -90,7 +90,7 @@ TEST(TextFields, AFieldInAPictureKeepsTheColumnsAfterIt)
         SCOPED_TRACE(date);
         Masthead m = courier();
         m.date = date;
-        const Screen s = screenOfText(filled(picture, m), TextRole::Screen);
+        const Screen s = unwatchedScreen(filled(picture, m), TextRole::Screen);
         const std::string row4 = rowUtf8(s, 4), row6 = rowUtf8(s, 6), row7 = rowUtf8(s, 7);
         // "news" after the room of ten, at column 3 + 10 + 18
         EXPECT_EQ(row4.find("news"), 30u) << row4;

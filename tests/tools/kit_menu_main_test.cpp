@@ -9,7 +9,7 @@
 #include "support/content_tool.h"
 #include "support/issue_copy.h"
 #include "tools/authoring/main_menu_boxes.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/issue/text_fields.h"
 
 namespace {
@@ -47,7 +47,7 @@ TEST(MenuMain, OnTheSmallIssueIsItsMainMenusLayout)
     ASSERT_EQ(r.status, 0) << r.err;
     IssuePlan plan;
     Faults faults;
-    ASSERT_TRUE(loadIssue(manifest, plan, faults));
+    ASSERT_TRUE(loadCheckedIssue(manifest, plan, faults));
     EXPECT_EQ(layoutOf(built(r.out, manifest)), layoutOf(readerScreen(plan.mainMenu.text)));
 }
 
@@ -73,7 +73,7 @@ TEST(MenuMain, ASectionAddedIsAManifestLineAndACommand)
     EXPECT_EQ(after.err.find("main menu"), std::string::npos) << after.err;
     IssuePlan plan;
     Faults faults;
-    ASSERT_TRUE(loadIssue(copy.manifest(), plan, faults));
+    ASSERT_TRUE(loadCheckedIssue(copy.manifest(), plan, faults));
     std::string keys;
     for (const MenuBox& b : mainMenuBoxes(plan.mainMenu.text))
         keys += b.key + (":" + b.title + ";");

@@ -14,7 +14,7 @@
 #include "support/content_tool.h"
 #include "support/issue_copy.h"
 #include "tools/base/write_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/export/file_id_diz.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +61,7 @@ TEST(Pack, TwiceGivesTheSameBytesAndEveryPartOfTheIssue)
     IssueCopy copy(SmallIssue);
     IssuePlan plan;
     Faults faults;
-    ASSERT_TRUE(loadIssue(copy.manifest(), plan, faults));
+    ASSERT_TRUE(loadCheckedIssue(copy.manifest(), plan, faults));
     const std::string name = packName(plan.masthead);
     TempDir out;
     const std::string reader = out.file("reader");
@@ -113,7 +113,7 @@ TEST(Pack, FileIdDizFitsTenLinesOf45)
     IssueCopy copy(SmallIssue);
     IssuePlan plan;
     Faults faults;
-    ASSERT_TRUE(loadIssue(copy.manifest(), plan, faults));
+    ASSERT_TRUE(loadCheckedIssue(copy.manifest(), plan, faults));
     const std::string longer(600, 'w');
     for (const std::string& about :
          {std::string(), std::string("A small issue for the tests, with a kitchen, notices and a reading room."),

@@ -11,7 +11,7 @@
 
 #include "support/content_tool.h"
 #include "tools/authoring/paginate.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/checks/text_rules.h"
 
 namespace fs = std::filesystem;
@@ -104,7 +104,7 @@ void expectCheckerPasses(const Issue& issue, const Paginated& p)
 
     IssuePlan plan;
     Faults faults;
-    EXPECT_TRUE(loadIssue(issue.manifest(), plan, faults));
+    EXPECT_TRUE(loadCheckedIssue(issue.manifest(), plan, faults));
     for (const Fault& fault : faults)
         ADD_FAILURE() << formatFault(fault);
     // full pages but the last

@@ -9,11 +9,11 @@
 #include "render/palette.h"
 #include "support/content_tool.h"
 #include "support/png_read.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/draw/proof_sheet.h"
 #include "tools/draw/screen_image.h"
 #include "tools/export/issue_png.h"
-#include "tools/export/issue_site.h"
+#include "tools/issue/screen_list.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +62,7 @@ IssuePlan loadPlan()
 {
     IssuePlan plan;
     Faults faults;
-    EXPECT_TRUE(loadIssue(Manifest, plan, faults));
+    EXPECT_TRUE(loadCheckedIssue(Manifest, plan, faults));
     return plan;
 }
 
@@ -168,7 +168,7 @@ TEST(ExportPng, EveryScreenIsAPictureOfWhatTheReaderShows)
     const ToolRun r = runTool({"export", "--png", out.path});
     ASSERT_EQ(r.status, 0) << r.err;
     const IssuePlan plan = loadPlan();
-    const std::vector<SitePage> pages = planSite(plan);
+    const std::vector<IssueScreen> pages = issueScreens(plan);
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(out.path))
         files += entry.path().extension() == ".png" ? 1 : 0;
@@ -219,7 +219,7 @@ TEST(ProofSheet, EveryScreenIsAThumbnailInReadingOrder)
     ASSERT_EQ(png.error, "");
 
     const IssuePlan plan = loadPlan();
-    const std::vector<SitePage> pages = planSite(plan);
+    const std::vector<IssueScreen> pages = issueScreens(plan);
     const int last = static_cast<int>(pages.size()) - 1;
     EXPECT_EQ(png.image.width, thumbnailPlace(ProofColumns - 1).x + ThumbnailWidth + ProofGap);
     EXPECT_GE(png.image.height, thumbnailPlace(last).y + ThumbnailHeight);

@@ -11,7 +11,7 @@
 #include "support/content_tool.h"
 #include "support/issue_copy.h"
 #include "support/reader_pane.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/preview_notice.h"
 #include "tools/issue/loaded_issue.h"
 
@@ -23,7 +23,7 @@ IssuePlan loaded(const std::string& manifest)
 {
     IssuePlan plan;
     Faults faults;
-    EXPECT_TRUE(loadIssue(manifest, plan, faults)) << (faults.empty() ? "" : formatFault(faults[0]));
+    EXPECT_TRUE(loadCheckedIssue(manifest, plan, faults)) << (faults.empty() ? "" : formatFault(faults[0]));
     return plan;
 }
 
@@ -140,7 +140,7 @@ TEST(Preview, AnEditShowsAtTheSamePlaceAndAFaultOnTheLastRowUntilMended)
     copy.write(pageFile(*p.article, 1), "\x1b[2JA\tTAB.\n");
     IssuePlan spoilt;
     Faults faults;
-    ASSERT_FALSE(loadIssue(copy.manifest(), spoilt, faults));
+    ASSERT_FALSE(loadCheckedIssue(copy.manifest(), spoilt, faults));
     const std::string notice = faultNotice(faults);
     EXPECT_NE(notice.find(":1:6: a TAB"), std::string::npos) << notice;
     ASSERT_TRUE(r.waitForScreen(screenWithNotice(edited, notice)));
@@ -171,7 +171,7 @@ TEST(Preview, WatchingAnIssueWithAFaultWaitsUntilItIsMended)
     copy.write(pageFile(*p.article, 1), "\x1b[2JA\tTAB.\n");
     IssuePlan spoilt;
     Faults faults;
-    ASSERT_FALSE(loadIssue(copy.manifest(), spoilt, faults));
+    ASSERT_FALSE(loadCheckedIssue(copy.manifest(), spoilt, faults));
     ReaderPane r(previewAt(copy.manifest(), p.articlePath + "/2"));
     ASSERT_EQ(r.error(), "");
     ASSERT_TRUE(r.waitForScreen(screenWithNotice(Screen{}, faultNotice(faults))));

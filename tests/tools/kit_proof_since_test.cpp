@@ -10,7 +10,7 @@
 #include "support/content_tool.h"
 #include "support/issue_copy.h"
 #include "support/png_read.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/draw/proof_sheet.h"
 #include "tools/export/proof_changes.h"
 
@@ -22,7 +22,7 @@ IssuePlan loaded(const std::string& manifest)
 {
     IssuePlan plan;
     Faults faults;
-    EXPECT_TRUE(loadIssue(manifest, plan, faults));
+    EXPECT_TRUE(loadCheckedIssue(manifest, plan, faults));
     return plan;
 }
 
@@ -36,8 +36,8 @@ std::string secondPage(const IssuePlan& plan)
     return {};
 }
 
-// The index among planSite's pages of the page showing that file.
-int indexOf(const std::vector<SitePage>& pages, const std::string& path)
+// The index among issueScreens' pages of the page showing that file.
+int indexOf(const std::vector<IssueScreen>& pages, const std::string& path)
 {
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (pages[i].source && pages[i].source->path == path)
@@ -59,7 +59,7 @@ TEST(ProofSince, TheScreensWhoseCellsDifferAndThoseGone)
     menu.replace(blue, 3, "42m");
     copy.write(before.sections[0].menuPicture.file, menu);
     const IssuePlan now = loaded(copy.manifest());
-    const std::vector<SitePage> pagesNow = planSite(now), pagesBefore = planSite(before);
+    const std::vector<IssueScreen> pagesNow = issueScreens(now), pagesBefore = issueScreens(before);
     const std::vector<bool> changed = changedScreens(pagesNow, pagesBefore);
     ASSERT_EQ(changed.size(), pagesNow.size());
     const int pageAt = indexOf(pagesNow, copy.path(page));
@@ -67,11 +67,11 @@ TEST(ProofSince, TheScreensWhoseCellsDifferAndThoseGone)
     ASSERT_GE(pageAt, 0);
     ASSERT_GE(menuAt, 0);
     for (std::size_t i = 0; i < changed.size(); ++i)
-        EXPECT_EQ(changed[i], static_cast<int>(i) == pageAt || static_cast<int>(i) == menuAt) << pagesNow[i].file;
+        EXPECT_EQ(changed[i], static_cast<int>(i) == pageAt || static_cast<int>(i) == menuAt) << pagesNow[i].stem;
     EXPECT_TRUE(goneScreens(pagesNow, pagesBefore).empty());
     // seen from the other side, a screen more is new and one less gone
-    EXPECT_TRUE(goneScreens(std::vector<SitePage>(pagesNow.begin(), pagesNow.end() - 1), pagesBefore) ==
-                std::vector<std::string>{pagesBefore.back().file});
+    EXPECT_TRUE(goneScreens(std::vector<IssueScreen>(pagesNow.begin(), pagesNow.end() - 1), pagesBefore) ==
+                std::vector<std::string>{pagesBefore.back().stem});
 }
 
 TEST(ProofSince, TheSheetFramesTheChangedOrShowsOnlyThem)
@@ -81,7 +81,7 @@ TEST(ProofSince, TheSheetFramesTheChangedOrShowsOnlyThem)
     const std::string page = secondPage(before);
     copy.write(page, "\x1b[2JA page written again.\n");
     const IssuePlan now = loaded(copy.manifest());
-    const int at = indexOf(planSite(now), copy.path(page));
+    const int at = indexOf(issueScreens(now), copy.path(page));
     ASSERT_GE(at, 0);
     TempDir out;
     const ToolRun r =
@@ -118,8 +118,8 @@ TEST(ProofSince, AGitRevisionOfTheIssue)
     const std::string page = secondPage(before);
     copy.write(page, "\x1b[2JA page written again.\n");
     const IssuePlan now = loaded(copy.manifest());
-    const std::vector<SitePage> pages = planSite(now);
-    const std::string name = pages.at(static_cast<std::size_t>(indexOf(pages, copy.path(page)))).file;
+    const std::vector<IssueScreen> pages = issueScreens(now);
+    const std::string name = pages.at(static_cast<std::size_t>(indexOf(pages, copy.path(page)))).stem + ".html";
     TempDir out;
     const ToolRun r = runTool({"proof", "--manifest", copy.manifest(), "--since", "HEAD", out.file("p.png")});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "support/content_tool.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +41,7 @@ Checked check(const Copy& c)
 {
     IssuePlan plan;
     Checked r;
-    r.fine = loadIssue(c.path("issue.manifest"), plan, r.faults);
+    r.fine = loadCheckedIssue(c.path("issue.manifest"), plan, r.faults);
     return r;
 }
 

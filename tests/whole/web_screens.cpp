@@ -7,7 +7,7 @@
 //   {"wait":N,"row":R,"col":C,"rows":["...", ...25 rows],"place":"W/A/3"}
 // (the last with "wait":"end"), each row as the page's terminal shows it:
 // CP437 as Unicode, NUL and 0xFF as blanks. When the presses run out the
-// reader's input ends. place: where the reader says it is (dos/place.h).
+// reader's input ends. place: where the reader says it is (reader/place_tracking.h).
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -19,8 +19,8 @@
 #include "dos/console.h"
 #include "dos/cp437.h"
 #include "dos/key_source.h"
-#include "dos/place.h"
 #include "reader/main_menu.h"
+#include "reader/place_tracking.h"
 #include "support/utf8_text.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "tools/base/utf8.h"
 #include "tools/checks/menu_keys.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ bool drawMainMenuGrid(const IssuePlan& issue, std::string& picture, std::string&
 
 std::vector<MenuBox> mainMenuBoxes(const std::string& picture)
 {
-    const Screen s = screenOfText(picture, TextRole::Screen);
+    const Screen s = unwatchedScreen(picture, TextRole::Screen);
     std::vector<MenuBox> out;
     for (const PictureKey& k : highlightedKeys(picture)) {
         const Cell* row = s.cells[k.row - 1];

@@ -31,19 +31,25 @@ std::string stripEditorTrailer(const std::string& raw)
     return raw.substr(0, end);
 }
 
+std::string readFileBytes(const std::string& path, bool& found)
+{
+    std::string bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    found = f != nullptr;
+    if (!f)
+        return bytes;
+    char buf[1 << 16];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        bytes.append(buf, n);
+    found = !std::ferror(f);
+    std::fclose(f);
+    return bytes;
+}
+
 TextFile readTextFile(const std::string& path)
 {
     TextFile t;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return t;
-    std::string raw;
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        raw.append(buf, n);
-    t.found = !std::ferror(f);
-    std::fclose(f);
+    const std::string raw = readFileBytes(path, t.found);
     if (t.found)
         t.bytes = stripEditorTrailer(raw);
     return t;

@@ -11,6 +11,9 @@ struct TextFile {
 
 TextFile readTextFile(const std::string& path);
 
+// A file's bytes as they are; found is false when it cannot be opened or read.
+std::string readFileBytes(const std::string& path, bool& found);
+
 // The text part of a file's bytes: drops a trailing SAUCE record (with its
 // COMNT block, when the record announces one) and the 0x1A byte before it,
 // or a lone 0x1A at the very end.

@@ -6,6 +6,7 @@
 #include "tools/base/line_index.h"
 #include "tools/base/utf8.h"
 #include "tools/draw/screen_trace.h"
+#include "tools/issue/plan_walk.h"
 
 namespace {
 
@@ -68,19 +69,6 @@ bool savedAsUtf8(const std::string& text, std::size_t& offset, char32_t& shown)
 // and where they land says nothing more.
 using Faulted = std::set<std::string>;
 
-void checkItems(const std::vector<PlannedItem>& items, bool legacy, const std::string& owner, const Faulted& faulted,
-                Faults& faults)
-{
-    for (const PlannedItem& it : items) {
-        const bool submenu = it.kind == PlannedItemKind::Submenu;
-        const std::string name = (submenu ? "submenu " : "screen ") + it.key + " of " + owner;
-        if (it.kind != PlannedItemKind::Article && !it.screen.text.empty() && !faulted.count(it.screen.path))
-            checkScreenLanding(it.screen.text, TextRole::Screen,
-                               {it.screen.path, submenu ? "the menu picture of " + name : name}, legacy, faults);
-        checkItems(it.items, legacy, name, faulted, faults);
-    }
-}
-
 }  // namespace
 
 void checkScreenLanding(const std::string& text, TextRole role, const TextPlace& where, bool scrollingIsWarning,
@@ -136,26 +124,32 @@ void checkIssueScreens(const IssuePlan& issue, Faults& faults)
     for (const Fault& f : faults)
         if (!f.warning)
             faulted.insert(f.file);
-    auto screen = [&](const PlannedText& t, const std::string& role) {
-        if (!t.text.empty() && !faulted.count(t.path))
-            checkScreenLanding(t.text, TextRole::Screen, {t.path, role}, legacy, faults);
-    };
-    for (std::size_t i = 0; i < issue.intros.size(); ++i)
-        screen(issue.intros[i], "intro screen " + std::to_string(i + 1));
-    screen(issue.mainMenu, "the main-menu picture");
-    for (std::size_t i = 0; i < issue.closings.size(); ++i)
-        screen(issue.closings[i], "closing screen " + std::to_string(i + 1));
-    for (const PlannedSection& s : issue.sections) {
-        const std::string name = "section " + s.key + " \"" + s.title + "\"";
-        if (s.isArticle) {
-            for (std::size_t i = 0; i < s.article.pages.size(); ++i)
-                if (!s.article.pages[i].text.empty() && !faulted.count(s.article.pages[i].path))
-                    checkScreenLanding(s.article.pages[i].text, TextRole::PicturePage,
-                                       {s.article.pages[i].path, "page " + std::to_string(i + 1) + " of " + name},
-                                       legacy, faults);
-        } else {
-            screen(s.menuPicture, "the menu picture of " + name);
-            checkItems(s.items, legacy, name, faulted, faults);
+    // the sections' faults are told after the closing screens'
+    Faults ofSections;
+    walkPlan(issue, [&](const PlannedText& t, const PlanPlace& at) {
+        if (t.text.empty() || faulted.count(t.path))
+            return;
+        const std::string section = at.section ? "section " + at.section->key + " \"" + at.section->title + "\"" : "";
+        std::string role;
+        switch (at.use) {
+        case PlannedUse::Intro: role = "intro screen " + std::to_string(at.index + 1); break;
+        case PlannedUse::MainMenu: role = "the main-menu picture"; break;
+        case PlannedUse::Closing: role = "closing screen " + std::to_string(at.index + 1); break;
+        case PlannedUse::SectionPage: role = "page " + std::to_string(at.index + 1) + " of " + section; break;
+        case PlannedUse::SectionMenu: role = "the menu picture of " + section; break;
+        case PlannedUse::ItemScreen:
+        case PlannedUse::SubmenuMenu:
+            role = section;
+            for (const PlannedItem* it : at.items)
+                role = (it->kind == PlannedItemKind::Submenu ? "submenu " : "screen ") + it->key + " of " + role;
+            if (at.use == PlannedUse::SubmenuMenu)
+                role = "the menu picture of " + role;
+            break;
+        case PlannedUse::MenuHelp:
+        case PlannedUse::ArticleHelp:
+        case PlannedUse::ItemPage: return;  // no screen of their own: told by the text's own rules
         }
-    }
+        checkScreenLanding(t.text, at.role, {t.path, role}, legacy, at.section ? ofSections : faults);
+    });
+    faults.insert(faults.end(), ofSections.begin(), ofSections.end());
 }

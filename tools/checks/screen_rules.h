@@ -17,7 +17,7 @@
 
 #include "tools/base/fault.h"
 #include "tools/checks/text_rules.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 #include "tools/issue/manifest.h"
 
 // scrollingIsWarning: an issue made before the rule existed, whose screens

@@ -5,6 +5,7 @@
 #include "dos/cp437.h"
 #include "tools/base/line_index.h"
 #include "tools/draw/screen_trace.h"
+#include "tools/issue/plan_walk.h"
 
 namespace {
 
@@ -163,26 +164,6 @@ void lintScreen(const PlannedText& t, TextRole role, bool menu, const StyleRules
         lintKeyColour(t, lines, trace, rules, warnings);
 }
 
-void lintArticle(const PlannedArticle& a, TextRole role, const StyleRules& rules, Faults& warnings)
-{
-    for (const PlannedText& p : a.pages)
-        lintText(p, role, false, rules, warnings);
-}
-
-void lintItems(const std::vector<PlannedItem>& items, const StyleRules& rules, Faults& warnings)
-{
-    for (const PlannedItem& it : items) {
-        switch (it.kind) {
-        case PlannedItemKind::Screen: lintText(it.screen, TextRole::Screen, false, rules, warnings); break;
-        case PlannedItemKind::Article: lintArticle(it.article, TextRole::SavablePage, rules, warnings); break;
-        case PlannedItemKind::Submenu:
-            lintText(it.screen, TextRole::Screen, true, rules, warnings);
-            lintItems(it.items, rules, warnings);
-            break;
-        }
-    }
-}
-
 }  // namespace
 
 std::vector<WordIssue> wordIssues(const std::string& line, const StyleRules& rules, const std::string& file)
@@ -230,19 +211,6 @@ void lintText(const PlannedText& text, TextRole role, bool menu, const StyleRule
 
 void lintIssue(const IssuePlan& issue, const StyleRules& rules, Faults& warnings)
 {
-    for (const PlannedText& t : issue.intros)
-        lintText(t, TextRole::Screen, false, rules, warnings);
-    lintText(issue.mainMenu, TextRole::Screen, true, rules, warnings);
-    lintText(issue.menuHelp, TextRole::HelpText, false, rules, warnings);
-    lintText(issue.articleHelp, TextRole::HelpText, false, rules, warnings);
-    for (const PlannedSection& s : issue.sections) {
-        if (s.isArticle) {
-            lintArticle(s.article, TextRole::PicturePage, rules, warnings);
-        } else {
-            lintText(s.menuPicture, TextRole::Screen, true, rules, warnings);
-            lintItems(s.items, rules, warnings);
-        }
-    }
-    for (const PlannedText& t : issue.closings)
-        lintText(t, TextRole::Screen, false, rules, warnings);
+    walkPlan(issue,
+             [&](const PlannedText& t, const PlanPlace& at) { lintText(t, at.role, at.menu(), rules, warnings); });
 }

@@ -9,7 +9,7 @@
 
 #include "tools/base/fault.h"
 #include "tools/checks/style_rules.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 #include "tools/issue/manifest.h"
 
 // Where a rule is broken in a line of words: [at, at + length) and why.

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "dos/ansi_parser.h"
 #include "tools/base/line_index.h"
 #include "tools/base/utf8.h"
 
@@ -274,50 +275,82 @@ SequenceFault sequenceFault(const std::string& text, const Sequence& s)
     }
 }
 
+// Judges the escape sequence whose ESC is at offset at, as the text has it:
+// broken ones are faults; seen() is called for a complete one (checkSubset:
+// after it is held to the subset).
+template <class Seen> void judgeSequence(TextFaults& t, std::size_t at, bool checkSubset, Seen& seen)
+{
+    const std::string& text = t.text;
+    if (at + 1 == text.size()) {
+        addAt(t, "cut off", at, "an escape sequence is cut off by the end of the text");
+        return;
+    }
+    if (text[at + 1] != '[') {
+        addAt(t, "no bracket", at, "ESC is not followed by '[' (every escape sequence is ESC [ numbers letter)");
+        return;
+    }
+    std::size_t j = at + 2;
+    while (j < text.size() && (isDigit(text[j]) || text[j] == ';'))
+        ++j;
+    if (j == text.size()) {
+        addAt(t, "cut off", at, "an escape sequence is cut off by the end of the text");
+        return;
+    }
+    if (!isLetter(text[j])) {
+        std::string what = text[j] == '\n' ? std::string("a line break")
+                           : static_cast<unsigned char>(text[j]) >= 0x21 && static_cast<unsigned char>(text[j]) <= 0x7E
+                               ? "'" + std::string(1, text[j]) + "'"
+                               : "the byte " + hex(static_cast<unsigned char>(text[j]));
+        addAt(t, "broken", at, "an escape sequence is broken by " + what + " before its final letter");
+        return;
+    }
+    const Sequence s{at, j + 1, text.substr(at + 2, j - at - 2), text[j]};
+    if (checkSubset) {
+        const SequenceFault fault = sequenceFault(text, s);
+        if (!fault.message.empty())
+            addAt(t, fault.rule, at, fault.message);
+    }
+    seen(s);
+}
+
+// Listens to the console's own parser (dos/ansi_parser.h) over a text: each
+// sequence it begins is judged when it ends, or, when it never ends (broken
+// off, cut off, not a sequence of the ESC [ form), when the next begins or the
+// text ends. The messages quote the sequence as the text has it.
+template <class Seen> struct SequenceListener {
+    static constexpr bool SeesText = false;
+    static constexpr bool SeesWhere = true;
+    static constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+    TextFaults& t;
+    bool checkSubset;
+    Seen& seen;
+    std::size_t begun = None;  // the ESC of the sequence not judged yet
+
+    void judgeBegun()
+    {
+        if (begun != None)
+            judgeSequence(t, begun, checkSubset, seen);
+        begun = None;
+    }
+    void escapeAt(std::size_t offset)
+    {
+        judgeBegun();
+        begun = offset;
+    }
+    void sequence(const AnsiState&, std::uint8_t) { judgeBegun(); }
+};
+
 // Walks the escape sequences of a text, reporting broken ones; calls seen()
 // for every complete one.
 // checkSubset off: only broken sequences are faults here, the caller judges
 // the complete ones itself.
 template <class Seen> void scanSequences(TextFaults& t, bool checkSubset, Seen seen)
 {
-    const std::string& text = t.text;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\x1b')
-            continue;
-        if (i + 1 == text.size()) {
-            addAt(t, "cut off", i, "an escape sequence is cut off by the end of the text");
-            break;
-        }
-        if (text[i + 1] != '[') {
-            addAt(t, "no bracket", i, "ESC is not followed by '[' (every escape sequence is ESC [ numbers letter)");
-            continue;
-        }
-        std::size_t j = i + 2;
-        while (j < text.size() && (isDigit(text[j]) || text[j] == ';'))
-            ++j;
-        if (j == text.size()) {
-            addAt(t, "cut off", i, "an escape sequence is cut off by the end of the text");
-            break;
-        }
-        if (!isLetter(text[j])) {
-            std::string what =
-                text[j] == '\n' ? std::string("a line break")
-                : static_cast<unsigned char>(text[j]) >= 0x21 && static_cast<unsigned char>(text[j]) <= 0x7E
-                    ? "'" + std::string(1, text[j]) + "'"
-                    : "the byte " + hex(static_cast<unsigned char>(text[j]));
-            addAt(t, "broken", i, "an escape sequence is broken by " + what + " before its final letter");
-            i = j - 1;
-            continue;
-        }
-        const Sequence s{i, j + 1, text.substr(i + 2, j - i - 2), text[j]};
-        if (checkSubset) {
-            const SequenceFault fault = sequenceFault(text, s);
-            if (!fault.message.empty())
-                addAt(t, fault.rule, i, fault.message);
-        }
-        seen(s);
-        i = j;
-    }
+    SequenceListener<Seen> listener{t, checkSubset, seen};
+    AnsiState st;
+    ansiParse(st, reinterpret_cast<const std::uint8_t*>(t.text.data()), t.text.size(), listener);
+    listener.judgeBegun();
 }
 
 // The encoding a text was saved in when it is one the console cannot show

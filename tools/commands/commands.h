@@ -1,9 +1,18 @@
-// The editor's commands of brisquell-content beside check and build. Each
-// takes the words after its name and returns the exit status: 0 done, 1
-// faults (told on standard error), 2 wrong use.
+// The commands of brisquell-content, one file each. Each takes the words
+// after its name and returns the exit status: 0 done, 1 faults (told on
+// standard error), 2 wrong use. Each one's forms (its usage lines,
+// tools/commands/command_usage.h) stand beside it as NameUsage; the program
+// finds them in tools/commands/command_registry.cpp.
 #pragma once
 #include <string>
 #include <vector>
+
+// check [--json] MANIFEST
+int checkCommand(const std::vector<std::string>& args);
+// build MANIFEST OUTDIR
+int buildCommand(const std::vector<std::string>& args);
+// units MANIFEST
+int unitsCommand(const std::vector<std::string>& args);
 
 // show [--text | --html OUT | --png OUT] [--manifest MANIFEST] FILE
 int showCommand(const std::vector<std::string>& args);
@@ -39,9 +48,5 @@ int importCommand(const std::vector<std::string>& args);
 // new FOLDER --title TITLE --volume V --number N --date "Month Year"
 int newCommand(const std::vector<std::string>& args);
 
-// The usage lines of the editor's commands, each ending with LF.
-extern const char EditorUsage[];
-
-using EditorCommand = int (*)(const std::vector<std::string>& args);
-// The command of that name, or null.
-EditorCommand editorCommand(const std::string& name);
+extern const char CheckUsage[], BuildUsage[], UnitsUsage[], PreviewUsage[], ShowUsage[], PaginateUsage[], ExportUsage[],
+    ProofUsage[], LintUsage[], OutlineUsage[], MenuUsage[], PackUsage[], ImportUsage[], NewUsage[];

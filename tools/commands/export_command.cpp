@@ -4,26 +4,24 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_issue.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/export/article_text.h"
 #include "tools/export/issue_ansi.h"
 #include "tools/export/issue_png.h"
 #include "tools/export/issue_site.h"
 
+extern const char ExportUsage[] = "export --text DIR [--manifest MANIFEST]\n"
+                                  "export --html DIR [--manifest MANIFEST]\n"
+                                  "export --png DIR [--manifest MANIFEST]\n"
+                                  "export --ans DIR [--manifest MANIFEST]\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content export: %s\nusage: brisquell-content export --text DIR [--manifest MANIFEST]\n"
-                 "       brisquell-content export --html DIR [--manifest MANIFEST]\n"
-                 "       brisquell-content export --png DIR [--manifest MANIFEST]\n"
-                 "       brisquell-content export --ans DIR [--manifest MANIFEST]\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("export", ExportUsage, why); }
 
 }  // namespace
 
@@ -46,14 +44,8 @@ int exportCommand(const std::vector<std::string>& args)
     const std::string manifest = manifestOf(a);
 
     IssuePlan issue;
-    Faults faults;
-    const bool fine = loadIssue(manifest, issue, faults);
-    tellFaults(faults);
-    if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; nothing is exported\n", manifest.c_str(), faultCount(faults),
-                     faultCount(faults) == 1 ? "" : "s");
+    if (!checkedIssueFor(manifest, issue, "nothing is exported"))
         return 1;
-    }
     std::vector<std::string> written;
     Faults failed;
     bool done = false;

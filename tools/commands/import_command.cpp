@@ -5,23 +5,21 @@
 #include <filesystem>
 
 #include "tools/authoring/art_import.h"
+#include "tools/base/text_file.h"
 #include "tools/base/write_file.h"
 #include "tools/checks/screen_rules.h"
 #include "tools/checks/text_rules.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 
 namespace fs = std::filesystem;
 
+extern const char ImportUsage[] = "import [--as FILE] [--force] PICTURE\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content import: %s\nusage: brisquell-content import [--as FILE] [--force] PICTURE\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("import", ImportUsage, why); }
 
 bool picturePageName(const std::string& name)
 {
@@ -30,21 +28,6 @@ bool picturePageName(const std::string& name)
         name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
         return false;
     return name.find_first_not_of("0123456789", prefix.size()) == name.size() - ext.size();
-}
-
-std::string readAll(const std::string& path, bool& found)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    found = f != nullptr;
-    std::string bytes;
-    if (!f)
-        return bytes;
-    char buf[1 << 16];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        bytes.append(buf, n);
-    found = !std::ferror(f);
-    std::fclose(f);
-    return bytes;
 }
 
 }  // namespace
@@ -62,7 +45,7 @@ int importCommand(const std::vector<std::string>& args)
     const bool force = a.flags.count("--force") > 0;
 
     bool found = false;
-    const std::string bytes = readAll(from, found);
+    const std::string bytes = readFileBytes(from, found);
     if (!found) {
         std::fprintf(stderr, "%s: the file is missing or cannot be read\n", from.c_str());
         return 1;

@@ -5,22 +5,18 @@
 #include <cstdio>
 
 #include "tools/base/fault_json.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/checks/style_lint.h"
 #include "tools/checks/style_rules.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
+
+extern const char LintUsage[] = "lint [--json] [--rules RULES] [--manifest MANIFEST]\n";
 
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(
-        stderr,
-        "brisquell-content lint: %s\nusage: brisquell-content lint [--json] [--rules RULES] [--manifest MANIFEST]\n",
-        why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("lint", LintUsage, why); }
 
 }  // namespace
 
@@ -44,7 +40,7 @@ int lintCommand(const std::vector<std::string>& args)
     // The checker's faults are check's to tell; lint looks at whatever could be read.
     IssuePlan issue;
     Faults checked;
-    loadIssue(manifest, issue, checked);
+    loadCheckedIssue(manifest, issue, checked);
     if (issue.intros.empty() && issue.sections.empty() && issue.mainMenu.text.empty()) {
         tellFaults(checked, stderr);
         std::fprintf(stderr, "%s: no texts to lint\n", manifest.c_str());

@@ -8,21 +8,17 @@
 #include "tools/authoring/menu_picture.h"
 #include "tools/base/write_file.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/issue/manifest.h"
 
 namespace fs = std::filesystem;
 
+extern const char MenuUsage[] = "menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] SECTION[/ITEM] | main\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content menu: %s\nusage: brisquell-content menu [--manifest MANIFEST] [--foot TEXT] "
-                 "[--write [--force]] SECTION[/ITEM] | main\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("menu", MenuUsage, why); }
 
 // The foot of a menu: the manifest's masthead, as a field centred in the
 // row's room, when the manifest gives its title, volume, number and date;

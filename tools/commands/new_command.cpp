@@ -5,20 +5,16 @@
 #include "tools/authoring/issue_template.h"
 #include "tools/base/write_file.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 
 namespace fs = std::filesystem;
 
+extern const char NewUsage[] = "new FOLDER --title TITLE --volume V --number N --date \"Month Year\" [--publisher P]\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content new: %s\nusage: brisquell-content new FOLDER --title TITLE --volume V "
-                 "--number N --date \"Month Year\" [--publisher P]\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("new", NewUsage, why); }
 
 }  // namespace
 

@@ -21,20 +21,18 @@
 #include "tools/checks/menu_keys.h"
 #include "tools/checks/style_rules.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/export/issue_ansi.h"
 #include "tools/export/issue_site.h"
 #include "tools/issue/manifest.h"
 #include "tools/issue/text_fields.h"
 
+extern const char OutlineUsage[] = "outline [--manifest MANIFEST] OUT\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr, "brisquell-content outline: %s\nusage: brisquell-content outline [--manifest MANIFEST] OUT\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("outline", OutlineUsage, why); }
 
 std::string upper(std::string key)
 {

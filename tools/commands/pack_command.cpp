@@ -11,9 +11,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tools/base/scratch_folder.h"
+#include "tools/base/text_file.h"
 #include "tools/base/write_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_issue.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/draw/png_image.h"
 #include "tools/draw/proof_sheet.h"
@@ -22,51 +26,15 @@
 #include "tools/export/issue_ansi.h"
 #include "tools/export/issue_site.h"
 #include "tools/export/zip_archive.h"
+#include "tools/issue/screen_list.h"
 
 namespace fs = std::filesystem;
 
+extern const char PackUsage[] = "pack [--manifest MANIFEST] [--about TEXT] [--reader FILE] OUT\n";
+
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content pack: %s\nusage: brisquell-content pack [--manifest MANIFEST] [--about TEXT] "
-                 "[--reader FILE] OUT\n",
-                 why.c_str());
-    return 2;
-}
-
-// A folder of its own for the exports, removed with it.
-struct Scratch {
-    std::string dir;
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "brisquell-pack-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            dir = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        if (!dir.empty())
-            fs::remove_all(dir, ec);
-    }
-};
-
-std::string fileBytes(const std::string& path, bool& found)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    found = f != nullptr;
-    std::string bytes;
-    if (!f)
-        return bytes;
-    char buf[1 << 16];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        bytes.append(buf, n);
-    found = !std::ferror(f);
-    std::fclose(f);
-    return bytes;
-}
+int usage(const std::string& why) { return wrongUse("pack", PackUsage, why); }
 
 // Every file under dir, as entries under the folder name in the archive, by name.
 void addFolder(const std::string& dir, const std::string& as, std::vector<ZipEntry>& entries)
@@ -77,7 +45,7 @@ void addFolder(const std::string& dir, const std::string& as, std::vector<ZipEnt
         if (it->is_regular_file(ec)) {
             bool read = false;
             found.push_back({as + "/" + fs::relative(it->path(), dir, ec).generic_string(),
-                             fileBytes(it->path().string(), read), false});
+                             readFileBytes(it->path().string(), read), false});
         }
     std::sort(found.begin(), found.end(), [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });
     entries.insert(entries.end(), found.begin(), found.end());
@@ -96,17 +64,12 @@ int packCommand(const std::vector<std::string>& args)
     const std::string& out = a.words[0];
 
     IssuePlan issue;
-    Faults faults;
-    const bool fine = loadIssue(manifest, issue, faults);
-    tellFaults(faults);
-    if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; nothing is packed\n", manifest.c_str(), faultCount(faults),
-                     faultCount(faults) == 1 ? "" : "s");
+    if (!checkedIssueFor(manifest, issue, "nothing is packed"))
         return 1;
-    }
     StyleRules rules;
     const std::string rulesFile = styleRulesBeside(manifest);
     std::error_code ec;
+    Faults faults;
     if (fs::exists(rulesFile, ec) && !readStyleRules(rulesFile, rules, faults)) {
         tellFaults(faults);
         return 1;
@@ -114,7 +77,7 @@ int packCommand(const std::vector<std::string>& args)
 
     const auto about = a.values.find("--about");
     std::vector<ZipEntry> entries = {{"FILE_ID.DIZ", fileIdDiz(issue, about == a.values.end() ? "" : about->second)}};
-    Scratch scratch;
+    ScratchFolder scratch("brisquell-pack");
     if (scratch.dir.empty()) {
         std::fprintf(stderr, "%s: no folder for the exports: %s\n", fs::temp_directory_path().c_str(),
                      std::strerror(errno));
@@ -133,7 +96,7 @@ int packCommand(const std::vector<std::string>& args)
     addFolder(scratch.dir + "/html", "HTML", entries);
 
     std::vector<ProofScreen> screens;
-    for (SitePage& p : planSite(issue))
+    for (IssueScreen& p : issueScreens(issue))
         screens.push_back({std::to_string(screens.size() + 1) + ". " + p.name, p.screen});
     const std::string proof =
         encodePng(proofSheet("Proof sheet: " + std::to_string(screens.size()) + " screens in reading order", screens));
@@ -145,7 +108,7 @@ int packCommand(const std::vector<std::string>& args)
 
     if (const auto reader = a.values.find("--reader"); reader != a.values.end()) {
         bool found = false;
-        std::string bytes = fileBytes(reader->second, found);
+        std::string bytes = readFileBytes(reader->second, found);
         if (!found) {
             std::fprintf(stderr, "%s: the reader cannot be read\n", reader->second.c_str());
             return 1;

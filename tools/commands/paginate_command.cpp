@@ -12,24 +12,21 @@
 #include "tools/base/write_file.h"
 #include "tools/checks/text_rules.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/commands/text_lookup.h"
 #include "tools/issue/manifest.h"
 
 namespace fs = std::filesystem;
 
+extern const char PaginateUsage[] =
+    "paginate [--key K] [--title TITLE] [--replace] [--from latin1 | --from cp437] [--manifest MANIFEST] TEXT DIR\n";
+
 namespace {
 
 constexpr std::size_t MostTitleLength = 60;
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content paginate: %s\nusage: brisquell-content paginate [--key K] [--title TITLE] "
-                 "[--replace] [--from latin1 | --from cp437] [--manifest MANIFEST] TEXT DIR\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("paginate", PaginateUsage, why); }
 
 bool isPageFile(const std::string& name)
 {

@@ -23,31 +23,27 @@
 
 #include "content/issue.h"
 #include "dos/console.h"
-#include "dos/place.h"
 #include "reader/main_menu.h"
 #include "reader/open_at.h"
 #include "reader/place_keys.h"
+#include "reader/place_tracking.h"
 #include "start/start_console.h"
 #include "tools/base/file_watch.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/commands/preview_notice.h"
 #include "tools/issue/loaded_issue.h"
+
+extern const char PreviewUsage[] = "preview [--manifest MANIFEST] [--at PATH] [--watch]\n";
 
 namespace {
 
 // The issue the reader runs on in this process: set once, before the reader starts.
 const LoadedIssue* running = nullptr;
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content preview: %s\nusage: brisquell-content preview [--manifest MANIFEST] [--at PATH] "
-                 "[--watch]\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("preview", PreviewUsage, why); }
 
 // What the reader would show differently: every text and every key, in order.
 std::string contentOf(const LoadedIssue& issue)
@@ -150,7 +146,7 @@ void PreviewKeys::reload()
 {
     IssuePlan plan;
     Faults faults;
-    if (!loadIssue(preview_.manifest, plan, faults)) {
+    if (!loadCheckedIssue(preview_.manifest, plan, faults)) {
         faulty_ = true;
         if (display_) {
             display_->notice = faultNotice(faults);
@@ -179,23 +175,23 @@ int waitForMend(Preview& p, const std::string& address, const Faults& faults)
         return 2;
     }
     Console& c = console();
-    if (!c.display) {
+    if (!c.setup.display) {
         endConsole();
         return 1;
     }
-    PreviewDisplay display(c.display);
+    PreviewDisplay display(c.setup.display);
     display.notice = faultNotice(faults);
-    resetConsole({.keys = c.keys, .outFd = 1, .toFile = false, .display = &display});
+    resetConsole({.keys = c.setup.keys, .outFd = 1, .toFile = false, .display = &display});
     presentScreen();
     for (;;) {
-        if (!c.keys->pending()) {
+        if (!c.setup.keys->pending()) {
             pollfd fds[2] = {{0, POLLIN, 0}, {p.watch.fd(), POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0)
                 continue;
             if ((fds[1].revents & POLLIN) != 0 && p.watch.changed()) {
                 IssuePlan plan;
                 Faults now;
-                if (loadIssue(p.manifest, plan, now))
+                if (loadCheckedIssue(p.manifest, plan, now))
                     restartAt(p, address);
                 display.notice = faultNotice(now);
                 presentScreen();
@@ -203,7 +199,7 @@ int waitForMend(Preview& p, const std::string& address, const Faults& faults)
             if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
                 continue;
         }
-        const int key = c.keys->next();
+        const int key = c.setup.keys->next();
         if (key == KeyEndOfInput || key == 27 || key == 'q' || key == 'Q') {
             endConsole();
             return 1;
@@ -236,7 +232,7 @@ int previewCommand(const std::vector<std::string>& args)
     }
     IssuePlan plan;
     Faults faults;
-    const bool fine = loadIssue(p.manifest, plan, faults);
+    const bool fine = loadCheckedIssue(p.manifest, plan, faults);
     tellFaults(faults);
     if (!fine) {
         std::fprintf(stderr, "%s: %zu fault%s; nothing to preview%s\n", p.manifest.c_str(), faultCount(faults),
@@ -254,13 +250,13 @@ int previewCommand(const std::vector<std::string>& args)
         return 2;
     }
     Console& c = console();
-    PreviewDisplay display(c.display);
-    PreviewKeys keys(c.keys, c.display ? &display : nullptr, p);
+    PreviewDisplay display(c.setup.display);
+    PreviewKeys keys(c.setup.keys, c.setup.display ? &display : nullptr, p);
     resetConsole({.keys = &keys,
                   .outFd = 1,
-                  .toFile = c.toFile,
-                  .display = c.display ? &display : nullptr,
-                  .screenOnDemand = c.display == nullptr});
+                  .toFile = c.setup.toFile,
+                  .display = c.setup.display ? &display : nullptr,
+                  .screenOnDemand = c.setup.display == nullptr});
     if (!address.empty()) {
         display.notice = addressNotice(address, placeKeys(loaded->issue, address).place);
         openAt(address.c_str());

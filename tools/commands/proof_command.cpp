@@ -3,24 +3,21 @@
 #include <cstdio>
 
 #include "tools/base/write_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_issue.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/draw/png_image.h"
 #include "tools/draw/proof_sheet.h"
-#include "tools/export/issue_site.h"
 #include "tools/export/proof_changes.h"
+#include "tools/issue/screen_list.h"
+
+extern const char ProofUsage[] = "proof [--manifest MANIFEST] [--since OLD [--changed-only]] OUT\n";
 
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content proof: %s\nusage: brisquell-content proof [--manifest MANIFEST] [--since OLD "
-                 "[--changed-only]] OUT\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("proof", ProofUsage, why); }
 
 }  // namespace
 
@@ -38,17 +35,11 @@ int proofCommand(const std::vector<std::string>& args)
     const std::string& out = a.words[0];
 
     IssuePlan issue;
-    Faults faults;
-    const bool fine = loadIssue(manifest, issue, faults);
-    tellFaults(faults);
-    if (!fine) {
-        std::fprintf(stderr, "%s: %zu fault%s; no proof sheet is made\n", manifest.c_str(), faultCount(faults),
-                     faultCount(faults) == 1 ? "" : "s");
+    if (!checkedIssueFor(manifest, issue, "no proof sheet is made"))
         return 1;
-    }
     std::vector<ProofScreen> screens;
-    const std::vector<SitePage> pages = planSite(issue);
-    for (const SitePage& p : pages)
+    const std::vector<IssueScreen> pages = issueScreens(issue);
+    for (const IssueScreen& p : pages)
         screens.push_back({std::to_string(screens.size() + 1) + ". " + p.name, p.screen});
     std::string heading =
         "Proof sheet of " + manifest + ": " + std::to_string(screens.size()) + " screens in reading order";

@@ -9,23 +9,19 @@
 #include "tools/base/sauce.h"
 #include "tools/base/write_file.h"
 #include "tools/commands/command_args.h"
+#include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/commands/text_lookup.h"
 #include "tools/draw/png_image.h"
 #include "tools/draw/screen_html.h"
 #include "tools/draw/screen_image.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
+
+extern const char ShowUsage[] = "show [--text | --html OUT | --png OUT] [--manifest MANIFEST] FILE\n";
 
 namespace {
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "brisquell-content show: %s\nusage: brisquell-content show [--text | --html OUT | --png OUT] "
-                 "[--manifest MANIFEST] FILE\n",
-                 why.c_str());
-    return 2;
-}
+int usage(const std::string& why) { return wrongUse("show", ShowUsage, why); }
 
 int reportFaults(const LookedUpText& t)
 {
@@ -38,9 +34,9 @@ int reportFaults(const LookedUpText& t)
 void preview(const LookedUpText& t)
 {
     startConsole();
-    drawText(t.text, t.role);
+    drawReaderText(t.text, t.role);
     presentScreen();
-    console().keys->next();
+    console().setup.keys->next();
     console().file.flush();
     endConsole();
 }
@@ -75,7 +71,7 @@ int showCommand(const std::vector<std::string>& args)
     if (readSauceFile(file, record))
         std::fprintf(stderr, "%s: %s\n", file.c_str(), describeSauce(record).c_str());
     if (text) {
-        const std::string rows = screenRowsUtf8(screenOfText(t.text, t.role));
+        const std::string rows = screenRowsUtf8(unwatchedScreen(t.text, t.role));
         std::fwrite(rows.data(), 1, rows.size(), stdout);
         std::fflush(stdout);
         return reportFaults(t);
@@ -85,7 +81,7 @@ int showCommand(const std::vector<std::string>& args)
         const HtmlPage page{
             std::filesystem::path(file).filename().string(), {}, recorded ? sauceCredits(record) : std::string(), {}};
         std::string why;
-        if (!writeNamedFile(html->second, screenHtml(screenOfText(t.text, t.role), page), &why)) {
+        if (!writeNamedFile(html->second, screenHtml(unwatchedScreen(t.text, t.role), page), &why)) {
             std::fprintf(stderr, "%s: cannot be written: %s\n", html->second.c_str(), why.c_str());
             reportFaults(t);
             return 1;
@@ -93,7 +89,7 @@ int showCommand(const std::vector<std::string>& args)
         return reportFaults(t);
     }
     if (png != a.values.end()) {
-        const std::string bytes = encodePng(screenImage(screenOfText(t.text, t.role)));
+        const std::string bytes = encodePng(screenImage(unwatchedScreen(t.text, t.role)));
         std::string why = "the picture cannot be encoded";
         if (bytes.empty() || !writeNamedFile(png->second, bytes, &why)) {
             std::fprintf(stderr, "%s: cannot be written: %s\n", png->second.c_str(), why.c_str());

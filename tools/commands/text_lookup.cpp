@@ -3,9 +3,10 @@
 #include <filesystem>
 
 #include "tools/base/text_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/checks/screen_rules.h"
 #include "tools/checks/text_rules.h"
+#include "tools/issue/plan_walk.h"
 #include "tools/issue/text_fields.h"
 
 namespace fs = std::filesystem;
@@ -31,36 +32,10 @@ void find(const PlannedText& t, TextRole role, const std::string& want, Found& f
         found = {true, role, t.text};
 }
 
-void findInArticle(const PlannedArticle& a, TextRole role, const std::string& want, Found& found)
-{
-    for (const PlannedText& p : a.pages)
-        find(p, role, want, found);
-}
-
-void findInItems(const std::vector<PlannedItem>& items, const std::string& want, Found& found)
-{
-    for (const PlannedItem& it : items) {
-        find(it.screen, TextRole::Screen, want, found);
-        findInArticle(it.article, TextRole::SavablePage, want, found);
-        findInItems(it.items, want, found);
-    }
-}
-
 Found findInIssue(const IssuePlan& issue, const std::string& want)
 {
     Found found;
-    for (const PlannedText& t : issue.intros)
-        find(t, TextRole::Screen, want, found);
-    find(issue.mainMenu, TextRole::Screen, want, found);
-    find(issue.menuHelp, TextRole::HelpText, want, found);
-    find(issue.articleHelp, TextRole::HelpText, want, found);
-    for (const PlannedText& t : issue.closings)
-        find(t, TextRole::Screen, want, found);
-    for (const PlannedSection& s : issue.sections) {
-        find(s.menuPicture, TextRole::Screen, want, found);
-        findInArticle(s.article, TextRole::PicturePage, want, found);
-        findInItems(s.items, want, found);
-    }
+    walkPlan(issue, [&](const PlannedText& t, const PlanPlace& at) { find(t, at.role, want, found); });
     return found;
 }
 
@@ -126,7 +101,7 @@ LookedUpText lookUpText(const std::string& file, const std::string& manifest)
     IssuePlan issue;
     if (!m.empty()) {
         Faults all;
-        loadIssue(m, issue, all);
+        loadCheckedIssue(m, issue, all);
         const std::string want = canonical(file);
         const Found found = findInIssue(issue, want);
         if (found.named) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tools/base/fault.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 
 struct LookedUpText {
     bool readable = false;  // the file could be read

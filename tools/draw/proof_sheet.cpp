@@ -15,7 +15,7 @@ constexpr int LabelTop = 4;  // between a thumbnail and its label
 constexpr int TileHeight = ThumbnailHeight + LabelTop + ProofLabelLines * VgaGlyphHeight + ProofGap;
 constexpr int TileWidth = ThumbnailWidth + ProofGap;
 
-void drawText(RgbImage& image, int x, int y, const std::string& cp437, Rgb colour)
+void drawReaderText(RgbImage& image, int x, int y, const std::string& cp437, Rgb colour)
 {
     for (std::size_t i = 0; i < cp437.size(); ++i)
         drawGlyph(image, x + static_cast<int>(i) * VgaGlyphWidth, y, static_cast<std::uint8_t>(cp437[i]), colour,
@@ -94,8 +94,9 @@ RgbImage proofSheet(const std::string& heading, const std::vector<ProofScreen>& 
     const int width = ProofGap + ProofColumns * TileWidth;
     const int height = thumbnailPlace(0).y + rows * TileHeight;
     RgbImage sheet = blankImage(width, height, SheetColour);
-    drawText(sheet, ProofGap, ProofGap,
-             cp437FromUtf8(heading).substr(0, static_cast<std::size_t>(width / VgaGlyphWidth) - 4), HeadingColour);
+    drawReaderText(sheet, ProofGap, ProofGap,
+                   cp437FromUtf8(heading).substr(0, static_cast<std::size_t>(width / VgaGlyphWidth) - 4),
+                   HeadingColour);
     for (int i = 0; i < count; ++i) {
         const ProofPlace at = thumbnailPlace(i);
         // A frame one pixel outside the picture: a black screen still shows where it is.
@@ -103,8 +104,8 @@ RgbImage proofSheet(const std::string& heading, const std::vector<ProofScreen>& 
         paste(sheet, thumbnail(screens[static_cast<std::size_t>(i)].screen), at.x, at.y);
         const std::vector<std::string> lines = labelLines(screens[static_cast<std::size_t>(i)].label);
         for (std::size_t l = 0; l < lines.size(); ++l)
-            drawText(sheet, at.x, at.y + ThumbnailHeight + LabelTop + static_cast<int>(l) * VgaGlyphHeight, lines[l],
-                     LabelColour);
+            drawReaderText(sheet, at.x, at.y + ThumbnailHeight + LabelTop + static_cast<int>(l) * VgaGlyphHeight,
+                           lines[l], LabelColour);
     }
     return sheet;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dos/screen.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 
 // A place on the screen and the byte of the text it concerns.
 struct TraceEvent {

@@ -6,7 +6,7 @@
 
 #include "dos/cp437.h"
 #include "tools/base/utf8.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +81,7 @@ std::string articleText(const PlannedArticle& article, bool savable)
         return dosTextAsUtf8(savedPages(article.pages));
     std::string out;
     for (const PlannedText& p : article.pages) {
-        const Screen s = screenOfText(p.text, TextRole::Screen);
+        const Screen s = unwatchedScreen(p.text, TextRole::Screen);
         int last = ScreenRows;
         while (last > 0 && rowUtf8(s, last).empty())
             --last;

@@ -4,7 +4,7 @@
 
 #include "tools/base/utf8.h"
 #include "tools/base/write_file.h"
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ std::string titleOf(const std::string& name)
     return title;
 }
 
-bool isPicture(const SitePage& page) { return page.role == TextRole::Screen || page.role == TextRole::PicturePage; }
+bool isPicture(const IssueScreen& page) { return page.role == TextRole::Screen || page.role == TextRole::PicturePage; }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ Signature signatureOf(const Screen& s, const StyleRules& rules)
     return found;
 }
 
-SauceRecord pictureRecord(const SitePage& page, const StyleRules& rules)
+SauceRecord pictureRecord(const IssueScreen& page, const StyleRules& rules)
 {
     SauceRecord own;
     const bool hasOwn = page.source && readSauceFile(page.source->path, own);
@@ -89,10 +89,10 @@ bool writeIssueAnsi(const IssuePlan& issue, const StyleRules& rules, const std::
 {
     if (!makeFolder(dir, faults))
         return false;
-    for (const SitePage& p : planSite(issue)) {
+    for (const IssueScreen& p : issueScreens(issue)) {
         if (!isPicture(p) || !p.source)
             continue;
-        const std::string name = fs::path(p.file).replace_extension(".ans").string();
+        const std::string name = p.stem + ".ans";
         const std::string path = (fs::path(dir) / name).string();
         std::string why;
         if (!writeWholeFile(path, p.source->text + sauceTrailer(pictureRecord(p, rules)), &why)) {

@@ -16,8 +16,8 @@
 #include "tools/base/fault.h"
 #include "tools/base/sauce.h"
 #include "tools/checks/style_rules.h"
-#include "tools/export/issue_site.h"
 #include "tools/issue/manifest.h"
+#include "tools/issue/screen_list.h"
 
 struct Signature {
     std::string artist, group;  // empty when the picture shows none
@@ -28,7 +28,7 @@ struct Signature {
 Signature signatureOf(const Screen& s, const StyleRules& rules);
 
 // The record a page of the site is written with.
-SauceRecord pictureRecord(const SitePage& page, const StyleRules& rules);
+SauceRecord pictureRecord(const IssueScreen& page, const StyleRules& rules);
 
 bool writeIssueAnsi(const IssuePlan& issue, const StyleRules& rules, const std::string& dir,
                     std::vector<std::string>& written, Faults& faults);

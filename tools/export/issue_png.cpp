@@ -5,18 +5,16 @@
 #include "tools/base/write_file.h"
 #include "tools/draw/png_image.h"
 #include "tools/draw/screen_image.h"
-#include "tools/export/issue_site.h"
+#include "tools/issue/screen_list.h"
 
 namespace fs = std::filesystem;
-
-std::string pngName(const std::string& siteFile) { return fs::path(siteFile).replace_extension(".png").string(); }
 
 bool writeIssuePngs(const IssuePlan& issue, const std::string& dir, std::vector<std::string>& written, Faults& faults)
 {
     if (!makeFolder(dir, faults))
         return false;
-    for (const SitePage& p : planSite(issue)) {
-        const std::string name = pngName(p.file);
+    for (const IssueScreen& p : issueScreens(issue)) {
+        const std::string name = p.stem + ".png";
         const std::string path = (fs::path(dir) / name).string();
         const std::string bytes = encodePng(screenImage(p.screen));
         std::string why = "the picture cannot be encoded";

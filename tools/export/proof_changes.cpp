@@ -1,4 +1,5 @@
 #include "tools/export/proof_changes.h"
+#include "tools/base/scratch_folder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/draw/proof_sheet.h"
 
 extern char** environ;
@@ -92,7 +93,7 @@ bool loadOlderIssue(const std::string& old, const std::string& manifest, const s
         }
     }
     Faults faults;
-    loadIssue(oldManifest, older, faults);
+    loadCheckedIssue(oldManifest, older, faults);
     if (older.intros.empty() && older.sections.empty() && older.mainMenu.text.empty()) {
         why = oldManifest + ": no issue could be read there";
         return false;
@@ -100,14 +101,14 @@ bool loadOlderIssue(const std::string& old, const std::string& manifest, const s
     return true;
 }
 
-std::vector<bool> changedScreens(const std::vector<SitePage>& now, const std::vector<SitePage>& before)
+std::vector<bool> changedScreens(const std::vector<IssueScreen>& now, const std::vector<IssueScreen>& before)
 {
     std::map<std::string, const Screen*> was;
-    for (const SitePage& p : before)
-        was[p.file] = &p.screen;
+    for (const IssueScreen& p : before)
+        was[p.stem] = &p.screen;
     std::vector<bool> changed;
-    for (const SitePage& p : now) {
-        const auto it = was.find(p.file);
+    for (const IssueScreen& p : now) {
+        const auto it = was.find(p.stem);
         bool differs = it == was.end();
         for (int y = 0; y < ScreenRows && !differs; ++y)
             for (int x = 0; x < ScreenCols && !differs; ++x)
@@ -117,15 +118,15 @@ std::vector<bool> changedScreens(const std::vector<SitePage>& now, const std::ve
     return changed;
 }
 
-std::vector<std::string> goneScreens(const std::vector<SitePage>& now, const std::vector<SitePage>& before)
+std::vector<std::string> goneScreens(const std::vector<IssueScreen>& now, const std::vector<IssueScreen>& before)
 {
     std::map<std::string, bool> is;
-    for (const SitePage& p : now)
-        is[p.file] = true;
+    for (const IssueScreen& p : now)
+        is[p.stem] = true;
     std::vector<std::string> gone;
-    for (const SitePage& p : before)
-        if (!is.count(p.file))
-            gone.push_back(p.file);
+    for (const IssueScreen& p : before)
+        if (!is.count(p.stem))
+            gone.push_back(p.stem);
     return gone;
 }
 
@@ -142,37 +143,24 @@ void markThumbnail(RgbImage& sheet, int index)
 
 namespace {
 
-// A folder of its own for an older issue taken out of git, removed with it.
-struct Scratch {
-    std::string dir;
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "brisquell-proof-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            dir = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        if (!dir.empty())
-            fs::remove_all(dir, ec);
-    }
-};
+// A screen named as the static site names its page (export --html), which
+// the editor can open to see it.
+std::string sitePageName(const std::string& stem) { return stem + ".html"; }
 
 }  // namespace
 
 bool sinceOlder(const std::string& manifest, const std::string& old, bool onlyChanged,
-                const std::vector<SitePage>& pages, std::vector<ProofScreen>& screens, std::vector<int>& marked,
+                const std::vector<IssueScreen>& pages, std::vector<ProofScreen>& screens, std::vector<int>& marked,
                 std::string& heading)
 {
-    Scratch scratch;
+    ScratchFolder scratch("brisquell-proof");
     IssuePlan older;
     std::string why = std::strerror(errno);
     if (scratch.dir.empty() || !loadOlderIssue(old, manifest, scratch.dir, older, why)) {
         std::fprintf(stderr, "brisquell-content proof: --since %s: %s\n", old.c_str(), why.c_str());
         return false;
     }
-    const std::vector<SitePage> before = planSite(older);
+    const std::vector<IssueScreen> before = issueScreens(older);
     const std::vector<bool> changed = changedScreens(pages, before);
     std::vector<ProofScreen> kept;
     std::size_t count = 0;
@@ -180,14 +168,14 @@ bool sinceOlder(const std::string& manifest, const std::string& old, bool onlyCh
         if (!changed[i])
             continue;
         ++count;
-        std::fprintf(stderr, "%s: changed since %s\n", pages[i].file.c_str(), old.c_str());
+        std::fprintf(stderr, "%s: changed since %s\n", sitePageName(pages[i].stem).c_str(), old.c_str());
         if (onlyChanged)
             kept.push_back(screens[i]);
         else
             marked.push_back(static_cast<int>(i));
     }
     for (const std::string& name : goneScreens(pages, before))
-        std::fprintf(stderr, "%s: gone since %s\n", name.c_str(), old.c_str());
+        std::fprintf(stderr, "%s: gone since %s\n", sitePageName(name).c_str(), old.c_str());
     std::fprintf(stderr, "%zu of %zu screens changed since %s\n", count, pages.size(), old.c_str());
     if (onlyChanged)
         screens = kept;

@@ -1,4 +1,4 @@
-// An issue loaded at run time, by the kit's one loader (loadIssue: fields
+// An issue loaded at run time, by the kit's one loader (loadCheckedIssue: fields
 // filled, every rule checked), in the form the reader reads it: the content
 // model's plain structures over texts held here. Made once, never changed,
 // kept for as long as a reader runs on it.
@@ -26,6 +26,6 @@ struct LoadedIssue {
     LoadedIssue& operator=(const LoadedIssue&) = delete;
 };
 
-// The issue of a plan that loadIssue read without a fault (sections and
+// The issue of a plan that loadCheckedIssue read without a fault (sections and
 // items already in key order).
 std::unique_ptr<LoadedIssue> loadedIssueOf(const IssuePlan& plan);

@@ -141,9 +141,10 @@ bool printableAscii(const std::string& s)
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
-class Filler {
+// The filling of one text's fields from the masthead, its faults collected.
+class FieldFilling {
 public:
-    Filler(const Masthead& m, bool picture, const std::string& file, Faults& faults)
+    FieldFilling(const Masthead& m, bool picture, const std::string& file, Faults& faults)
         : masthead_(m), picture_(picture), file_(file), faults_(faults)
     {}
 
@@ -361,7 +362,7 @@ std::string fillFields(const std::string& text, const Masthead& masthead, bool p
 {
     if (text.find("{{") == std::string::npos)
         return text;
-    return Filler(masthead, picture, file, faults).fill(text);
+    return FieldFilling(masthead, picture, file, faults).fill(text);
 }
 
 TextFile loadIssueText(const std::string& path, const Masthead& masthead, bool picture, Faults& faults)

@@ -1,6 +1,8 @@
-// What the reader shows for one text of an issue, drawn on the emulated
-// console by its own interpreter and services: a screen as showScreen writes
-// it, a page with the pager prompt under it, a help text in its popup window.
+// The console nobody watches: the reader's own console (its interpreter and
+// services) put in place with a display that shows nothing, on which a text
+// of an issue is drawn as the reader shows it (a screen as showScreen writes
+// it, a page with the pager prompt under it, a help text in its popup window)
+// and its screen read afterwards.
 #pragma once
 #include <string>
 
@@ -15,11 +17,11 @@ enum class TextRole {
 
 // Draws text on the console as it stands (its screen, its display) the way
 // the reader shows a text of this role.
-void drawText(const std::string& text, TextRole role);
+void drawReaderText(const std::string& text, TextRole role);
 
-// The screen of text drawn on a fresh console that shows nothing anywhere
+// The screen of text drawn on a fresh console nobody watches
 // (the process's console is put in place anew).
-Screen screenOfText(const std::string& text, TextRole role);
+Screen unwatchedScreen(const std::string& text, TextRole role);
 
 // One row of the screen as UTF-8, each cell its CP437 glyph, trailing blanks
 // left out (row1 from 1).

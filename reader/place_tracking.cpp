@@ -1,8 +1,9 @@
-#include "reader/place_path.h"
+#include "reader/place_tracking.h"
 
 #include <cstdio>
+#include <cstring>
 
-#include "dos/place.h"
+#include "dos/console.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ int depth = 0;
 bool help = false;
 const char* screenName = nullptr;
 int screenNumber = 0;
+char placeNow[PlaceBytes];
 
 // The path is made in place, with no allocation; it is cut at PlaceBytes.
 class Path {
@@ -67,10 +69,13 @@ void publish()
     }
     if (help)
         path.add(path.empty() ? "help" : "/help");
-    setPlace(path.text());
+    std::memcpy(placeNow, path.text(), PlaceBytes);
+    console().side().placeChanged(placeNow);
 }
 
 }  // namespace
+
+const char* placeText() { return placeNow; }
 
 PlaceStep::PlaceStep(char key)
 {

@@ -1,5 +1,6 @@
-// The reader's place (dos/place.h) as the path of keys that leads to the
-// screen on show from the main menu, its steps joined by "/":
+// Keeps the reader's place up to date as the reader moves, in its own
+// words: the path of keys that leads to the screen on show from the main
+// menu, its steps joined by "/":
 //   ""           the main menu
 //   "W"          a section's menu ("A": a single-article section's first page)
 //   "W/A"        an item: an article's first page, a single screen, a submenu
@@ -7,8 +8,15 @@
 //   "F/A/B"      a screen of a submenu
 //   ".../help"   the help popup over any of them
 //   "intro/2", "closing/1"   the intro and closing screens, numbered from 1
-// Dialogs and messages leave the place as it was.
+// Dialogs and messages leave the place as it was. The console's side is
+// told of each change (the web page makes its address and title of it).
 #pragma once
+
+constexpr int PlaceBytes = 64;  // the text and its NUL
+
+// The place set last, NUL-terminated; a longer path is cut to PlaceBytes - 1
+// bytes.
+const char* placeText();
 
 // One step down while it lives: a section, an item, a submenu's screen.
 class PlaceStep {

@@ -27,7 +27,6 @@ int main(int argc, char** argv)
         std::fputs(options.help ? StartUsage : StartVersion, stdout);
         return 0;
     }
-    options.onLimit = answerDoorLimit;
     const Started started = startConsole(options);
     if (!started.error.empty()) {
         std::fprintf(stderr, "brisquell: %s\n", started.error.c_str());
@@ -35,8 +34,9 @@ int main(int argc, char** argv)
     }
     if (started.ended)
         return 0;
+    answerDoorLimits();
     if (started.door)
-        doorMode = 1;
+        doorMode = true;
     if (options.at)
         openAt(options.at);
     runMainMenu(argc, argv);

@@ -1,4 +1,4 @@
-#include "dos/held_output.h"
+#include "dos/deferred_output.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,16 +10,19 @@ constexpr std::size_t ClearLength = sizeof Clear - 1;
 
 const std::uint8_t* bytesOf(const char* t) { return reinterpret_cast<const std::uint8_t*>(t); }
 
-bool beginsWithClear(const HeldText& t) { return t.n >= ClearLength && std::memcmp(t.text, Clear, ClearLength) == 0; }
+bool beginsWithClear(const DeferredText& t)
+{
+    return t.n >= ClearLength && std::memcmp(t.text, Clear, ClearLength) == 0;
+}
 
-void interpret(AnsiState& st, Screen& s, const HeldText& t)
+void interpret(AnsiState& st, Screen& s, const DeferredText& t)
 {
     interpretDosText(st, s, t.text, t.n);
     if (t.lineFeed)
         interpretDosText(st, s, "\n", 1);
 }
 
-void drop(HeldOutput& h, std::size_t count)
+void drop(DeferredOutput& h, std::size_t count)
 {
     for (; count > 0; --count) {
         h.copied -= h.texts.front().copy.size();
@@ -32,7 +35,7 @@ void drop(HeldOutput& h, std::size_t count)
 // begins with a clear matter only for the attributes it clears in, and for
 // the saved cursor. They are read for those alone, or, where they save the
 // cursor, interpreted in full.
-void settleBeforeLastClear(HeldOutput& h, AnsiState& st, Screen& s)
+void settleBeforeLastClear(DeferredOutput& h, AnsiState& st, Screen& s)
 {
     std::size_t last = h.texts.size();
     while (last > 0 && !beginsWithClear(h.texts[last - 1]))
@@ -45,7 +48,7 @@ void settleBeforeLastClear(HeldOutput& h, AnsiState& st, Screen& s)
     attrOnly.attr = s.attr;
     bool cursorSaved = false;
     for (std::size_t i = 0; i < before && !cursorSaved; ++i) {
-        const HeldText& t = h.texts[i];
+        const DeferredText& t = h.texts[i];
         cursorSaved = !ansiSkim(skimmed, attrOnly, bytesOf(t.text), t.n) ||
                       (t.lineFeed && !ansiSkim(skimmed, attrOnly, bytesOf("\r\n"), 2));
     }
@@ -75,9 +78,9 @@ void interpretDosText(AnsiState& st, Screen& s, const char* text, std::size_t n)
     ansiFeed(st, s, start, static_cast<std::size_t>(end - start));
 }
 
-void holdText(HeldOutput& h, AnsiState& st, Screen& s, const char* text, std::size_t n, TextWrite how)
+void deferText(DeferredOutput& h, AnsiState& st, Screen& s, const char* text, std::size_t n, TextWrite how)
 {
-    HeldText& t = h.texts.emplace_back();
+    DeferredText& t = h.texts.emplace_back();
     t.n = n;
     t.lineFeed = how.lineFeed;
     if (how.lasting) {
@@ -87,17 +90,17 @@ void holdText(HeldOutput& h, AnsiState& st, Screen& s, const char* text, std::si
         t.text = t.copy.data();
         h.copied += n;
     }
-    if (h.texts.size() <= HeldOutput::MaxTexts && h.copied <= HeldOutput::MaxCopied)
+    if (h.texts.size() <= DeferredOutput::MaxTexts && h.copied <= DeferredOutput::MaxCopied)
         return;
     settleBeforeLastClear(h, st, s);
-    if (h.texts.size() > HeldOutput::MaxTexts || h.copied > HeldOutput::MaxCopied)
-        catchUpHeld(h, st, s);
+    if (h.texts.size() > DeferredOutput::MaxTexts || h.copied > DeferredOutput::MaxCopied)
+        interpretDeferred(h, st, s);
 }
 
-void catchUpHeld(HeldOutput& h, AnsiState& st, Screen& s)
+void interpretDeferred(DeferredOutput& h, AnsiState& st, Screen& s)
 {
     settleBeforeLastClear(h, st, s);
-    for (const HeldText& t : h.texts)
+    for (const DeferredText& t : h.texts)
         interpret(st, s, t);
     drop(h, h.texts.size());
 }

@@ -1,4 +1,4 @@
-#include "tools/draw/text_screen.h"
+#include "tools/draw/unwatched_console.h"
 
 #include "dos/console.h"
 #include "dos/cp437.h"
@@ -10,7 +10,7 @@
 namespace {
 
 // A display for a console nobody watches: the screen is read afterwards.
-class Unseen final : public Display {
+class UnwatchedDisplay final : public Display {
 public:
     void present(const Screen&) override {}
     void restore() override {}
@@ -18,7 +18,7 @@ public:
 
 }  // namespace
 
-void drawText(const std::string& text, TextRole role)
+void drawReaderText(const std::string& text, TextRole role)
 {
     switch (role) {
     case TextRole::Screen: streamWrite(text.data(), text.size(), {.lineFeed = true}); break;
@@ -38,11 +38,11 @@ void drawText(const std::string& text, TextRole role)
     }
 }
 
-Screen screenOfText(const std::string& text, TextRole role)
+Screen unwatchedScreen(const std::string& text, TextRole role)
 {
-    static Unseen unseen;
-    resetConsole({.toFile = false, .display = &unseen});
-    drawText(text, role);
+    static UnwatchedDisplay unwatched;
+    resetConsole({.toFile = false, .display = &unwatched});
+    drawReaderText(text, role);
     return consoleScreen();
 }
 
