@@ -17,15 +17,15 @@
 #include "tools/base/sauce.h"
 #include "tools/base/utf8.h"
 #include "tools/base/write_file.h"
-#include "tools/checks/issue_check.h"
+#include "tools/checks/checked_issue.h"
 #include "tools/checks/menu_keys.h"
 #include "tools/checks/style_rules.h"
 #include "tools/commands/command_args.h"
 #include "tools/commands/command_usage.h"
 #include "tools/commands/commands.h"
 #include "tools/export/issue_ansi.h"
-#include "tools/export/issue_site.h"
 #include "tools/issue/manifest.h"
+#include "tools/issue/screen_list.h"
 #include "tools/issue/text_fields.h"
 
 extern const char OutlineUsage[] = "outline [--manifest MANIFEST] OUT\n";
@@ -67,7 +67,7 @@ struct Credits {
 Credits creditsOf(const IssuePlan& issue, const StyleRules& rules)
 {
     Credits c;
-    for (const SitePage& p : planSite(issue))
+    for (const IssueScreen& p : issueScreens(issue))
         if (p.source && p.role == TextRole::Screen)
             c.of.emplace_back(p.source, sauceCredits(pictureRecord(p, rules)));
     return c;
@@ -153,7 +153,7 @@ int outlineCommand(const std::vector<std::string>& args)
     const std::string manifest = manifestOf(a);
     IssuePlan issue;
     Faults faults;
-    if (!loadIssue(manifest, issue, faults)) {
+    if (!loadCheckedIssue(manifest, issue, faults)) {
         tellFaults(faults);
         return 1;
     }
