@@ -2,7 +2,13 @@
 // PgDn, Home, End, Enter) and a button that opens the soft keyboard for
 // letters and file names; swipes to the left and right page forward and back
 // (PgDn, PgUp), as the mouse wheel does. The bar is shown on touch screens
-// and can be opened on any other ("Keys", top right).
+// and can be opened on any other ("Keys"). Beside it, always there, the
+// "Keys" button and "Copy link", which copies the address of the screen on
+// show. With the bar they make a row of their own under the screen
+// (#controls), which the page's other aids (menu buttons, the reading
+// view's switch, the turn hint, the end) share or stand just above; without
+// it the two sit over the screen's top right corner, taking no room from it
+// and shown only when pointed at or focused, never over the art.
 (function () {
     'use strict';
 
@@ -47,15 +53,53 @@
     toggle.setAttribute('aria-expanded', 'false');
     toggle.setAttribute('aria-controls', 'key-bar');
 
+    // The address of the screen on show, to the clipboard; said in a status line.
+    const copied = document.createElement('span');
+    copied.id = 'link-copied';
+    copied.setAttribute('role', 'status');
+    const copyLink = button('Copy link', 'Copy the link to this screen', async () => {
+        const url = location.href;
+        let done = false;
+        try {
+            await navigator.clipboard.writeText(url);
+            done = true;
+        } catch (e) {
+            // no asynchronous clipboard (an insecure origin, a denial): the old way
+            const field = document.createElement('textarea');
+            field.value = url;
+            field.setAttribute('aria-hidden', 'true');
+            field.style.cssText = 'position:fixed;opacity:0;left:0;top:0';
+            document.body.appendChild(field);
+            field.select();
+            try {
+                done = document.execCommand('copy');
+            } catch (e2) {
+                done = false;
+            }
+            field.remove();
+        }
+        copied.textContent = done ? 'Link copied' : `Copy this link: ${url}`;
+    });
+    copyLink.id = 'copy-link';
+    b.on('wait', () => { copied.textContent = ''; });  // said once, for the screen it was of
+
+    const tools = document.createElement('div');
+    tools.id = 'page-tools';
+    tools.append(copied, copyLink, toggle);
+    const controls = document.createElement('div');
+    controls.id = 'controls';
+    controls.append(bar, tools);
+
     function show(on) {
         bar.hidden = !on;
+        // closed, the row is "Keys" and "Copy link" alone, over the screen's corner: it takes no room from it
+        controls.classList.toggle('closed', !on);
         toggle.setAttribute('aria-expanded', String(on));
         toggle.setAttribute('aria-label', on ? 'Hide the key bar' : 'Show the key bar');
         window.dispatchEvent(new Event('resize'));  // the screen fits the room left
     }
     const stage = document.getElementById('stage');
-    stage.after(bar);
-    document.body.appendChild(toggle);
+    stage.after(controls);
     show(touchScreen);
 
     // A swipe: one finger, mostly sideways, far enough; not while the page is
@@ -90,6 +134,11 @@
     // The wheel: a page a notch, one key for each key wait.
     stage.addEventListener('wheel', (e) => {
         if (e.ctrlKey || e.deltaY === 0)
+            return;
+        // the reading view scrolls first, and turns the page at its top or bottom
+        const reading = e.target.closest && e.target.closest('#reading-view');
+        if (reading && (e.deltaY > 0 ? reading.scrollTop + reading.clientHeight < reading.scrollHeight - 1
+            : reading.scrollTop > 0))
             return;
         e.preventDefault();
         if (b.state().waiting)

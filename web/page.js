@@ -21,8 +21,9 @@
 //                    whole; 'end': the reader has ended; 'screen': the
 //                    screen was drawn (a key's screen, a blink)
 //   replay(next)     at each key wait asks next() for a key press (terminal
-//                    bytes) to hand in, until it gives none; only the screen
-//                    the presses end at is drawn, then the promise settles
+//                    bytes, or a promise of them) to hand in, until it gives
+//                    none; only the screen the presses end at is drawn, then
+//                    the promise settles
 // The page's other scripts (key bar, address, screen text, end, the
 // browser's keys: web/*.js) are built on these.
 //   view()           how the screen is drawn: {renderer, cursorShown,
@@ -58,11 +59,20 @@
         if (!unannounced || input.length > 0)
             return;
         if (replaying) {
-            const key = replaying.next();
-            if (key)
-                deliver(utf8.encode(key));
-            else
-                finishReplay();
+            // next() may answer later (a promise): asked once a key wait
+            if (replaying.asking)
+                return;
+            replaying.asking = true;
+            const r = replaying;
+            Promise.resolve(r.next()).then((key) => {
+                r.asking = false;
+                if (replaying !== r)
+                    return;  // ended meanwhile
+                if (key)
+                    deliver(utf8.encode(key));
+                else
+                    finishReplay();
+            });
             return;
         }
         unannounced = false;
@@ -201,6 +211,8 @@
                 return Promise.reject(new Error('the reader is replaying or has ended'));
             return new Promise((done) => {
                 replaying = { next, done };
+                if (waitingForKey)
+                    unannounced = true;  // the wait under way takes the first key
                 settle();
             });
         },

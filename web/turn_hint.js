@@ -1,6 +1,7 @@
 // On a phone held upright the screen is small: the page suggests turning it,
 // once (the browser remembers that it did). The page can still be zoomed
-// and panned with the fingers: its viewport is not locked.
+// and panned with the fingers: its viewport is not locked. The hint stands
+// under the screen, above the key bar, never over it.
 (function () {
     'use strict';
 
@@ -30,7 +31,12 @@
         ok.textContent = 'OK';
         ok.addEventListener('click', dismiss);
         hint.append(line, ok);
-        document.body.appendChild(hint);
+        const controls = document.getElementById('controls');
+        if (controls)
+            controls.before(hint);
+        else
+            document.body.appendChild(hint);
+        window.dispatchEvent(new Event('resize'));  // the screen fits the room left
         try {
             localStorage.setItem(Remembered, '1');
         } catch (e) {
@@ -38,9 +44,11 @@
         }
     }
     function dismiss() {
-        if (hint)
-            hint.remove();
         window.removeEventListener('resize', onResize);
+        if (hint) {
+            hint.remove();
+            window.dispatchEvent(new Event('resize'));
+        }
     }
     function onResize() {
         if (hint && !upright())

@@ -36,6 +36,7 @@ namespace {
 // small issue of the fixtures, whose names and titles the tests may state.
 const std::string Manifest = IssueManifest;
 const std::string SmallIssue = BRISQUELL_SOURCE_DIR "/tests/fixtures/issue-small/issue.manifest";
+const std::string SmallIssueFolder = BRISQUELL_SOURCE_DIR "/tests/fixtures/issue-small";
 const std::string F2 = ext(0x3C);
 
 IssuePlan loadPlan()
@@ -646,14 +647,18 @@ TEST(Outline, TheIssuesShapeAsJsonInKeyOrder)
     const std::string out = dir.file("issue.json");
     const ToolRun run = runTool({"outline", "--manifest", "tests/fixtures/content/good/issue.manifest", out});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(out), "{\"intros\":2,\"closings\":3,\"sections\":["
+    EXPECT_EQ(readFile(out), "{\"intros\":2,\"closings\":3,"
+                             "\"introCredits\":[\"\\\"Intro screen 1\\\"\",\"\\\"Intro screen 2\\\"\"],"
+                             "\"closingCredits\":[\"\\\"Closing screen 1\\\"\",\"\\\"Closing screen 2\\\"\","
+                             "\"\\\"Closing screen 3\\\"\"],\"shows\":\"\",\"sections\":["
                              "{\"key\":\"A\",\"title\":\"Notices\",\"kind\":\"article\",\"items\":[],\"pages\":2},"
-                             "{\"key\":\"M\",\"title\":\"Miscellany\",\"kind\":\"menu\",\"items\":["
-                             "{\"key\":\"A\",\"title\":\"Kitchen\",\"kind\":\"submenu\",\"items\":["
-                             "{\"key\":\"A\",\"title\":\"Soup\",\"kind\":\"screen\"},{\"key\":\"B\",\"title\":"
-                             "\"Bread\",\"kind\":\"screen\"}]},"
+                             "{\"key\":\"M\",\"title\":\"Miscellany\",\"kind\":\"menu\",\"shows\":\"\",\"items\":["
+                             "{\"key\":\"A\",\"title\":\"Kitchen\",\"kind\":\"submenu\",\"shows\":\"\",\"items\":["
+                             "{\"key\":\"A\",\"title\":\"Soup\",\"kind\":\"screen\",\"credits\":\"\\\"Soup\\\"\"},"
+                             "{\"key\":\"B\",\"title\":\"Bread\",\"kind\":\"screen\",\"credits\":\"\\\"Bread\\\"\"}]},"
                              "{\"key\":\"B\",\"title\":\"A Story\",\"kind\":\"article\",\"pages\":2},"
-                             "{\"key\":\"C\",\"title\":\"An Advertisement\",\"kind\":\"screen\"}]}]}\n");
+                             "{\"key\":\"C\",\"title\":\"An Advertisement\",\"kind\":\"screen\","
+                             "\"credits\":\"\\\"An Advertisement\\\"\"}]}]}\n");
 
     const std::string manifest = dir.file("bad.manifest");
     ASSERT_TRUE(writeWholeFile(manifest, "section A \"Notices\" article notices 2\nbanana\n"));
@@ -661,4 +666,34 @@ TEST(Outline, TheIssuesShapeAsJsonInKeyOrder)
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("bad.manifest:2"), std::string::npos) << bad.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("bad.json")));
+}
+
+// The keys each menu picture shows (in the key colour, as drawn, each once)
+// and who made each picture: its title, and the artist the style rules name
+// when the picture shows the name.
+TEST(Outline, TheKeysEachMenuShowsAndWhoMadeEachPicture)
+{
+    IssueCopy issue(SmallIssueFolder);
+    issue.write("style-rules.txt", "artist Bread\n");
+    TempDir dir;
+    const std::string out = dir.file("issue.json");
+    const ToolRun run = runTool({"outline", "--manifest", issue.manifest(), out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string json = readFile(out);
+    for (const char* part : {
+             "\"shows\":\"KNRQ\",\"sections\"",                                    // the main menu
+             "\"title\":\"Kitchen Table\",\"kind\":\"menu\",\"shows\":\"ABDRQ\"",  // C is live, not shown
+             "\"title\":\"The Pantry\",\"kind\":\"submenu\",\"shows\":\"ABRQ\"",
+             "\"title\":\"Toast\",\"kind\":\"screen\",\"credits\":\"\\\"Toast\\\" by Bread\"",
+             "\"title\":\"Tea\",\"kind\":\"screen\",\"credits\":\"\\\"Tea\\\"\"",
+             "\"introCredits\":[\"\\\"Intro screen 1\\\"\",\"\\\"Intro screen 2\\\"\"]",
+         })
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+
+    // a text that cannot be read is a fault at the line of the manifest that names it, and nothing is written
+    std::filesystem::remove(issue.path("k-kitchen-table/a-pantry/b.ans"));
+    const ToolRun broken = runTool({"outline", "--manifest", issue.manifest(), dir.file("broken.json")});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("b.ans"), std::string::npos) << broken.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("broken.json")));
 }

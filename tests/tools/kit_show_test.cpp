@@ -57,12 +57,12 @@ IssuePlan loadPlan()
     return plan;
 }
 
-// The texts of one part of the issue ("issue": the intro, main-menu, help
+// The texts of one group of the issue ("issue": the intro, main-menu, help
 // and closing screens; else a section's key), with what the reader shows.
-std::vector<Case> partCases(const IssuePlan& plan, const std::string& part)
+std::vector<Case> groupCases(const IssuePlan& plan, const std::string& group)
 {
     std::vector<Case> cases;
-    if (part == "issue") {
+    if (group == "issue") {
         for (const PlannedText& t : plan.intros)
             cases.push_back({t.path, readerScreen(t.text)});
         cases.push_back({plan.mainMenu.path, readerScreen(plan.mainMenu.text)});
@@ -75,7 +75,7 @@ std::vector<Case> partCases(const IssuePlan& plan, const std::string& part)
             cases.push_back({t.path, readerScreen(t.text)});
     }
     for (const PlannedSection& s : plan.sections) {
-        if (s.key != part)
+        if (s.key != group)
             continue;
         if (s.isArticle) {
             articleCases(s.article, false, cases);
@@ -87,7 +87,7 @@ std::vector<Case> partCases(const IssuePlan& plan, const std::string& part)
     return cases;
 }
 
-std::vector<std::string> parts()
+std::vector<std::string> textGroups()
 {
     std::vector<std::string> names = {"issue"};
     for (const PlannedSection& s : loadPlan().sections)
@@ -100,15 +100,15 @@ Screen readerScreenOf(const std::string& file)
 {
     const IssuePlan plan = loadPlan();
     const std::string want = fs::weakly_canonical(fs::path(BRISQUELL_SOURCE_DIR) / file).string();
-    for (const std::string& part : parts())
-        for (const Case& c : partCases(plan, part))
+    for (const std::string& group : textGroups())
+        for (const Case& c : groupCases(plan, group))
             if (fs::weakly_canonical(c.file).string() == want)
                 return c.screen;
     ADD_FAILURE() << file << " is not a text of the issue";
     return {};
 }
 
-class ShowIssue : public ::testing::TestWithParam<std::string> {};
+class ShowMatchesTheReader : public ::testing::TestWithParam<std::string> {};
 
 // What the checker tells of a fine issue's file: its warnings, one a line,
 // the file named as the editor typed it.
@@ -128,10 +128,10 @@ std::string warningsOf(const std::string& path, const std::string& typed)
     return out;
 }
 
-TEST_P(ShowIssue, TextOfEveryTextIsWhatTheReaderShows)
+TEST_P(ShowMatchesTheReader, TextOfEveryTextIsWhatTheReaderShows)
 {
     const IssuePlan plan = loadPlan();
-    const std::vector<Case> cases = partCases(plan, GetParam());
+    const std::vector<Case> cases = groupCases(plan, GetParam());
     EXPECT_FALSE(cases.empty());
     for (const Case& c : cases) {
         // as an editor types it, from the source tree
@@ -143,14 +143,15 @@ TEST_P(ShowIssue, TextOfEveryTextIsWhatTheReaderShows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, ShowIssue, ::testing::ValuesIn(parts()), [](const auto& test) { return test.param; });
+INSTANTIATE_TEST_SUITE_P(ByGroupOfTexts, ShowMatchesTheReader, ::testing::ValuesIn(textGroups()),
+                         [](const auto& test) { return test.param; });
 
 TEST(Show, EveryTextOfTheIssueIsInOnePart)
 {
     const IssuePlan plan = loadPlan();
     std::size_t count = 0;
-    for (const std::string& part : parts())
-        count += partCases(plan, part).size();
+    for (const std::string& group : textGroups())
+        count += groupCases(plan, group).size();
     EXPECT_EQ(count, static_cast<std::size_t>(issueTextCount(plan)));
 }
 
@@ -300,9 +301,9 @@ TEST(Show, HtmlHoldsEveryCellInItsVgaColoursAndBlink)
     // page of each part
     const IssuePlan plan = loadPlan();
     std::vector<Case> cases;
-    for (const std::string& part : parts()) {
+    for (const std::string& group : textGroups()) {
         bool textPage = false;
-        for (const Case& c : partCases(plan, part)) {
+        for (const Case& c : groupCases(plan, group)) {
             const bool help = c.file == plan.menuHelp.path || c.file == plan.articleHelp.path;
             const bool plain = !help && fs::path(c.file).extension() == ".txt";
             if (!plain || !textPage)

@@ -28,9 +28,11 @@ int lintCommand(const std::vector<std::string>& args);
 int outlineCommand(const std::vector<std::string>& args);
 
 struct IssuePlan;
+struct StyleRules;
 // The issue's shape as JSON (outline writes it): intros, closings, and the
-// sections and items in key order with their keys, titles, kinds and pages.
-std::string issueOutlineJson(const IssuePlan& issue);
+// sections and items in key order with their keys, titles, kinds and pages,
+// the keys each menu picture shows and who made each picture (from rules).
+std::string issueOutlineJson(const IssuePlan& issue, const StyleRules& rules);
 // menu [--manifest MANIFEST] [--foot TEXT] [--write [--force]] SECTION[/ITEM] | main
 int menuCommand(const std::vector<std::string>& args);
 struct CommandArgs;

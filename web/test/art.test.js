@@ -126,8 +126,10 @@ function describeSeams(found) {
 
 // The reader at its main menu, and at an article page (a screen with no
 // blinking text, for the stacked blocks to be written over).
+// The 80 x 25 screen is chosen over the reading view of narrow windows.
 async function openAtMainMenu(address, browser = s.chromium.browser) {
-    const reader = await h.openReader(browser, s.site.origin);
+    const screenView = (page) => page.evaluateOnNewDocument(() => localStorage.setItem('brisquell-view', 'screen'));
+    const reader = await h.openReader(browser, s.site.origin, { prepare: screenView });
     if (address) {
         await reader.page.goto(s.site.origin + address, { waitUntil: 'load', timeout: h.Ceiling });
         await h.waitInPage(reader.page, 'the ready signal', () => window.brisquell !== undefined);

@@ -32,6 +32,9 @@ for (const c of Cases) {
         const end = await reader.untilEnded();
         assert.deepEqual(end.rows, native.end.rows, 'the last screen stays');
         assert.match(end.line, /This issue of Brisquell Magazine has ended\./);
+        assert.match(end.line, /or press any key/, 'no touch screen: any key');
+        assert.equal(await reader.page.evaluate(() => document.getElementById('controls').getClientRects().length), 0,
+            'the key bar and its buttons are gone');
         const offer = await reader.page.evaluate(() => {
             const b = document.querySelector('#ended button');
             return b && { text: b.textContent, focused: document.activeElement === b,

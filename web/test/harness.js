@@ -244,10 +244,10 @@ async function downloadsInto(browser, dir) {
     };
 }
 
-// What the tests of one file share: the site served and one browser, made
-// before them and closed after them; dir, a folder of their own, and
-// tempDir() for more, removed with them.
-function session() {
+// What the tests of one file share: the site served and one browser (with
+// extraArgs for Chromium), made before them and closed after them; dir, a
+// folder of their own, and tempDir() for more, removed with them.
+function session(extraArgs = []) {
     const s = { site: null, chromium: null, dir: null };
     const made = [];
     s.tempDir = () => {
@@ -256,7 +256,7 @@ function session() {
     };
     before(async () => {
         s.site = await serveSite();
-        s.chromium = await launchBrowser();
+        s.chromium = await launchBrowser(extraArgs);
         s.dir = s.tempDir();
     });
     after(async () => {
@@ -270,7 +270,27 @@ function session() {
     return s;
 }
 
+// The devices the page is tried on, as CDP emulates them; Chromium is
+// started with the same scale (--force-device-scale-factor), since the
+// metrics alone give a canvas CSS pixels for device pixels.
+const Devices = {
+    phoneUpright: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    phoneOnItsSide: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    tablet: { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+};
+const scaleArgs = (device) => [`--force-device-scale-factor=${device.deviceScaleFactor}`];
+
+// axe-core's findings on the page as it stands: [{id, impact, nodes}].
+const Axe = require.resolve('axe-core/axe.min.js');
+async function axeViolations(page) {
+    if (!(await page.evaluate(() => typeof window.axe !== 'undefined')))
+        await page.addScriptTag({ path: Axe });
+    return page.evaluate(async () => (await window.axe.run(document)).violations
+        .map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')) })));
+}
+
 module.exports = {
+    Devices, scaleArgs, axeViolations,
     session, Site, Artifacts, Ceiling, exportPictures, serveSite, launchBrowser, openReader, nativeScreens, walk, waitInPage,
     press, presses, typed, downloadsInto,
 };

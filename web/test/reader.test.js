@@ -122,25 +122,28 @@ test('F1 in the main menu, a section menu and the pager: the popup, then the scr
     await reader.page.close();
 });
 
-test('the screen fills the window as far as its aspect allows, centred, at every window size', async () => {
+test('the screen fills the window over the row of controls as far as its aspect allows, centred, at every window size', async () => {
     const reader = await h.openReader(s.chromium.browser, s.site.origin);
     await reader.nextWait();
     const sizes = [[1280, 800], [700, 900], [1920, 1080], [500, 300]];
     const aspects = [];
     for (const [width, height] of sizes) {
         await reader.page.setViewport({ width, height });
-        // Fitted: the screen inside the window and filling it in one direction (to a font step,
-        // or to the last whole device pixel a cell).
-        await h.waitInPage(reader.page, `the screen fitted to ${width} x ${height}`, () => {
+        // Fitted: the screen inside the room over the row of controls and filling it in one
+        // direction (to a font step, or to the last whole device pixel a cell).
+        await h.waitInPage(reader.page, `the screen fitted to ${width} x ${height}`, (w, hh) => {
             const r = document.querySelector('#screen canvas').getBoundingClientRect();
-            const W = window.innerWidth, H = window.innerHeight, px = 1 / window.devicePixelRatio;
-            return r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H &&
+            const room = document.getElementById('stage').getBoundingClientRect();
+            const W = room.width, H = room.height, px = 1 / window.devicePixelRatio;
+            return window.innerWidth === w && window.innerHeight === hh && room.width === w && H > hh * 0.8 &&
+                r.left >= room.left && r.top >= room.top && r.right <= room.right && r.bottom <= room.bottom &&
                 (r.width >= W * 0.93 || r.height >= H * 0.93 || r.width + 80 * px > W || r.height + 25 * px > H);
-        });
+        }, width, height);
         const box = await reader.page.evaluate(() => {
             const r = document.querySelector('#screen canvas').getBoundingClientRect();
-            return { left: r.left, right: window.innerWidth - r.right, top: r.top, bottom: window.innerHeight - r.bottom,
-                width: r.width, height: r.height };
+            const room = document.getElementById('stage').getBoundingClientRect();
+            return { left: r.left - room.left, right: room.right - r.right, top: r.top - room.top,
+                bottom: room.bottom - r.bottom, width: r.width, height: r.height };
         });
         assert.ok(Math.abs(box.left - box.right) <= 2 && Math.abs(box.top - box.bottom) <= 2,
             `centred in ${width} x ${height}: ${JSON.stringify(box)}`);
