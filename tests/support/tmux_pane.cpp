@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/find_on_path.h"
 #include "support/run_reader.h"
 
 namespace {
@@ -26,20 +27,6 @@ constexpr const char* Session = TmuxPane::SessionName;
 // The pane itself, named exactly: a bare name could also be taken for a
 // window whose name starts with it.
 const std::string Pane = std::string("=") + TmuxPane::SessionName + ":0.0";
-
-// Where an executable of this name is found on PATH; empty when nowhere.
-std::string findOnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream ss(path ? path : "/usr/bin:/bin");
-    std::string d;
-    while (std::getline(ss, d, ':')) {
-        const std::string f = (d.empty() ? "." : d) + "/" + name;
-        if (::access(f.c_str(), X_OK) == 0)
-            return f;
-    }
-    return {};
-}
 
 std::vector<char*> pointers(std::vector<std::string>& v)
 {
@@ -60,7 +47,7 @@ std::string firstLine(std::string s)
 
 std::string terminalToolsMissing()
 {
-    if (findOnPath("tmux").empty())
+    if (findOnPath({"tmux"}).empty())
         return "tmux is not installed (or not on PATH); the terminal tests need it (Debian package tmux)";
     const locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     if (!l)
@@ -86,7 +73,7 @@ TermGrid parseCapture(const std::string& capture, int rows, int cols)
 
 TmuxPane::TmuxPane(int cols, int rows, std::vector<std::string> extraEnv) : cols_(cols), rows_(rows)
 {
-    tmuxBinary_ = findOnPath("tmux");
+    tmuxBinary_ = findOnPath({"tmux"});
     if (tmuxBinary_.empty())
         error_ = terminalToolsMissing();
     char tmpl[] = "/tmp/brisquell-tmux-XXXXXX";

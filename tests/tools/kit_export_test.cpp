@@ -21,9 +21,11 @@
 #include "content/issue.h"
 #include "reader/article_saving.h"
 #include "support/content_tool.h"
+#include "support/find_on_path.h"
 #include "support/issue_copy.h"
 #include "support/issue_manifest.h"
 #include "support/issue_views.h"
+#include "support/png_read.h"
 #include "tools/base/write_file.h"
 #include "tools/checks/checked_issue.h"
 #include "tools/export/article_text.h"
@@ -449,28 +451,9 @@ Program runProgram(const std::vector<std::string>& argv, unsigned timeoutSeconds
     return p;
 }
 
-std::string findChromium()
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        for (const char* name : {"chromium", "chromium-browser"})
-            if (::access((dir + "/" + name).c_str(), X_OK) == 0)
-                return dir + "/" + name;
-    return {};
-}
-
-std::uint32_t bigEndian(const std::string& s, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        v = v << 8 | static_cast<unsigned char>(s[at + i]);
-    return v;
-}
-
 TEST_F(ExportHtml, IndexAndAnArticlePageRenderInChromium)
 {
-    const std::string chromium = findChromium();
+    const std::string chromium = findOnPath({"chromium", "chromium-browser"});
     if (chromium.empty())
         GTEST_SKIP() << "chromium is not installed (Debian package chromium): the pages are not rendered";
     constexpr int Width = 900, Height = 700;
@@ -502,8 +485,8 @@ TEST_F(ExportHtml, IndexAndAnArticlePageRenderInChromium)
         ASSERT_GT(png.size(), 24u) << p.err;
         EXPECT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
         EXPECT_EQ(png.compare(12, 4, "IHDR"), 0);
-        EXPECT_EQ(bigEndian(png, 16), static_cast<std::uint32_t>(Width));
-        EXPECT_EQ(bigEndian(png, 20), static_cast<std::uint32_t>(Height));
+        EXPECT_EQ(bigEndianAt(png, 16), static_cast<std::uint32_t>(Width));
+        EXPECT_EQ(bigEndianAt(png, 20), static_cast<std::uint32_t>(Height));
         // the page said nothing on its console: no error, no warning
         for (const std::string& line : lines(p.err))
             EXPECT_EQ(line.find(":CONSOLE"), std::string::npos) << line;

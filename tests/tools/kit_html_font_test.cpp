@@ -11,28 +11,11 @@
 #include <zlib.h>
 
 #include "support/content_tool.h"
+#include "support/find_on_path.h"
+#include "support/png_read.h"
 #include "tools/base/write_file.h"
 
 namespace {
-
-std::string findChromium()
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        for (const char* name : {"chromium", "chromium-browser"})
-            if (::access((dir + "/" + name).c_str(), X_OK) == 0)
-                return dir + "/" + name;
-    return {};
-}
-
-std::uint32_t bigEndian(const std::string& s, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        v = v << 8 | static_cast<unsigned char>(s[at + i]);
-    return v;
-}
 
 struct Pixels {
     int width = 0, height = 0, channels = 0;
@@ -52,11 +35,11 @@ Pixels decodePng(const std::string& png)
     std::string idat;
     int type = -1;
     for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::uint32_t n = bigEndian(png, at);
+        const std::uint32_t n = bigEndianAt(png, at);
         const std::string kind = png.substr(at + 4, 4);
         if (kind == "IHDR") {
-            p.width = static_cast<int>(bigEndian(png, at + 8));
-            p.height = static_cast<int>(bigEndian(png, at + 12));
+            p.width = static_cast<int>(bigEndianAt(png, at + 8));
+            p.height = static_cast<int>(bigEndianAt(png, at + 12));
             type = static_cast<unsigned char>(png[at + 17]);
             if (png[at + 16] != 8 || png[at + 20] != 0)
                 p.error = "not 8-bit or interlaced";
@@ -122,7 +105,7 @@ std::string testPicture()
 
 TEST(HtmlFont, AScreenInChromiumIsItsPngPixelForPixel)
 {
-    const std::string chromium = findChromium();
+    const std::string chromium = findOnPath({"chromium", "chromium-browser"});
     if (chromium.empty())
         GTEST_SKIP() << "chromium is not installed (Debian package chromium): the page is not drawn";
     TempDir dir;
